@@ -1,0 +1,139 @@
+#include "files/FilesWindow.h"
+
+#include "catalog/GroupTable.h"
+#include "catalog/RecordFile.h"
+#include "files/Selection.h"
+#include "ui/dos/DosError.h"
+#include "ui/forms/MessageBox.h"
+
+namespace files {
+
+FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
+    : ui::Window(app, filesWindowName, {0, 0, 25, 80}, ui::Border::none, ""),
+      Label1(*this, "Label1", {0, 0, 1, 80}, ColumnHeader()),
+      List1(*this, "List1", {1, 0, 21, 80}),
+      Cmdpridat(*this, "Cmdpridat", {22, 1, 2, 11}, "Add new"),
+      Cmdodstranit(*this, "Cmdodstranit", {22, 13, 2, 10}, "Remove"),
+      Cmdextrakt(*this, "Cmdextrakt", {22, 24, 2, 11}, "Extract"),
+      Cmdupravit(*this, "Cmdupravit", {22, 36, 2, 13}, "Edit Header"),
+      Label2(*this, "Label2", {22, 52, 1, 10}, "<DblClick>"),
+      Label3(*this, "Label3", {23, 52, 1, 10}, "<KeyPress>"),
+      Label4(*this, "Label4", {22, 63, 1, 6}, "=View"),
+      Label5(*this, "Label5", {23, 63, 1, 5}, "<Esc>"),
+      Cmdzpet(*this, "Cmdzpet", {22, 71, 2, 8}, "Back"),
+      fs_(fs) {
+    setColors(0, 7);
+    Label1.setColors(0, 5);
+    List1.setColors(0, 7);
+    for (ui::CommandButton* button : {&Cmdpridat, &Cmdodstranit, &Cmdextrakt, &Cmdupravit}) {
+        button->setColors(0, 6);
+    }
+    Cmdzpet.setColors(0, 4);
+    for (ui::Label* label : {&Label2, &Label3, &Label4}) {
+        label->setColors(1, 7);
+    }
+    Label5.setColors(4, 7);
+    List1.setTabIndex(0);
+    Cmdpridat.setTabIndex(1);
+    Cmdodstranit.setTabIndex(2);
+    Cmdupravit.setTabIndex(3);
+    Cmdzpet.setTabIndex(4);
+    Cmdextrakt.setTabIndex(5);
+    designDone();
+
+    List1.KeyPress = [this](int& key) { List1_KeyPress(key); };
+    List1.DblClick = [this] { List1_DblClick(); };
+    Cmdpridat.Click = [this] { Cmdpridat_Click(); };
+    Cmdodstranit.Click = [this] { Cmdodstranit_Click(); };
+    Cmdextrakt.Click = [this] { Cmdextrakt_Click(); };
+    Cmdupravit.Click = [this] { Cmdupravit_Click(); };
+    Cmdzpet.Click = [this] { Cmdzpet_Click(); };
+}
+
+std::string FilesWindow::ColumnHeader() {
+    std::string header(61, ' ');
+    header.replace(6, 11, "Description");
+    header.replace(35, 6, "Author");
+    return header + "Filename";
+}
+
+void FilesWindow::Form_Load() {
+    try {
+        std::string group = CurrentGroup(app());
+        if (group.empty()) {
+            ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
+            return;
+        }
+        ListEntries(group);
+    } catch (const dos::DosError& e) {
+        app().errorBeep();
+        ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
+    }
+}
+
+void FilesWindow::ListEntries(const std::string& group) {
+    catalog::GroupFiles files = catalog::LookupGroup(group);
+    catalog::RecordFile records(fs_, files.recordFile);
+    std::vector<catalog::CatalogueRecord> all = records.ReadAll();
+    List1.reserve(all.size());
+    for (const catalog::CatalogueRecord& record : all) {
+        if (!catalog::IsListedDeleted(record)) {
+            List1.AddItem(catalog::EntryLine(record));
+            List1.setListIndex(0);
+        }
+    }
+}
+
+void FilesWindow::List1_KeyPress(int& keyAscii) {
+    if (keyAscii == 27) {
+        Cmdzpet_Click();
+    } else if (keyAscii == 13) {
+        List1_DblClick();
+    }
+}
+
+void FilesWindow::List1_DblClick() {
+    // Viewing an entry comes with the entry view.
+}
+
+void FilesWindow::ShowWindowOrStay(const char* windowName) {
+    ui::Window* next = app().findWindow(windowName);
+    if (next == nullptr) {
+        return;
+    }
+    hide();
+    if (ui::Window* main = app().findWindow("frmSkupiny")) {
+        main->hide();
+    }
+    next->show();
+}
+
+void FilesWindow::Cmdpridat_Click() { ShowWindowOrStay("FrmLokalita"); }
+
+void FilesWindow::Cmdodstranit_Click() {
+    // Removing an entry comes with the remove operation.
+}
+
+void FilesWindow::Cmdupravit_Click() {
+    // Editing a header comes with the header entry screen.
+}
+
+void FilesWindow::Cmdextrakt_Click() {
+    if (app().findWindow("FrmAdresar") == nullptr) {
+        return;
+    }
+    if (activeControl() != nullptr && activeControl()->caption() == "Extract") {
+        setFocus(List1);
+    }
+    hide();
+    app().findWindow("FrmAdresar")->show();
+}
+
+void FilesWindow::Cmdzpet_Click() {
+    unload();
+    if (ui::Window* main = app().findWindow("frmSkupiny")) {
+        main->show();
+    }
+}
+
+}  // namespace files

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "ui/dos/FileSystem.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/CommandButton.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/ListBox.h"
+#include "ui/forms/Window.h"
+
+namespace files {
+
+// frmSoubory: the live entries of the current group, where every operation on them starts.
+class FilesWindow : public ui::Window {
+public:
+    FilesWindow(ui::Application& app, const dos::FileSystem& fs);
+
+    // controls
+    ui::Label Label1;
+    ui::ListBox List1;
+    ui::CommandButton Cmdpridat;
+    ui::CommandButton Cmdodstranit;
+    ui::CommandButton Cmdextrakt;
+    ui::CommandButton Cmdupravit;
+    ui::Label Label2;
+    ui::Label Label3;
+    ui::Label Label4;
+    ui::Label Label5;
+    ui::CommandButton Cmdzpet;
+
+    // The column header: its three words in columns 6, 35 and 61.
+    [[nodiscard]] static std::string ColumnHeader();
+
+    void Form_Load() override;
+
+private:
+    const dos::FileSystem& fs_;
+
+    void List1_KeyPress(int& keyAscii);
+    void List1_DblClick();
+    void Cmdpridat_Click();
+    void Cmdodstranit_Click();
+    void Cmdextrakt_Click();
+    void Cmdupravit_Click();
+    void Cmdzpet_Click();
+
+    void ListEntries(const std::string& group);
+    void ShowWindowOrStay(const char* windowName);
+};
+
+inline constexpr const char* filesWindowName = "frmSoubory";
+
+}  // namespace files

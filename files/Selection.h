@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "ui/forms/Application.h"
+
+namespace files {
+
+// The current group: the selected line of the main window's group list, "" when none is.
+[[nodiscard]] std::string CurrentGroup(const ui::Application& app);
+
+// The current entry: the selected line of the files window's list, "" when none is.
+[[nodiscard]] std::string CurrentEntry(const ui::Application& app);
+
+// The entry's file-name field: the last 12 characters of an entry line, blanks included.
+[[nodiscard]] std::string EntryFileName(const std::string& entryLine);
+
+}  // namespace files

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "files/FilesWindow.h"
+#include "shell/MainWindow.h"
+#include "shell/SetupWindow.h"
+#include "ui/dos/FileSystem.h"
+#include "ui/forms/Application.h"
+
+namespace shell {
+
+// The program: its windows, all held here, and its start.
+class Morak {
+public:
+    Morak(ui::Application& app, const dos::FileSystem& fs);
+
+    // Loads and shows the main window, then runs the event loop until the exit screen.
+    [[noreturn]] void Run();
+
+    MainWindow frmSkupiny;
+    SetupWindow FrmNastaveni;
+    files::FilesWindow frmSoubory;
+
+private:
+    ui::Application& app_;
+};
+
+}  // namespace shell

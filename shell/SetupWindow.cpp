@@ -1,0 +1,77 @@
+#include "shell/SetupWindow.h"
+
+#include "shell/Clock.h"
+#include "shell/MainWindow.h"
+#include "ui/dos/DosError.h"
+#include "ui/forms/Control.h"
+#include "ui/forms/MessageBox.h"
+
+namespace shell {
+
+SetupWindow::SetupWindow(ui::Application& app, const dos::FileSystem& fs)
+    : ui::Window(app, setupWindowName, {3, 8, 3, 63}, ui::Border::single, "Setup"),
+      menu(*this),
+      fs_(fs) {
+    setColors(0, 7);
+    ui::Menu& date = menu.addMenu("mnudatum", "DATE");
+    menu.addItem(date, "mnuevropa", "&Day/Month/Year").Click = [this] { mnuevropa_Click(); };
+    menu.addItem(date, "mnuamerika", "&Month/Day/Year").Click = [this] { mnuamerika_Click(); };
+    menu.addItem(date, "mnumezinar", "&Year/Month/Day").Click = [this] { mnumezinar_Click(); };
+    ui::Menu& time = menu.addMenu("mnucas", "TIME");
+    menu.addItem(time, "mnudvacet", "&24 hour").Click = [this] { mnudvacet_Click(); };
+    menu.addItem(time, "mnudvanact", "&12 hour").Click = [this] { mnudvanact_Click(); };
+    ui::Menu& color = menu.addMenu("mnubarva", "COLOR");
+    menu.addItem(color, "mnuzmenbarvu", "Change &color").Click = [this] { mnuzmenbarvu_Click(); };
+    ui::Menu& close = menu.addMenu("mnukonec", "CLOSE");
+    menu.addItem(close, "mnuzpethlavni", "&Back to Main Menu").Click = [this] {
+        mnuzpethlavni_Click();
+    };
+    designDone();
+}
+
+void SetupWindow::mnuevropa_Click() { WriteFormat(dateSettingsFile, 1); }
+void SetupWindow::mnuamerika_Click() { WriteFormat(dateSettingsFile, 2); }
+void SetupWindow::mnumezinar_Click() { WriteFormat(dateSettingsFile, 3); }
+void SetupWindow::mnudvacet_Click() { WriteFormat(timeSettingsFile, 2); }
+void SetupWindow::mnudvanact_Click() { WriteFormat(timeSettingsFile, 1); }
+
+void SetupWindow::WriteFormat(std::string_view fileName, int number) {
+    try {
+        WriteFormatNumber(fs_, fileName, number);
+    } catch (const dos::DosError& e) {
+        app().errorBeep();
+        ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
+    }
+    ReturnToMainWindow();
+}
+
+void SetupWindow::ReturnToMainWindow() {
+    unload();
+    ui::Window* main = app().findWindow(mainWindowName);
+    if (main == nullptr) {
+        return;
+    }
+    main->setEnabled(true);
+    ui::Control* focused = main->activeControl();
+    if (focused != nullptr && focused->caption() == "Setup") {
+        if (ui::Control* list = main->find("List1")) {
+            main->setFocus(*list);
+        }
+    }
+    main->show();
+}
+
+void SetupWindow::mnuzmenbarvu_Click() {
+    // The colour control panel takes over from here once it is part of the program.
+    ui::Window* panel = app().findWindow("frmControlPanel");
+    if (panel == nullptr) {
+        return;
+    }
+    if (ui::Window* main = app().findWindow(mainWindowName)) {
+        main->hide();
+    }
+    hide();
+    panel->show();
+}
+
+}  // namespace shell

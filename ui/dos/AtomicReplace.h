@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace dos {
+
+// Puts bytes in place of a host file as one step: a temporary file beside it, written and
+// flushed to the disk, then renamed over it. On any failure the old file is untouched and the
+// temporary is gone. A symbolic link is kept: the file it points to is replaced. The file keeps
+// its permission bits; a new file gets the usual ones of the umask.
+void atomicReplaceHost(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace dos

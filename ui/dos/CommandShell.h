@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/dos/FileSystem.h"
+
+namespace dos {
+
+// A command line split as the shell reads it: the program, its arguments, and the file of the
+// current directory that standard output goes to ("> file" or ">file"), if any.
+struct CommandLine {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string redirectTo;  // empty: no redirection
+};
+
+[[nodiscard]] CommandLine parseCommandLine(std::string_view line);
+
+// The host path of the program as DOS finds it: the current directory, then the DOS path
+// (MORAK_PATH, DOS directories separated by ';', default "C:\"), then the host PATH; the name
+// as given, then with .COM and .EXE; without regard to case. Throws "File not found".
+[[nodiscard]] std::filesystem::path findProgram(const FileSystem& fs, std::string_view program);
+
+// Where programs are looked for: the DOS path and the host PATH.
+struct ProgramSearch {
+    std::string dosPath = "C:\\";  // MORAK_PATH
+    std::string hostPath;           // PATH; only absolute directories count
+    // MORAK_PATH (default "C:\") and PATH (default "/usr/local/bin:/usr/bin:/bin").
+    [[nodiscard]] static ProgramSearch fromEnvironment();
+};
+
+// The same search over a given DOS path and host PATH. A program found but not executable is
+// passed over; when nothing else is found it throws "Permission denied".
+[[nodiscard]] std::filesystem::path findProgram(const FileSystem& fs, std::string_view program,
+                                                const ProgramSearch& search);
+
+// Runs a command line in the current directory without any host shell, standard input from
+// /dev/null, the drive map in the child's environment; waits and returns the exit status
+// (128 + signal number when the child was killed). A program that cannot be found or run
+// throws its DosError ("File not found", "Permission denied", ...).
+[[nodiscard]] int runCommand(const FileSystem& fs, std::string_view commandLine);
+// The child's standard error goes where its standard output goes: the redirection file, or
+// /dev/null without one, since the screen belongs to the terminal.
+[[nodiscard]] int runCommand(const FileSystem& fs, std::string_view commandLine,
+                             const ProgramSearch& search);
+
+}  // namespace dos

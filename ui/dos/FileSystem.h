@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dos {
+
+// Which host directory each drive letter stands for.
+class DriveMap {
+public:
+    // construction
+    DriveMap() = default;
+    // MORAK_DRIVE_A .. MORAK_DRIVE_Z from the environment; without any, the defaults:
+    // C: the per-user ${XDG_DATA_HOME:-$HOME/.local/share}/morak/drive_c, Z: the host root.
+    [[nodiscard]] static DriveMap fromEnvironment();
+    // The same rules over any source of variables (tests, a child's environment).
+    using Lookup = std::function<std::optional<std::string>(const std::string& name)>;
+    [[nodiscard]] static DriveMap fromLookup(const Lookup& lookup);
+    // Applies one "--drive X=DIR" option value; false when it is malformed.
+    [[nodiscard]] bool parseOption(std::string_view value);
+
+    // queries
+    [[nodiscard]] std::optional<std::filesystem::path> root(char letter) const;
+    [[nodiscard]] std::vector<char> letters() const;  // mapped drives, A to Z
+    [[nodiscard]] bool empty() const;
+    // "MORAK_DRIVE_X=DIR" entries for a child's environment.
+    [[nodiscard]] std::vector<std::string> environment() const;
+
+    // operations
+    void set(char letter, std::filesystem::path hostDir);
+
+private:
+    std::optional<std::filesystem::path> roots_[26];
+};
+
+enum class Attribute : std::uint8_t {
+    none = 0,
+    readOnly = 1,
+    hidden = 2,
+    system = 4,
+    directory = 16,
+    archive = 32,
+};
+
+struct DirEntry {
+    std::string name;  // as the host spells it, in code page 852 where 852 can hold it
+    std::uint8_t attributes = 0;  // Attribute bits
+    [[nodiscard]] bool is(Attribute a) const {
+        return (attributes & static_cast<std::uint8_t>(a)) != 0;
+    }
+};
+
+// The DOS machine's view of the host: drives, the current drive and directory (the host
+// working directory seen through the map), and every path operation, without regard to case.
+// Failures throw DosError with the standard text.
+class FileSystem {
+public:
+    // construction
+    explicit FileSystem(DriveMap drives,
+                        std::filesystem::path hostCwd = std::filesystem::current_path());
+
+    // queries
+    [[nodiscard]] const DriveMap& drives() const { return drives_; }
+    [[nodiscard]] char currentDrive() const;             // 'C'
+    [[nodiscard]] std::string currentDirectory() const;  // "C:\MORAK", a root as "C:\"
+    [[nodiscard]] const std::filesystem::path& hostCwd() const { return hostCwd_; }
+    // The host path of a DOS path ("C:\MORAK\HRY.DAT", "D:\OUT\", "HRY.DAT", "..\X"), or a
+    // host path starting with '/'. Every existing component is matched without regard to case;
+    // a last component that does not exist keeps the spelling given. Throws "Path not found"
+    // for a missing directory on the way, "Disk not ready" for an unmapped drive or missing
+    // drive root, "Bad file name" for a name the host cannot hold.
+    [[nodiscard]] std::filesystem::path toHost(std::string_view dosPath) const;
+    // The DOS spelling of a host path ("C:\MORAK\HRY.DAT"); throws "Path not found" when no
+    // drive holds it.
+    [[nodiscard]] std::string toDos(const std::filesystem::path& hostPath) const;
+    [[nodiscard]] bool fileExists(std::string_view dosPath) const;  // a regular file
+    [[nodiscard]] bool directoryExists(std::string_view dosPath) const;
+    // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
+    [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
+    [[nodiscard]] bool driveReady(char letter) const;
+
+    // operations
+    void rename(std::string_view from, std::string_view to) const;  // "File already exists"
+    void remove(std::string_view dosPath) const;                    // "File not found"
+    // Writes the whole file anew through a temporary file in the same directory and a rename,
+    // so a reader sees the old bytes or the new, never a half-written file.
+    void atomicReplace(std::string_view dosPath, std::string_view bytes) const;
+    [[nodiscard]] std::string readAll(std::string_view dosPath) const;
+
+private:
+    struct Location {
+        char drive = 'C';
+        std::filesystem::path host;
+    };
+    // Where a DOS path leads; throws as toHost does.
+    [[nodiscard]] Location locate(std::string_view dosPath) const;
+    // The drive holding a host path and the path below its root, by the longest root.
+    [[nodiscard]] std::optional<std::pair<char, std::filesystem::path>> driveHolding(
+        const std::filesystem::path& absolute) const;
+
+    DriveMap drives_;
+    std::filesystem::path hostCwd_;
+    // Each drive root as mapped and, where symbolic links make it differ, as the kernel
+    // spells it: the working directory comes from the kernel.
+    std::vector<std::pair<char, std::filesystem::path>> matchRoots_;
+    char currentDrive_ = 'C';
+    std::vector<std::string> currentNames_;  // host names below the current drive's root
+};
+
+}  // namespace dos

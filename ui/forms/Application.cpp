@@ -1,0 +1,220 @@
+#include "ui/forms/Application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <variant>
+
+#include "ui/forms/Canvas.h"
+#include "ui/forms/Timer.h"
+#include "ui/forms/Window.h"
+
+namespace ui {
+
+Application::Application(Backend& backend, int rows) : console_(backend, rows) {}
+
+Window* Application::findWindow(std::string_view name) const {
+    for (Window* w : windows_) {
+        if (w->name().size() == name.size() &&
+            std::equal(name.begin(), name.end(), w->name().begin(),
+                       [](char a, char b) {
+                           return std::tolower(static_cast<unsigned char>(a)) ==
+                                  std::tolower(static_cast<unsigned char>(b));
+                       })) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+Control* Application::findControl(std::string_view window, std::string_view control) const {
+    Window* w = findWindow(window);
+    return w == nullptr ? nullptr : w->find(control);
+}
+
+Window* Application::activeWindow() const {
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        if ((*it)->enabled()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+bool Application::anyVisible() const { return !zOrder_.empty(); }
+
+void Application::setSetting(int index, int value) {
+    if (!settings_.set(index, static_cast<std::int16_t>(value))) {
+        return;
+    }
+    if (index == static_cast<int>(Setting::desktopPattern) && value == 0) {
+        const Screen& s = screen();
+        desktopPicture_.resize(static_cast<std::size_t>(s.rows() * s.cols()));
+        for (int r = 0; r < s.rows(); ++r) {
+            for (int c = 0; c < s.cols(); ++c) {
+                desktopPicture_[r * s.cols() + c] = s.at(r, c);
+            }
+        }
+    }
+    invalidate();
+}
+
+void Application::hideAll() {
+    hiddenByHideAll_ = zOrder_;
+    for (Window* w : hiddenByHideAll_) {
+        w->hide();
+    }
+}
+
+void Application::showAll() {
+    std::vector<Window*> again = std::move(hiddenByHideAll_);
+    hiddenByHideAll_.clear();
+    for (Window* w : again) {
+        if (w->loaded()) {
+            w->show();
+        }
+    }
+}
+
+void Application::refresh() {
+    if (invalid_) {
+        invalid_ = false;
+        paint();
+    }
+    console_.present();
+}
+
+void Application::paintDesktop() {
+    Screen& s = screen();
+    int pattern = settings_[Setting::desktopPattern];
+    if (pattern == 0 && desktopPicture_.size() == static_cast<std::size_t>(s.rows() * s.cols())) {
+        for (int r = 0; r < s.rows(); ++r) {
+            for (int c = 0; c < s.cols(); ++c) {
+                s.set(r, c, desktopPicture_[r * s.cols() + c]);
+            }
+        }
+        return;
+    }
+    Canvas canvas(s, {0, 0, s.rows(), s.cols()});
+    canvas.fill(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern),
+                settings_[Setting::desktopFg], settings_[Setting::desktopBg]);
+}
+
+void Application::paint() {
+    // With every window hidden the screen belongs to direct output.
+    if (zOrder_.empty()) {
+        return;
+    }
+    paintDesktop();
+    Window* active = activeWindow();
+    for (Window* w : zOrder_) {
+        w->paint(screen(), settings_, w == active);
+    }
+    screen().showCursor(false);
+}
+
+void Application::step(std::int64_t maxWaitMs) {
+    refresh();
+    std::int64_t timeout = msToNextTimer();
+    if (maxWaitMs >= 0 && (timeout < 0 || maxWaitMs < timeout)) {
+        timeout = maxWaitMs;
+    }
+    if (std::optional<Event> ev = backend().waitEvent(timeout)) {
+        dispatch(*ev);
+    }
+    fireDueTimers();
+}
+
+void Application::run() {
+    for (;;) {
+        step(-1);
+    }
+}
+
+void Application::doEvents() {
+    while (std::optional<Event> ev = backend().waitEvent(0)) {
+        dispatch(*ev);
+    }
+    fireDueTimers();
+    refresh();
+}
+
+void Application::dispatch(const Event& ev) {
+    if (const Key* key = std::get_if<Key>(&ev)) {
+        if (Window* w = activeWindow()) {
+            w->dispatchKey(*key);
+        }
+    } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
+        for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+            if ((*it)->rect().contains(mouse->row, mouse->col)) {
+                if ((*it)->enabled()) {
+                    (*it)->dispatchMouse(*mouse);
+                }
+                break;
+            }
+        }
+    } else if (std::holds_alternative<RefusedInput>(ev)) {
+        bell();
+    } else if (std::holds_alternative<ResizeEvent>(ev)) {
+        screen().markAllChanged();
+    }
+}
+
+std::int64_t Application::msToNextTimer() {
+    std::int64_t next = -1;
+    for (Window* w : windows_) {
+        if (!w->loaded()) {
+            continue;
+        }
+        for (Timer* t : w->timers()) {
+            if (t->enabled() && (next < 0 || t->nextTick() < next)) {
+                next = t->nextTick();
+            }
+        }
+    }
+    if (next < 0) {
+        return -1;
+    }
+    return std::max<std::int64_t>(0, ticksToMs(next) - backend().nowMs());
+}
+
+void Application::fireDueTimers() {
+    std::int64_t now = nowTicks();
+    // A handler may load or unload windows: walk a copy.
+    std::vector<Timer*> due;
+    for (Window* w : windows_) {
+        if (!w->loaded()) {
+            continue;
+        }
+        for (Timer* t : w->timers()) {
+            if (t->enabled() && t->nextTick() <= now) {
+                due.push_back(t);
+            }
+        }
+    }
+    for (Timer* t : due) {
+        if (t->window().loaded() && t->enabled() && t->nextTick() <= now) {
+            t->fire(now);
+        }
+    }
+}
+
+void Application::registerWindow(Window& window) { windows_.push_back(&window); }
+
+void Application::unregisterWindow(Window& window) {
+    std::erase(windows_, &window);
+    std::erase(zOrder_, &window);
+    std::erase(hiddenByHideAll_, &window);
+}
+
+void Application::windowShown(Window& window) {
+    std::erase(zOrder_, &window);
+    zOrder_.push_back(&window);
+    invalidate();
+}
+
+void Application::windowHidden(Window& window) {
+    std::erase(zOrder_, &window);
+    invalidate();
+}
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#include "ui/forms/Canvas.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+Rect intersect(Rect a, Rect b) {
+    int top = std::max(a.row, b.row);
+    int left = std::max(a.col, b.col);
+    int bottom = std::min(a.row + a.height, b.row + b.height);
+    int right = std::min(a.col + a.width, b.col + b.width);
+    return {top, left, std::max(0, bottom - top), std::max(0, right - left)};
+}
+}  // namespace
+
+Canvas::Canvas(Screen& screen, Rect area)
+    : Canvas(screen, area.row, area.col, intersect(area, {0, 0, screen.rows(), screen.cols()})) {
+    area_ = area;
+}
+
+Canvas::Canvas(Screen& screen, int originRow, int originCol, Rect clip)
+    : screen_(screen), area_(clip), clip_(clip), originRow_(originRow), originCol_(originCol) {}
+
+Canvas Canvas::sub(Rect area) const {
+    Rect absolute{originRow_ + area.row, originCol_ + area.col, area.height, area.width};
+    Canvas child(screen_, absolute.row, absolute.col, intersect(absolute, clip_));
+    child.area_ = {absolute.row, absolute.col, area.height, area.width};
+    return child;
+}
+
+void Canvas::put(int row, int col, std::uint8_t ch, int fg, int bg) {
+    int r = originRow_ + row;
+    int c = originCol_ + col;
+    if (clip_.contains(r, c)) {
+        screen_.set(r, c,
+                    Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)});
+    }
+}
+
+void Canvas::text(int row, int col, std::string_view bytes, int fg, int bg) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        put(row, col + static_cast<int>(i), static_cast<std::uint8_t>(bytes[i]), fg, bg);
+    }
+}
+
+void Canvas::fill(Rect area, std::uint8_t ch, int fg, int bg) {
+    for (int r = area.row; r < area.row + area.height; ++r) {
+        for (int c = area.col; c < area.col + area.width; ++c) {
+            put(r, c, ch, fg, bg);
+        }
+    }
+}
+
+void Canvas::frame(Rect a, int fg, int bg) {
+    if (a.height < 2 || a.width < 2) {
+        return;
+    }
+    int bottom = a.row + a.height - 1;
+    int right = a.col + a.width - 1;
+    for (int c = a.col + 1; c < right; ++c) {
+        put(a.row, c, glyph::horizontal, fg, bg);
+        put(bottom, c, glyph::horizontal, fg, bg);
+    }
+    for (int r = a.row + 1; r < bottom; ++r) {
+        put(r, a.col, glyph::vertical, fg, bg);
+        put(r, right, glyph::vertical, fg, bg);
+    }
+    put(a.row, a.col, glyph::topLeft, fg, bg);
+    put(a.row, right, glyph::topRight, fg, bg);
+    put(bottom, a.col, glyph::bottomLeft, fg, bg);
+    put(bottom, right, glyph::bottomRight, fg, bg);
+}
+
+void Canvas::shade(int row, int col, int fg, int bg) {
+    int r = originRow_ + row;
+    int c = originCol_ + col;
+    if (clip_.contains(r, c)) {
+        Cell cell = screen_.at(r, c);
+        cell.fg = static_cast<std::uint8_t>(fg);
+        cell.bg = static_cast<std::uint8_t>(bg);
+        screen_.set(r, c, cell);
+    }
+}
+
+}  // namespace ui

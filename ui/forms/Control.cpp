@@ -1,0 +1,146 @@
+#include "ui/forms/Control.h"
+
+#include <cctype>
+
+#include "ui/forms/Application.h"
+#include "ui/forms/Window.h"
+
+namespace ui {
+
+int keyCodeOf(Key key) {
+    if (!key.isExtended()) {
+        std::uint8_t ch = key.ch;
+        if (ch >= 'a' && ch <= 'z') {
+            return ch - 'a' + 'A';
+        }
+        if (ch == 13 || ch == 27 || ch == 8 || ch == 9 || ch == 32 || (ch >= '0' && ch <= '9') ||
+            (ch >= 'A' && ch <= 'Z')) {
+            return ch;
+        }
+        return 0;
+    }
+    switch (key.scan) {
+        case 72: return keycode::up;
+        case 80: return keycode::down;
+        case 75: return keycode::left;
+        case 77: return keycode::right;
+        case 71: return keycode::home;
+        case 79: return keycode::end;
+        case 73: return keycode::pgUp;
+        case 81: return keycode::pgDn;
+        case 82: return keycode::ins;
+        case 83: return keycode::del;
+        default: break;
+    }
+    if (key.scan >= 59 && key.scan <= 68) {
+        return keycode::f1 + key.scan - 59;
+    }
+    return 0;
+}
+
+char accessKeyOf(std::string_view caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (caption[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+        }
+    }
+    return 0;
+}
+
+int accessKeyPosition(std::string_view caption) {
+    int shown = 0;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i, ++shown) {
+        if (caption[i] == '&') {
+            if (caption[i + 1] != '&') {
+                return shown;
+            }
+            ++i;
+        }
+    }
+    return -1;
+}
+
+std::string shownCaption(std::string_view caption) {
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+Control::Control(Window& window, std::string name, Rect rect)
+    : window_(window), name_(std::move(name)) {
+    props_.rect = rect;
+    props_.foreColor = window.foreColor();
+    props_.backColor = window.backColor();
+    design_ = props_;
+    window_.addControl(*this);
+}
+
+Control::~Control() { window_.removeControl(*this); }
+
+bool Control::hasFocus() const { return window_.activeControl() == this; }
+
+void Control::invalidate() const { window_.app().invalidate(); }
+
+void Control::setCaption(std::string caption) {
+    if (props_.caption != caption) {
+        props_.caption = std::move(caption);
+        invalidate();
+    }
+}
+
+void Control::setColors(int fore, int back) {
+    if (props_.foreColor != fore || props_.backColor != back) {
+        props_.foreColor = fore;
+        props_.backColor = back;
+        invalidate();
+    }
+}
+
+void Control::setVisible(bool visible) {
+    if (props_.visible != visible) {
+        props_.visible = visible;
+        invalidate();
+    }
+}
+
+void Control::setEnabled(bool enabled) {
+    if (props_.enabled != enabled) {
+        props_.enabled = enabled;
+        invalidate();
+    }
+}
+
+void Control::setRect(Rect rect) {
+    props_.rect = rect;
+    invalidate();
+}
+
+void Control::keepAsDesign() { design_ = props_; }
+
+bool Control::handleKey(Key) { return false; }
+
+void Control::handleMouse(const MouseEvent& ev, int, int) {
+    if (ev.kind == MouseEvent::Kind::click) {
+        raise(Click);
+    } else if (ev.kind == MouseEvent::Kind::doubleClick) {
+        raise(DblClick);
+    }
+}
+
+void Control::activate() { window_.focusAfter(*this); }
+
+void Control::resetToDesign() {
+    props_ = design_;
+    invalidate();
+}
+
+}  // namespace ui

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ui/forms/Canvas.h"
+#include "ui/forms/ScreenSettings.h"
+#include "ui/input/Key.h"
+
+namespace ui {
+
+class Window;
+
+// The key codes of the KeyDown event (arrows 37 to 40), derived from a DOS key; 0 for keys
+// that have none.
+[[nodiscard]] int keyCodeOf(Key key);
+namespace keycode {
+inline constexpr int enter = 13, esc = 27, pgUp = 33, pgDn = 34, end = 35, home = 36, left = 37,
+                     up = 38, right = 39, down = 40, ins = 45, del = 46, f1 = 112;
+}
+
+// The letter after '&' in a caption, upper case; 0 when there is none.
+[[nodiscard]] char accessKeyOf(std::string_view caption);
+// Where the access key stands in the caption as shown, or -1.
+[[nodiscard]] int accessKeyPosition(std::string_view caption);
+// A caption as shown: without its '&'.
+[[nodiscard]] std::string shownCaption(std::string_view caption);
+
+// A control of a window. Its properties as the window's design gives them are kept, so that
+// unloading the window returns it to that state.
+class Control {
+public:
+    struct Properties {
+        Rect rect;
+        std::string caption;
+        int foreColor = 0;
+        int backColor = 7;
+        bool visible = true;
+        bool enabled = true;
+        bool tabStop = true;
+    };
+
+    // construction
+    Control(Window& window, std::string name, Rect rect);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    // queries
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] Window& window() const { return window_; }
+    [[nodiscard]] const Rect& rect() const { return props_.rect; }
+    [[nodiscard]] const std::string& caption() const { return props_.caption; }
+    [[nodiscard]] int foreColor() const { return props_.foreColor; }
+    [[nodiscard]] int backColor() const { return props_.backColor; }
+    [[nodiscard]] bool visible() const { return props_.visible; }
+    [[nodiscard]] bool enabled() const { return props_.enabled; }
+    [[nodiscard]] bool tabStop() const { return props_.tabStop; }
+    [[nodiscard]] int tabIndex() const { return tabIndex_; }
+    [[nodiscard]] bool hasFocus() const;
+    // Whether the control can take the focus at all (labels and frames cannot).
+    [[nodiscard]] virtual bool focusable() const { return false; }
+    [[nodiscard]] bool canTakeFocus() const { return focusable() && visible() && enabled(); }
+    [[nodiscard]] char accessKey() const { return accessKeyOf(props_.caption); }
+
+    // properties
+    void setCaption(std::string caption);
+    void setColors(int fore, int back);
+    void setForeColor(int fore) { setColors(fore, props_.backColor); }
+    void setBackColor(int back) { setColors(props_.foreColor, back); }
+    void setVisible(bool visible);
+    void setEnabled(bool enabled);
+    void setTabStop(bool tabStop) { props_.tabStop = tabStop; }
+    void setTabIndex(int index) { tabIndex_ = index; }
+    void setRect(Rect rect);
+    // Makes the current properties the design state (the window calls it after construction).
+    void keepAsDesign();
+
+    // events, assigned by the window that holds the control
+    std::function<void()> Click, DblClick, GotFocus, LostFocus, Change;
+    std::function<void(int keyCode)> KeyDown;
+    std::function<void(int& keyAscii)> KeyPress;
+
+    // toolkit side
+    virtual void paint(Canvas& canvas, const ScreenSettings& look) const = 0;
+    // The control's own handling of a key the events left to it; true when used.
+    virtual bool handleKey(Key key);
+    // A mouse action at a cell of the control (row and column relative to the control).
+    virtual void handleMouse(const MouseEvent& ev, int row, int col);
+    // The access key was pressed (Alt+letter, or the letter for a button): a button clicks.
+    virtual void activate();
+    // Back to the design state: properties and contents (a list loses its lines).
+    virtual void resetToDesign();
+
+protected:
+    void invalidate() const;
+    // Raises an event if a handler is assigned.
+    static void raise(const std::function<void()>& handler) {
+        if (handler) {
+            handler();
+        }
+    }
+
+private:
+    Window& window_;
+    std::string name_;
+    Properties props_;
+    Properties design_;
+    int tabIndex_ = 0;
+};
+
+}  // namespace ui

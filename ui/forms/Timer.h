@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+class Window;
+
+// A timer of a window. Its interval is turned into whole ticks of the 18.2 Hz clock, at least
+// one; it runs while its window is loaded and it is enabled.
+class Timer {
+public:
+    // construction
+    Timer(Window& window, std::string name, int intervalMs, bool enabled = true);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // queries
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] Window& window() const { return window_; }
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    [[nodiscard]] std::int64_t intervalTicks() const;
+    [[nodiscard]] std::int64_t nextTick() const { return nextTick_; }
+
+    // operations
+    void setEnabled(bool enabled);
+    void setInterval(int ms) { intervalMs_ = ms; }
+
+    // the Timer event
+    std::function<void()> onTimer;
+
+    // toolkit side
+    void start(std::int64_t nowTick) { nextTick_ = nowTick + intervalTicks(); }
+    void fire(std::int64_t nowTick);
+
+private:
+    Window& window_;
+    std::string name_;
+    int intervalMs_;
+    bool enabled_;
+    std::int64_t nextTick_ = 0;
+};
+
+}  // namespace ui

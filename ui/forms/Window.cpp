@@ -1,0 +1,312 @@
+#include "ui/forms/Window.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "ui/forms/Application.h"
+#include "ui/forms/CommandButton.h"
+#include "ui/forms/MenuBar.h"
+#include "ui/forms/Timer.h"
+
+namespace ui {
+
+Window::Window(Application& app, std::string name, Rect rect, Border border, std::string caption)
+    : app_(app), name_(std::move(name)), rect_(rect), border_(border), caption_(std::move(caption)) {
+    app_.registerWindow(*this);
+}
+
+Window::~Window() { app_.unregisterWindow(*this); }
+
+Rect Window::clientRect() const {
+    if (border_ == Border::none) {
+        return rect_;
+    }
+    return {rect_.row + 1, rect_.col + 1, std::max(0, rect_.height - 2),
+            std::max(0, rect_.width - 2)};
+}
+
+Control* Window::find(std::string_view controlName) const {
+    for (Control* c : controls_) {
+        const std::string& n = c->name();
+        if (n.size() == controlName.size() &&
+            std::equal(n.begin(), n.end(), controlName.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void Window::designDone() {
+    for (Control* c : controls_) {
+        c->keepAsDesign();
+    }
+}
+
+void Window::load() {
+    if (loaded_) {
+        return;
+    }
+    loaded_ = true;
+    enabled_ = true;
+    std::int64_t now = app_.nowTicks();
+    for (Timer* t : timers_) {
+        t->start(now);
+    }
+    Form_Load();
+}
+
+void Window::show() {
+    load();
+    if (!loaded_) {
+        return;  // Form_Load unloaded the window again
+    }
+    if (focused_ == nullptr || !focused_->canTakeFocus()) {
+        std::vector<Control*> order = tabOrder(true);
+        if (!order.empty()) {
+            focused_ = order.front();
+        }
+    }
+    visible_ = true;
+    app_.windowShown(*this);
+}
+
+void Window::hide() {
+    if (menuBar_ != nullptr) {
+        menuBar_->close();
+    }
+    visible_ = false;
+    app_.windowHidden(*this);
+}
+
+bool Window::unload() {
+    if (!loaded_) {
+        return true;
+    }
+    bool cancel = false;
+    Form_Unload(cancel);
+    if (cancel) {
+        return false;
+    }
+    hide();
+    loaded_ = false;
+    enabled_ = true;
+    focused_ = nullptr;
+    ++generation_;
+    for (Control* c : controls_) {
+        c->resetToDesign();
+    }
+    return true;
+}
+
+void Window::setEnabled(bool enabled) {
+    if (enabled_ != enabled) {
+        enabled_ = enabled;
+        app_.invalidate();
+    }
+}
+
+void Window::setColors(int fore, int back) {
+    fg_ = fore;
+    bg_ = back;
+    app_.invalidate();
+}
+
+void Window::setRect(Rect rect) {
+    rect_ = rect;
+    app_.invalidate();
+}
+
+void Window::setCaption(std::string caption) {
+    caption_ = std::move(caption);
+    app_.invalidate();
+}
+
+void Window::setFocus(Control& control) {
+    if (focused_ == &control || !control.canTakeFocus()) {
+        return;
+    }
+    Control* old = focused_;
+    focused_ = &control;
+    app_.invalidate();
+    if (old != nullptr && old->LostFocus) {
+        old->LostFocus();
+    }
+    if (focused_ == &control && control.GotFocus) {
+        control.GotFocus();
+    }
+}
+
+std::vector<Control*> Window::tabOrder(bool tabStopsOnly) const {
+    std::vector<Control*> order;
+    for (Control* c : controls_) {
+        if (c->canTakeFocus() && (!tabStopsOnly || c->tabStop())) {
+            order.push_back(c);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
+    return order;
+}
+
+void Window::focusNext(bool backwards) {
+    std::vector<Control*> order = tabOrder(true);
+    if (order.empty()) {
+        return;
+    }
+    auto it = std::find(order.begin(), order.end(), focused_);
+    std::size_t n = order.size();
+    std::size_t i = it == order.end() ? (backwards ? 0 : n - 1) : std::size_t(it - order.begin());
+    std::size_t next = backwards ? (i + n - 1) % n : (i + 1) % n;
+    setFocus(*order[next]);
+}
+
+void Window::focusAfter(const Control& control) {
+    std::vector<Control*> all(controls_.begin(), controls_.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
+    auto it = std::find(all.begin(), all.end(), &control);
+    for (; it != all.end(); ++it) {
+        if ((*it)->canTakeFocus() && *it != &control) {
+            setFocus(**it);
+            return;
+        }
+    }
+}
+
+void Window::addControl(Control& control) {
+    control.setTabIndex(static_cast<int>(controls_.size()));
+    controls_.push_back(&control);
+}
+
+void Window::removeControl(Control& control) {
+    std::erase(controls_, &control);
+    if (focused_ == &control) {
+        focused_ = nullptr;
+    }
+}
+
+void Window::addTimer(Timer& timer) { timers_.push_back(&timer); }
+void Window::removeTimer(Timer& timer) { std::erase(timers_, &timer); }
+
+Control* Window::controlAt(int row, int col) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if ((*it)->visible() && (*it)->rect().contains(row, col)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+bool Window::dispatchKey(Key key) {
+    std::uint64_t gen = generation_;
+    if (menuBar_ != nullptr && menuBar_->handleKey(key)) {
+        return true;
+    }
+    if (char letter = key.altLetter()) {
+        for (Control* c : controls_) {
+            if (c->accessKey() == letter && c->visible() && c->enabled()) {
+                c->activate();
+                return true;
+            }
+        }
+    }
+    if (key == Key::tab || key == Key::shiftTab) {
+        focusNext(key == Key::shiftTab);
+        return true;
+    }
+    if (Control* c = focused_) {
+        if (int code = keyCodeOf(key); code != 0 && c->KeyDown) {
+            c->KeyDown(code);
+            if (!stillHere(gen) || focused_ != c) {
+                return true;
+            }
+        }
+        if (!key.isExtended() && c->KeyPress) {
+            int ascii = key.ch;
+            c->KeyPress(ascii);
+            if (!stillHere(gen) || focused_ != c || ascii == 0) {
+                return true;
+            }
+            key = Key::character(static_cast<std::uint8_t>(ascii));
+        }
+        if (c->handleKey(key)) {
+            return true;
+        }
+    }
+    if (key == Key::enter && defaultButton_ != nullptr && defaultButton_->visible() &&
+        defaultButton_->enabled()) {
+        defaultButton_->activate();
+        return true;
+    }
+    return false;
+}
+
+void Window::dispatchMouse(const MouseEvent& ev) {
+    if (menuBar_ != nullptr && menuBar_->handleMouse(ev)) {
+        return;
+    }
+    Rect client = clientRect();
+    int row = ev.row - client.row;
+    int col = ev.col - client.col;
+    Control* c = controlAt(row, col);
+    if (c == nullptr || !c->enabled()) {
+        return;
+    }
+    if (ev.kind == MouseEvent::Kind::press && c->canTakeFocus()) {
+        setFocus(*c);
+        if (focused_ != c) {
+            return;
+        }
+    }
+    c->handleMouse(ev, row - c->rect().row, col - c->rect().col);
+}
+
+void Window::paintFrame(Canvas& canvas, const ScreenSettings& look, bool active) const {
+    int fg = active ? look[Setting::activeBorderFg] : fg_;
+    int bg = active ? look[Setting::activeBorderBg] : bg_;
+    canvas.frame({0, 0, rect_.height, rect_.width}, fg, bg);
+    if (caption_.empty()) {
+        return;
+    }
+    std::string title = " " + caption_ + " ";
+    if (static_cast<int>(title.size()) > rect_.width - 2) {
+        title.resize(std::max(0, rect_.width - 2));
+    }
+    int col = (rect_.width - static_cast<int>(title.size())) / 2;
+    int tfg = active ? look[Setting::titleBarFg] : fg_;
+    int tbg = active ? look[Setting::titleBarBg] : bg_;
+    canvas.text(0, col, title, tfg, tbg);
+}
+
+void Window::paint(Screen& screen, const ScreenSettings& look, bool active) const {
+    Canvas canvas(screen, rect_);
+    canvas.fill(' ', fg_, bg_);
+    if (border_ == Border::single) {
+        paintFrame(canvas, look, active);
+        if (look.on(Setting::windowShadow)) {
+            Canvas whole(screen, {0, 0, screen.rows(), screen.cols()});
+            for (int r = rect_.row + 1; r <= rect_.row + rect_.height; ++r) {
+                whole.shade(r, rect_.col + rect_.width, 8, 0);
+                whole.shade(r, rect_.col + rect_.width + 1, 8, 0);
+            }
+            for (int c = rect_.col + 2; c < rect_.col + rect_.width + 2; ++c) {
+                whole.shade(rect_.row + rect_.height, c, 8, 0);
+            }
+        }
+    }
+    Canvas client(screen, clientRect());
+    for (Control* c : controls_) {
+        if (c->visible()) {
+            Canvas area = client.sub(c->rect());
+            c->paint(area, look);
+        }
+    }
+    if (menuBar_ != nullptr) {
+        menuBar_->paint(screen, clientRect(), look, active);
+    }
+}
+
+}  // namespace ui

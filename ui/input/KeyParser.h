@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/input/Key.h"
+
+namespace ui {
+
+namespace esc {
+struct Parsed;
+struct MouseReport;
+}  // namespace esc
+
+// Turns the bytes a terminal sends (xterm, tmux, the Linux console) into DOS keys and mouse
+// events. Pure: it is given the bytes and the time, and never reads or sleeps.
+//
+// Characters come as UTF-8 and leave as code page 852 bytes; one that 852 cannot hold is a
+// RefusedInput with its code point, a byte that is not UTF-8 a RefusedInput of U+FFFD.
+// ESC and a character is Alt with it (ESC r and ESC R are both Alt+R). ESC ESC followed by a
+// sequence is that key with Alt; otherwise the first ESC is Esc and the second starts afresh.
+// After the timeout, ESC [ and ESC O alone are Alt+[ and Alt+O; any other unfinished sequence
+// is dropped, as are complete sequences that mean no key here. Mouse presses and releases come
+// as they are, followed by the clicks made of them; wheel events carry button 0.
+class KeyParser {
+  public:
+    // A lone Esc (or an unfinished sequence) is given up after this long.
+    static constexpr std::int64_t escTimeoutMs = 25;
+
+    // operations
+    void feed(std::string_view bytes, std::int64_t nowMs);
+    // The next complete event, or nothing yet. An unfinished sequence older than
+    // escTimeoutMs is taken as what it has so far (a lone ESC is Esc).
+    [[nodiscard]] std::optional<Event> next(std::int64_t nowMs);
+
+    // queries
+    // When next() should be asked again although no byte came: the moment a pending
+    // unfinished sequence times out, or nothing.
+    [[nodiscard]] std::optional<std::int64_t> deadline() const;
+
+  private:
+    // Each decoder takes what it can from the start of the bytes it is given and returns how
+    // many it used, or nothing while it must wait for more. Once timed out, nothing waits.
+    std::size_t decodePending(std::int64_t nowMs, bool timedOut);
+    std::optional<std::size_t> decodeOne(std::string_view bytes, bool timedOut, std::int64_t nowMs);
+    std::optional<std::size_t> decodeCharacter(std::string_view bytes, bool timedOut);
+    std::optional<std::size_t> decodeEscape(std::string_view bytes, bool timedOut,
+                                            std::int64_t nowMs);
+    std::optional<std::size_t> decodeSequence(std::string_view bytes, bool timedOut,
+                                              std::int64_t nowMs);
+    std::optional<std::size_t> decodeAltSequence(std::string_view bytes, bool timedOut,
+                                                 std::int64_t nowMs);
+    void emit(const esc::Parsed& parsed, std::int64_t nowMs);
+    void onMouse(const esc::MouseReport& report, std::int64_t nowMs);
+    void onRelease(const esc::MouseReport& report, std::int64_t nowMs);
+    void addClick(int row, int col, std::int64_t nowMs);
+
+    std::string pending_;
+    std::int64_t pendingSince_ = 0;
+    std::deque<Event> ready_;
+    // mouse click synthesis: a release in the cell of the press is a click; a second click in
+    // the same cell within doubleClickMs is a double click.
+    static constexpr std::int64_t doubleClickMs = 500;
+    bool pressed_ = false;
+    int pressRow_ = -1, pressCol_ = -1, pressButton_ = 0;
+    std::int64_t lastClickMs_ = -1000000;
+    int lastClickRow_ = -1, lastClickCol_ = -1;
+    bool lastWasDouble_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,26 @@
+#include "ui/terminal/Console.h"
+
+#include <variant>
+
+namespace ui {
+
+Key Console::readKey() {
+    present();
+    for (;;) {
+        std::optional<Event> ev = backend_.waitEvent(-1);
+        if (!ev) {
+            continue;
+        }
+        if (const Key* key = std::get_if<Key>(&*ev)) {
+            return *key;
+        }
+        if (std::holds_alternative<RefusedInput>(*ev)) {
+            backend_.bell();
+        }
+        if (std::holds_alternative<ResizeEvent>(*ev)) {
+            present();
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/input/Key.h"
+#include "ui/screen/Screen.h"
+#include "ui/terminal/Backend.h"
+
+namespace ui {
+
+// Thrown to end the program once the exit screen is written; main catches it, restores the
+// terminal and leaves the closing lines in it.
+struct ProgramExit {
+    int status = 0;
+};
+
+// The text screen and keyboard of the DOS machine as direct-output screens use them: the
+// screen, a blocking key read, the bell and the error beep.
+class Console {
+public:
+    // construction
+    explicit Console(Backend& backend, int rows = 25) : backend_(backend), screen_(rows) {}
+
+    // queries
+    [[nodiscard]] Screen& screen() { return screen_; }
+    [[nodiscard]] Backend& backend() { return backend_; }
+
+    // operations
+    // Pushes what changed to the terminal.
+    void present() { backend_.present(screen_); }
+    // Waits for one key (a character or an extended key); mouse actions and resizes are
+    // passed over, a refused character beeps. Presents the screen first.
+    [[nodiscard]] Key readKey();
+    void bell() { backend_.bell(); }
+    void errorBeep() { backend_.errorBeep(); }
+
+private:
+    Backend& backend_;
+    Screen screen_;
+};
+
+}  // namespace ui
