@@ -1,0 +1,239 @@
+#include "ui/input/KeyParser.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "ui/codepage/CodePage852.h"
+#include "ui/codepage/Utf8.h"
+#include "ui/input/EscapeSequence.h"
+#include "ui/input/ScanCodes.h"
+
+namespace ui {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// What a control byte is on a DOS keyboard.
+Key controlKey(std::uint8_t b) {
+    switch (b) {
+        case 0:
+            return Key::extended(3);  // Ctrl+@ (Ctrl+Space)
+        case 8:
+        case 127:
+            return Key::backspace;
+        case 10:
+        case 13:
+            return Key::enter;
+        default:
+            return Key::character(b);  // Tab 9, Ctrl+letter 1 to 26, 28 to 31
+    }
+}
+
+bool introducesSequence(char c) {
+    return c == '[' || c == 'O';
+}
+
+}  // namespace
+
+void KeyParser::feed(std::string_view bytes, std::int64_t nowMs) {
+    if (!pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
+        decodePending(nowMs, true);
+    }
+    if (pending_.empty()) {
+        pendingSince_ = nowMs;
+    }
+    const std::size_t old = pending_.size();
+    pending_ += bytes;
+    const std::size_t used = decodePending(nowMs, false);
+    if (used >= old) {
+        pendingSince_ = nowMs;  // what is left came in this call
+    }
+}
+
+std::optional<Event> KeyParser::next(std::int64_t nowMs) {
+    if (!pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
+        decodePending(nowMs, true);
+    }
+    if (ready_.empty()) {
+        return std::nullopt;
+    }
+    Event ev = std::move(ready_.front());
+    ready_.pop_front();
+    return ev;
+}
+
+std::optional<std::int64_t> KeyParser::deadline() const {
+    if (pending_.empty()) {
+        return std::nullopt;
+    }
+    return pendingSince_ + escTimeoutMs;
+}
+
+std::size_t KeyParser::decodePending(std::int64_t nowMs, bool timedOut) {
+    std::size_t used = 0;
+    while (used < pending_.size()) {
+        const std::string_view rest = std::string_view(pending_).substr(used);
+        const std::optional<std::size_t> length = decodeOne(rest, timedOut, nowMs);
+        if (!length) {
+            break;
+        }
+        used += *length;
+    }
+    pending_.erase(0, used);
+    return used;
+}
+
+std::optional<std::size_t> KeyParser::decodeOne(std::string_view bytes, bool timedOut,
+                                                std::int64_t nowMs) {
+    const auto b = static_cast<std::uint8_t>(bytes.front());
+    if (b == static_cast<std::uint8_t>(kEsc)) {
+        return decodeEscape(bytes, timedOut, nowMs);
+    }
+    if (b < 0x20 || b == 0x7F) {
+        ready_.emplace_back(controlKey(b));
+        return 1;
+    }
+    if (b < 0x80) {
+        ready_.emplace_back(Key::character(b));
+        return 1;
+    }
+    return decodeCharacter(bytes, timedOut);
+}
+
+std::optional<std::size_t> KeyParser::decodeCharacter(std::string_view bytes, bool timedOut) {
+    const utf8::Decoded d = utf8::decodeFirst(bytes);
+    if (d.status == utf8::Status::incomplete && !timedOut) {
+        return std::nullopt;
+    }
+    if (d.status != utf8::Status::ok) {
+        ready_.emplace_back(RefusedInput{utf8::replacement});
+        return d.length;
+    }
+    if (const std::optional<std::uint8_t> byte = cp852::fromUnicode(d.codePoint)) {
+        ready_.emplace_back(Key::character(*byte));
+    } else {
+        ready_.emplace_back(RefusedInput{d.codePoint});
+    }
+    return d.length;
+}
+
+std::optional<std::size_t> KeyParser::decodeEscape(std::string_view bytes, bool timedOut,
+                                                   std::int64_t nowMs) {
+    if (bytes.size() == 1) {
+        if (!timedOut) {
+            return std::nullopt;
+        }
+        ready_.emplace_back(Key::esc);
+        return 1;
+    }
+    if (introducesSequence(bytes[1])) {
+        return decodeSequence(bytes, timedOut, nowMs);
+    }
+    if (bytes[1] == kEsc) {
+        return decodeAltSequence(bytes, timedOut, nowMs);
+    }
+    // ESC and a character is how terminals send Alt with it.
+    if (const std::optional<std::uint8_t> scan = scan::altScan(bytes[1])) {
+        ready_.emplace_back(Key::extended(*scan));
+        return 2;
+    }
+    ready_.emplace_back(Key::esc);
+    return 1;
+}
+
+std::optional<std::size_t> KeyParser::decodeSequence(std::string_view bytes, bool timedOut,
+                                                     std::int64_t nowMs) {
+    const esc::Parsed parsed = esc::parse(bytes, false);
+    if (parsed.status == esc::Status::incomplete) {
+        if (!timedOut) {
+            return std::nullopt;
+        }
+        // Alone, ESC [ and ESC O were Alt+[ and Alt+O; anything longer was a sequence cut
+        // short, and is dropped.
+        if (bytes.size() == 2) {
+            ready_.emplace_back(Key::alt(bytes[1]));
+        }
+        return bytes.size();
+    }
+    emit(parsed, nowMs);
+    return parsed.length;
+}
+
+// ESC ESC [ ... is a sequence with Alt (Alt+Down as ESC ESC [ B); ESC ESC otherwise is Esc,
+// and the second ESC starts afresh.
+std::optional<std::size_t> KeyParser::decodeAltSequence(std::string_view bytes, bool timedOut,
+                                                        std::int64_t nowMs) {
+    if (bytes.size() == 2 && !timedOut) {
+        return std::nullopt;
+    }
+    if (bytes.size() > 2 && introducesSequence(bytes[2])) {
+        const esc::Parsed parsed = esc::parse(bytes.substr(1), true);
+        if (parsed.status == esc::Status::incomplete && !timedOut) {
+            return std::nullopt;
+        }
+        if (parsed.status == esc::Status::complete && parsed.length > 2) {
+            emit(parsed, nowMs);
+            return 1 + parsed.length;
+        }
+    }
+    ready_.emplace_back(Key::esc);
+    return 1;
+}
+
+void KeyParser::emit(const esc::Parsed& parsed, std::int64_t nowMs) {
+    if (parsed.key) {
+        ready_.emplace_back(*parsed.key);
+    } else if (parsed.mouse) {
+        onMouse(*parsed.mouse, nowMs);
+    }
+}
+
+void KeyParser::onMouse(const esc::MouseReport& report, std::int64_t nowMs) {
+    using Action = esc::MouseReport::Action;
+    switch (report.action) {
+        case Action::wheelUp:
+        case Action::wheelDown: {
+            const auto kind = report.action == Action::wheelUp ? MouseEvent::Kind::wheelUp
+                                                               : MouseEvent::Kind::wheelDown;
+            ready_.emplace_back(MouseEvent{kind, report.row, report.col, 0});
+            break;
+        }
+        case Action::press:
+            pressed_ = true;
+            pressRow_ = report.row;
+            pressCol_ = report.col;
+            pressButton_ = report.button;
+            ready_.emplace_back(
+                MouseEvent{MouseEvent::Kind::press, report.row, report.col, report.button});
+            break;
+        case Action::release:
+            onRelease(report, nowMs);
+            break;
+    }
+}
+
+void KeyParser::onRelease(const esc::MouseReport& report, std::int64_t nowMs) {
+    const int button = report.button != 0 ? report.button : (pressed_ ? pressButton_ : 1);
+    ready_.emplace_back(MouseEvent{MouseEvent::Kind::release, report.row, report.col, button});
+    if (!pressed_ || button != pressButton_) {
+        return;
+    }
+    pressed_ = false;
+    if (button == 1 && report.row == pressRow_ && report.col == pressCol_) {
+        addClick(report.row, report.col, nowMs);
+    }
+}
+
+void KeyParser::addClick(int row, int col, std::int64_t nowMs) {
+    const bool isDouble = !lastWasDouble_ && nowMs - lastClickMs_ <= doubleClickMs &&
+                          row == lastClickRow_ && col == lastClickCol_;
+    const auto kind = isDouble ? MouseEvent::Kind::doubleClick : MouseEvent::Kind::click;
+    ready_.emplace_back(MouseEvent{kind, row, col, 1});
+    lastWasDouble_ = isDouble;
+    lastClickMs_ = nowMs;
+    lastClickRow_ = row;
+    lastClickCol_ = col;
+}
+
+}  // namespace ui
