@@ -27,7 +27,7 @@ struct CommandLine {
 // Where programs are looked for: the DOS path and the host PATH.
 struct ProgramSearch {
     std::string dosPath = "C:\\";  // MORAK_PATH
-    std::string hostPath;           // PATH; only absolute directories count
+    std::string hostPath;          // PATH; only absolute directories count
     // MORAK_PATH (default "C:\") and PATH (default "/usr/local/bin:/usr/bin:/bin").
     [[nodiscard]] static ProgramSearch fromEnvironment();
 };

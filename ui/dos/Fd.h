@@ -10,7 +10,7 @@ namespace dos {
 
 // An owned host file descriptor; closed at the end of its scope.
 class Fd {
-public:
+  public:
     // construction
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
@@ -29,14 +29,14 @@ public:
     // Closes now and reports what close reports (0, or an errno value).
     [[nodiscard]] int close();
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // An open host directory stream; closed at the end of its scope. Null when opendir failed
 // (errno tells why).
 class DirStream {
-public:
+  public:
     explicit DirStream(const char* path);
     DirStream(const DirStream&) = delete;
     DirStream& operator=(const DirStream&) = delete;
@@ -44,7 +44,7 @@ public:
 
     [[nodiscard]] DIR* get() const { return dir_; }
 
-private:
+  private:
     DIR* dir_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,7 @@ namespace dos {
 
 // Which host directory each drive letter stands for.
 class DriveMap {
-public:
+  public:
     // construction
     DriveMap() = default;
     // MORAK_DRIVE_A .. MORAK_DRIVE_Z from the environment; without any, the defaults:
@@ -35,7 +36,7 @@ public:
     // operations
     void set(char letter, std::filesystem::path hostDir);
 
-private:
+  private:
     std::optional<std::filesystem::path> roots_[26];
 };
 
@@ -49,7 +50,7 @@ enum class Attribute : std::uint8_t {
 };
 
 struct DirEntry {
-    std::string name;  // as the host spells it, in code page 852 where 852 can hold it
+    std::string name;             // as the host spells it, in code page 852 where 852 can hold it
     std::uint8_t attributes = 0;  // Attribute bits
     [[nodiscard]] bool is(Attribute a) const {
         return (attributes & static_cast<std::uint8_t>(a)) != 0;
@@ -60,7 +61,7 @@ struct DirEntry {
 // working directory seen through the map), and every path operation, without regard to case.
 // Failures throw DosError with the standard text.
 class FileSystem {
-public:
+  public:
     // construction
     explicit FileSystem(DriveMap drives,
                         std::filesystem::path hostCwd = std::filesystem::current_path());
@@ -79,7 +80,8 @@ public:
     // The DOS spelling of a host path ("C:\MORAK\HRY.DAT"); throws "Path not found" when no
     // drive holds it.
     [[nodiscard]] std::string toDos(const std::filesystem::path& hostPath) const;
-    [[nodiscard]] bool fileExists(std::string_view dosPath) const;  // a regular file
+    // Whether a regular file of that name exists; a drive that is not ready throws.
+    [[nodiscard]] bool fileExists(std::string_view dosPath) const;
     [[nodiscard]] bool directoryExists(std::string_view dosPath) const;
     // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
     [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
@@ -93,7 +95,7 @@ public:
     void atomicReplace(std::string_view dosPath, std::string_view bytes) const;
     [[nodiscard]] std::string readAll(std::string_view dosPath) const;
 
-private:
+  private:
     struct Location {
         char drive = 'C';
         std::filesystem::path host;
@@ -109,6 +111,7 @@ private:
     // Each drive root as mapped and, where symbolic links make it differ, as the kernel
     // spells it: the working directory comes from the kernel.
     std::vector<std::pair<char, std::filesystem::path>> matchRoots_;
+    std::array<std::string, 26> rootText_;  // each drive's host root, empty when unmapped
     char currentDrive_ = 'C';
     std::vector<std::string> currentNames_;  // host names below the current drive's root
 };

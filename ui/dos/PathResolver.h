@@ -10,8 +10,8 @@ namespace dos {
 
 // A DOS path taken apart: "C:\MORAK\HRY.DAT", "\MORAK", "C:HRY.DAT", "..\X", "D:\OUT\".
 struct DosPath {
-    std::optional<char> drive;  // upper case; none: the current drive
-    bool fromRoot = false;      // starts at the drive's root, not its current directory
+    std::optional<char> drive;       // upper case; none: the current drive
+    bool fromRoot = false;           // starts at the drive's root, not its current directory
     std::vector<std::string> names;  // in 852, "." and ".." kept
     bool endsWithSeparator = false;  // "D:\OUT\": the last name must be a directory
 };

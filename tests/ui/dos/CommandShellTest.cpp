@@ -1,0 +1,161 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDrive.h"
+#include "ui/dos/CommandShell.h"
+#include "ui/dos/DosError.h"
+
+namespace dos {
+namespace {
+
+// The test program stands in C:\TOOLS as ECHOARGS.EXE; the current directory is C:\MORAK.
+class Shell : public test::DriveC {
+  protected:
+    void SetUp() override {
+        drive.makeDir("MORAK");
+        drive.makeDir("TOOLS");
+        std::filesystem::create_symlink(MORAK_TEST_PROGRAM, drive / "TOOLS/ECHOARGS.EXE");
+        drive.write("TOOLS/NOEXEC.EXE", "");
+        drive.write("TOOLS/script", "touch MARKER\n");
+        std::filesystem::permissions(drive / "TOOLS/script", std::filesystem::perms(0755));
+    }
+
+    [[nodiscard]] int run(const std::string& line) const { return runCommand(fs, line, search); }
+
+    [[nodiscard]] std::string outcome(const std::string& line) const {
+        try {
+            return "status " + std::to_string(run(line));
+        } catch (const DosError& e) {
+            return e.what();
+        }
+    }
+
+    [[nodiscard]] bool markerAnywhere() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.root())) {
+            if (entry.path().filename() == "MARKER") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    ProgramSearch search{"C:\\TOOLS", ""};
+    FileSystem fs = fileSystem("MORAK");
+};
+
+[[nodiscard]] std::string lines(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) {
+        out += w + "\n";
+    }
+    return out;
+}
+
+TEST_F(Shell, ArgumentsReachTheProgramAsTheyStandAndNothingElseRuns) {
+    struct Case {
+        std::string line;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"echoargs a;touch MARKER >out.lst", lines({"a;touch", "MARKER"})},
+        {"echoargs | touch MARKER >out.lst", lines({"|", "touch", "MARKER"})},
+        {"echoargs $(touch MARKER) >out.lst", lines({"$(touch", "MARKER)"})},
+        {"echoargs `touch MARKER` >out.lst", lines({"`touch", "MARKER`"})},
+        {"echoargs x && touch MARKER >out.lst", lines({"x", "&&", "touch", "MARKER"})},
+        {"echoargs $HOME * ~ 'a' \"b\" \\n >out.lst",
+         lines({"$HOME", "*", "~", "'a'", "\"b\"", "\\n"})},
+        {"/bin/echo a;b `touch MARKER` $(touch MARKER) && touch MARKER > out.lst",
+         "a;b `touch MARKER` $(touch MARKER) && touch MARKER\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.line), 0) << c.line;
+        EXPECT_EQ(drive.read("MORAK/out.lst"), c.output) << c.line;
+        EXPECT_FALSE(markerAnywhere()) << c.line;
+    }
+}
+
+TEST_F(Shell, RedirectionCreatesOrEmptiesAFileOfTheCurrentDirectory) {
+    drive.write("MORAK/LIST.LST", std::string(1000, 'x'));
+    EXPECT_EQ(run("echoargs hi > list.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/LIST.LST"), "hi\n");
+    EXPECT_EQ(run("ECHOARGS -e HRY X.C>new.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/new.lst"), "-e\nHRY\nX.C\n");
+}
+
+TEST_F(Shell, TheExitStatusComesBack) {
+    const std::pair<const char*, int> cases[] = {
+        {"echoargs --exit 0", 0},
+        {"echoargs --exit 3", 3},
+        {"echoargs --signal 15", 128 + 15},
+        {"echoargs --signal 9", 128 + 9},
+    };
+    for (const auto& [line, status] : cases) {
+        EXPECT_EQ(run(line), status) << line;
+    }
+}
+
+TEST_F(Shell, TheChildRunsInTheCurrentDirectoryWithTheDriveMap) {
+    EXPECT_EQ(run("echoargs --cwd >cwd.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/cwd.lst"),
+              std::filesystem::canonical(drive / "MORAK").string() + "\n");
+    EXPECT_EQ(run("echoargs --env MORAK_DRIVE_C >env.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/env.lst"), drive.root().string() + "\n");
+    ::setenv("MORAK_DRIVE_Q", "/stale", 1);
+    EXPECT_EQ(run("echoargs --env MORAK_DRIVE_Q >env.lst"), 0);
+    ::unsetenv("MORAK_DRIVE_Q");
+    EXPECT_EQ(drive.read("MORAK/env.lst"), "(unset)\n") << "only the map's drives reach the child";
+}
+
+TEST_F(Shell, StandardErrorFollowsStandardOutputAndInputIsEmpty) {
+    EXPECT_EQ(run("echoargs --stderr oops >err.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/err.lst"), "oops\n");
+    EXPECT_EQ(run("echoargs --stdin >in.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/in.lst"), "0\n");
+}
+
+TEST_F(Shell, NoOtherDescriptorOfOursReachesTheChild) {
+    const int leaked = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+    ASSERT_GE(leaked, 3);
+    EXPECT_EQ(run("echoargs --fds >fds.lst"), 0);
+    ::close(leaked);
+    EXPECT_EQ(drive.read("MORAK/fds.lst"), "");
+}
+
+TEST_F(Shell, ProgramsThatCannotRunGiveTheirStandardText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nothere >out.lst", "File not found"},
+        {"Q:\\ECHOARGS >out.lst", "File not found"},
+        {"", "File not found"},
+        {"noexec >out.lst", "Permission denied"},
+        {"echoargs >", "Bad file name"},
+        {"echoargs >NOWHERE\\out.lst", "Path not found"},
+        {"script >out.lst", "Path/File access error"},
+    };
+    for (const auto& [line, text] : cases) {
+        EXPECT_EQ(outcome(line), text) << line;
+        EXPECT_FALSE(drive.exists("MORAK/out.lst")) << line;
+    }
+    EXPECT_FALSE(markerAnywhere()) << "a file without a program header never goes to a shell";
+}
+
+TEST_F(Shell, NoChildIsLeftBehind) {
+    (void)outcome("echoargs --exit 1");
+    (void)outcome("echoargs --signal 9");
+    (void)outcome("noexec");
+    (void)outcome("script");
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,204 @@
+#include "ui/dos/File.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TempDrive.h"
+#include "ui/dos/DosError.h"
+
+namespace dos {
+namespace {
+
+using test::DriveC;
+
+[[nodiscard]] std::string outcome(const std::function<void()>& operation) {
+    try {
+        operation();
+        return "ok";
+    } catch (const DosError& e) {
+        return e.what();
+    }
+}
+
+class Files : public DriveC {
+  protected:
+    [[nodiscard]] File open(std::string_view bytes, File::Mode mode = File::Mode::input) const {
+        drive.write("DATA.TXT", bytes);
+        return File(fs, "data.txt", mode);
+    }
+
+    FileSystem fs = fileSystem();
+};
+
+TEST_F(Files, OpeningGivesTheStandardTextOfItsFailure) {
+    drive.makeDir("Sub");
+    const std::pair<const char*, File::Mode> failing[] = {
+        {"MISSING.TXT", File::Mode::input}, {"NOWHERE\\X.TXT", File::Mode::output},
+        {"SUB", File::Mode::input},         {"SUB", File::Mode::output},
+        {"SUB", File::Mode::random},        {"Q:\\X.TXT", File::Mode::append},
+        {"", File::Mode::random},
+    };
+    const char* texts[] = {"File not found",         "Path not found",
+                           "Path/File access error", "Path/File access error",
+                           "Path/File access error", "Disk not ready",
+                           "Bad file name"};
+    for (std::size_t i = 0; i < std::size(failing); ++i) {
+        const auto& [path, mode] = failing[i];
+        EXPECT_EQ(outcome([&] { File f(fs, path, mode); }), texts[i]) << path;
+    }
+}
+
+TEST_F(Files, OutputEmptiesAppendAddsRandomKeeps) {
+    drive.write("LOG.TXT", "old\r\n");
+    { File(fs, "log.txt", File::Mode::append).write("more\r\n"); }
+    EXPECT_EQ(drive.read("LOG.TXT"), "old\r\nmore\r\n");
+    { File(fs, "log.txt", File::Mode::random).writeAt(0, "OLD"); }
+    EXPECT_EQ(drive.read("LOG.TXT"), "OLD\r\nmore\r\n");
+    { File(fs, "log.txt", File::Mode::output).write("new"); }
+    EXPECT_EQ(drive.read("LOG.TXT"), "new");
+    { File(fs, "New.Txt", File::Mode::append).write("a"); }
+    EXPECT_EQ(drive.read("New.Txt"), "a");
+}
+
+TEST_F(Files, RecordsAreReadAndWrittenAtTheirOffset) {
+    File f(fs, "HRY.DAT", File::Mode::random);
+    EXPECT_EQ(f.length(), 0);
+    f.writeAt(107, std::string(107, 'b'));
+    EXPECT_EQ(f.length(), 214) << "writing past the end extends the file";
+    f.writeAt(0, std::string(107, 'a'));
+    EXPECT_EQ(f.readAt(100, 10), "aaaaaaabbb");
+    EXPECT_EQ(f.readAt(200, 107), std::string(14, 'b')) << "fewer bytes at the end";
+    EXPECT_EQ(f.readAt(500, 107), "");
+    EXPECT_EQ(outcome([&] { (void)f.readAt(-1, 1); }), "Bad record number");
+}
+
+TEST_F(Files, ModesRefuseWhatTheyAreNotFor) {
+    File input = open("x");
+    EXPECT_EQ(outcome([&] { input.write("y"); }), "Bad file mode");
+    EXPECT_EQ(outcome([&] { input.writeAt(0, "y"); }), "Bad file mode");
+    File output(fs, "OUT.TXT", File::Mode::output);
+    EXPECT_EQ(outcome([&] { (void)output.readLine(); }), "Bad file mode");
+    EXPECT_EQ(outcome([&] { (void)output.readAt(0, 1); }), "Bad file mode");
+    output.close();
+    EXPECT_EQ(outcome([&] { output.write("y"); }), "Bad file name or number");
+    File moved = std::move(input);
+    EXPECT_EQ(outcome([&] { (void)input.readLine(); }), "Bad file name or number");
+    EXPECT_EQ(moved.readLine(), "x");
+}
+
+struct LinesCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST_F(Files, LinesEndAtCrLfLfOrCr) {
+    const LinesCase cases[] = {
+        {"", {}},
+        {"one", {"one"}},
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"one\ntwo\rthree\r\n\r\nlast", {"one", "two", "three", "", "last"}},
+        {"\n\n", {"", ""}},
+        {"cr at end\r", {"cr at end"}},
+        {std::string(70000, 'x') + "\r\n", {std::string(70000, 'x')}},
+    };
+    for (const LinesCase& c : cases) {
+        File f = open(c.bytes);
+        std::vector<std::string> lines;
+        while (!f.atEnd()) {
+            lines.push_back(f.readLine());
+        }
+        EXPECT_EQ(lines, c.lines) << c.bytes.substr(0, 40);
+        EXPECT_EQ(outcome([&] { (void)f.readLine(); }), "Input past end of file");
+    }
+}
+
+TEST_F(Files, SeekAndWriteMoveTheSequentialPosition) {
+    File f = open("first\r\nsecond\r\n", File::Mode::random);
+    EXPECT_EQ(f.readLine(), "first");
+    f.seek(0);
+    f.write("FIRST");
+    EXPECT_EQ(f.readLine(), "");
+    EXPECT_EQ(f.readLine(), "second");
+    f.seek(2);
+    EXPECT_EQ(f.readLine(), "RST");
+}
+
+struct NumberCase {
+    std::string bytes;
+    std::vector<double> numbers;
+};
+
+TEST_F(Files, NumbersAreReadAsInputDoes) {
+    const NumberCase cases[] = {
+        {"2", {2}},
+        {" 2 ", {2}},
+        {"2.0\r\n", {2}},
+        {" 5 \r\n 12 \r\n", {5, 12}},
+        {"\r\n\r\n  -3", {-3}},
+        {"1,2 , 3\n4", {1, 2, 3, 4}},
+        {"1 2", {1, 2}},
+        {"+7.5E1", {75}},
+        {"1D2", {100}},
+        {"12abc", {12}},
+        {"abc", {0}},
+    };
+    for (const NumberCase& c : cases) {
+        File f = open(c.bytes);
+        std::vector<double> numbers;
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+            numbers.push_back(f.readNumber());
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.bytes;
+        EXPECT_EQ(outcome([&] { (void)f.readNumber(); }), "Input past end of file") << c.bytes;
+    }
+}
+
+struct ItemCase {
+    std::string bytes;
+    std::vector<std::string> items;
+};
+
+TEST_F(Files, ItemsEndAtACommaALineEndOrTheEnd) {
+    const ItemCase cases[] = {
+        {"GAMES", {"GAMES"}},
+        {"  MATHS ALGORITHMS  \r\nGAMES\r\n", {"MATHS ALGORITHMS", "GAMES"}},
+        {"a,b\nc", {"a", "b", "c"}},
+        {"\"x, y\",z", {"x, y", "z"}},
+        {"a,,b", {"a", "", "b"}},
+    };
+    for (const ItemCase& c : cases) {
+        File f = open(c.bytes);
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            items.push_back(f.readItem());
+        }
+        EXPECT_EQ(items, c.items) << c.bytes;
+        EXPECT_EQ(outcome([&] { (void)f.readItem(); }), "Input past end of file") << c.bytes;
+    }
+}
+
+TEST_F(Files, NothingToReadInAnEmptyFile) {
+    File f = open("");
+    EXPECT_TRUE(f.atEnd());
+    EXPECT_EQ(outcome([&] { (void)f.readItem(); }), "Input past end of file");
+    EXPECT_EQ(outcome([&] { (void)f.readNumber(); }), "Input past end of file");
+    EXPECT_EQ(outcome([&] { (void)f.readLine(); }), "Input past end of file");
+}
+
+TEST_F(Files, ARandomFileTheHostLetsUsOnlyReadServesItsRecords) {
+    if (test::runningAsRoot()) {
+        GTEST_SKIP() << "root writes every file";
+    }
+    drive.write("HRY.DAT", "record");
+    std::filesystem::permissions(drive / "HRY.DAT", std::filesystem::perms::owner_read);
+    File f(fs, "HRY.DAT", File::Mode::random);
+    EXPECT_EQ(f.readAt(0, 6), "record");
+    EXPECT_EQ(outcome([&] { f.writeAt(0, "x"); }), "Permission denied");
+    EXPECT_EQ(outcome([&] { File(fs, "HRY.DAT", File::Mode::output); }), "Permission denied");
+}
+
+}  // namespace
+}  // namespace dos

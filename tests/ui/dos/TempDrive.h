@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "ui/dos/FileSystem.h"
+
+namespace dos::test {
+
+// A temporary host directory that stands for a drive; removed with everything in it at the end.
+class TempDrive {
+  public:
+    TempDrive();
+    TempDrive(const TempDrive&) = delete;
+    TempDrive& operator=(const TempDrive&) = delete;
+    ~TempDrive();
+
+    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+    [[nodiscard]] std::filesystem::path operator/(std::string_view relative) const {
+        return root_ / relative;
+    }
+
+    // Host-side helpers, relative to the root; parent directories are created.
+    void makeDir(std::string_view relative) const;
+    void write(std::string_view relative, std::string_view bytes) const;
+    [[nodiscard]] std::string read(std::string_view relative) const;
+    [[nodiscard]] bool exists(std::string_view relative) const;
+
+  private:
+    std::filesystem::path root_;
+};
+
+// C: mapped to a temporary drive, the working directory at its root unless a test moves it.
+class DriveC : public ::testing::Test {
+  protected:
+    [[nodiscard]] DriveMap drives() const {
+        DriveMap map;
+        map.set('C', drive.root());
+        return map;
+    }
+    [[nodiscard]] FileSystem fileSystem(std::string_view cwdBelowRoot = "") const {
+        return FileSystem(drives(), drive.root() / cwdBelowRoot);
+    }
+
+    TempDrive drive;
+};
+
+[[nodiscard]] bool runningAsRoot();
+
+}  // namespace dos::test

@@ -1,0 +1,124 @@
+#include "ui/dos/Fd.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ui/dos/DosError.h"
+
+namespace dos {
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+    if (this != &other) {
+        (void)close();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+Fd::~Fd() {
+    (void)close();
+}
+
+int Fd::release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int Fd::close() {
+    if (fd_ < 0) {
+        return 0;
+    }
+    // Linux releases the descriptor even when close reports EINTR; never retry.
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+DirStream::DirStream(const char* path) : dir_(::opendir(path)) {}
+
+DirStream::~DirStream() {
+    if (dir_ != nullptr) {
+        ::closedir(dir_);
+    }
+}
+
+Fd openHost(const char* path, int flags, unsigned mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        throwErrno(errno);
+    }
+    return Fd(fd);
+}
+
+void writeAllAt(int fd, std::int64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+std::string readUpTo(int fd, std::int64_t offset, std::size_t n) {
+    std::string out(n, '\0');
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, out.data() + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno);
+        }
+        if (r == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    out.resize(got);
+    return out;
+}
+
+std::string readToEnd(int fd) {
+    std::string out;
+    char chunk[65536];
+    for (;;) {
+        ssize_t r = ::read(fd, chunk, sizeof chunk);
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno);
+        }
+        if (r == 0) {
+            return out;
+        }
+        out.append(chunk, static_cast<std::size_t>(r));
+    }
+}
+
+}  // namespace dos
