@@ -1,0 +1,53 @@
+#include "catalog/CounterFile.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "catalog/NumberForm.h"
+#include "catalog/RecordFile.h"
+#include "ui/dos/DosError.h"
+#include "ui/dos/File.h"
+
+namespace catalog {
+
+namespace {
+
+// An unknown group gives an empty name, which must not reach the host as the directory itself.
+void RequireName(std::string_view counterFile) {
+    if (counterFile.empty()) {
+        throw dos::DosError(dos::ErrorCode::BadFileName);
+    }
+}
+
+}  // namespace
+
+long ReadCounter(const dos::FileSystem& fs, std::string_view counterFile) {
+    RequireName(counterFile);
+    dos::File file(fs, counterFile, dos::File::Mode::input);
+    const double value = std::round(file.readNumber());
+    // The bounds of long as doubles: the upper one is exactly 2^63, which long cannot hold.
+    constexpr double kLow = static_cast<double>(std::numeric_limits<long>::min());
+    constexpr double kHigh = -kLow;
+    if (!(value >= kLow && value < kHigh)) {
+        throw dos::DosError(dos::ErrorCode::Overflow);
+    }
+    return static_cast<long>(value);
+}
+
+void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long n) {
+    RequireName(counterFile);
+    fs.atomicReplace(counterFile, NumberForm(n) + "\r\n");
+}
+
+int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group,
+                 const CatalogueRecord& record) {
+    RecordFile records(fs, group.recordFile);
+    // Read for its failures alone: the record count, not the counter, says where the record goes.
+    static_cast<void>(ReadCounter(fs, group.counterFile));
+    const int n = records.Append(record);
+    WriteCounter(fs, group.counterFile, n);
+    return n;
+}
+
+}  // namespace catalog

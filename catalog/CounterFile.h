@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "catalog/CatalogueRecord.h"
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// The first number of a group's counter file: leading blanks skipped, up to a blank, comma or
+// line end. A missing file is "File not found", a file without any item "Input past end of
+// file", a number beyond the range of long "Overflow", an empty name (an unknown group) "Bad
+// file name". The system never creates a counter file: an installation provides one holding 0
+// for every group.
+[[nodiscard]] long ReadCounter(const dos::FileSystem& fs, std::string_view counterFile);
+
+// Replaces the counter file with the one line NumberForm(n) CR LF (" 12 \r\n"), atomically: a
+// reader sees the old number or the new one, never an empty file.
+void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long n);
+
+// Adds a new header to the group: opens the record file (creating it when missing), reads the
+// counter, so that a missing or empty counter fails before anything is written, stores the
+// record at RecordCount() + 1 and the counter as that number, which is returned. The record
+// goes after the last whole record whatever the counter held: a counter that disagrees with the
+// record file never overwrites a record or leaves a hole, and is set right by the write.
+int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record);
+
+}  // namespace catalog

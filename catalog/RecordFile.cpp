@@ -1,0 +1,102 @@
+#include "catalog/RecordFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "ui/dos/DosError.h"
+
+namespace catalog {
+
+namespace {
+
+// Records per read when the whole file is scanned: about 110 KB a read.
+constexpr int kBlockRecords = 1024;
+
+[[nodiscard]] dos::File OpenRecordFile(const dos::FileSystem& fs, std::string_view recordFile) {
+    if (recordFile.empty()) {
+        throw dos::DosError(dos::ErrorCode::BadFileName);
+    }
+    return dos::File(fs, recordFile, dos::File::Mode::random);
+}
+
+[[nodiscard]] std::int64_t OffsetOf(int n) {
+    return static_cast<std::int64_t>(n - 1) * static_cast<std::int64_t>(kRecordSize);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(const dos::FileSystem& fs, std::string_view recordFile)
+    : file_(OpenRecordFile(fs, recordFile)) {}
+
+int RecordFile::RecordCount() const {
+    const std::int64_t count = file_.length() / static_cast<std::int64_t>(kRecordSize);
+    return static_cast<int>(std::min<std::int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+CatalogueRecord RecordFile::Read(int n) const {
+    if (n < 1 || n > RecordCount()) {
+        throw dos::DosError(dos::ErrorCode::BadRecordNumber);
+    }
+    return CatalogueRecord::fromBytes(file_.readAt(OffsetOf(n), kRecordSize));
+}
+
+std::vector<CatalogueRecord> RecordFile::ReadRange(int first, int count) const {
+    if (count < 0 || first < 1 || count > RecordCount() - (first - 1)) {
+        throw dos::DosError(dos::ErrorCode::BadRecordNumber);
+    }
+    const std::string bytes =
+        file_.readAt(OffsetOf(first), static_cast<std::size_t>(count) * kRecordSize);
+    std::vector<CatalogueRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    const std::string_view view(bytes);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t offset = static_cast<std::size_t>(i) * kRecordSize;
+        records.push_back(CatalogueRecord::fromBytes(view.substr(std::min(offset, view.size()))));
+    }
+    return records;
+}
+
+std::vector<CatalogueRecord> RecordFile::ReadAll() const {
+    const int total = RecordCount();
+    std::vector<CatalogueRecord> records;
+    records.reserve(static_cast<std::size_t>(total));
+    for (int first = 1; first <= total; first += kBlockRecords) {
+        std::vector<CatalogueRecord> block =
+            ReadRange(first, std::min(kBlockRecords, total - first + 1));
+        std::move(block.begin(), block.end(), std::back_inserter(records));
+    }
+    return records;
+}
+
+void RecordFile::Write(int n, const CatalogueRecord& record) {
+    if (n < 1 || n > RecordCount() + 1) {
+        throw dos::DosError(dos::ErrorCode::BadRecordNumber);
+    }
+    file_.writeAt(OffsetOf(n), record.toBytes());
+}
+
+int RecordFile::Append(const CatalogueRecord& record) {
+    const int n = RecordCount() + 1;
+    Write(n, record);
+    return n;
+}
+
+std::optional<int> FindLiveRecord(const RecordFile& records, std::string_view name) {
+    const int total = records.RecordCount();
+    for (int first = 1; first <= total; first += kBlockRecords) {
+        const std::vector<CatalogueRecord> block =
+            records.ReadRange(first, std::min(kBlockRecords, total - first + 1));
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const CatalogueRecord& record = block[i];
+            if (!IsLookupDeleted(record) && record.fileName.find(name) != std::string::npos) {
+                return first + static_cast<int>(i);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace catalog

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "catalog/CatalogueRecord.h"
+#include "ui/dos/File.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// A group's record file opened for record access: 107-byte records numbered from 1, no
+// header. Bytes of an incomplete last record are never read and are overwritten by the next
+// append. The file stays open for the object's lifetime.
+class RecordFile {
+  public:
+    // construction
+    // Opens the record file of the current directory, creating a missing one empty (so merely
+    // listing a group leaves an empty record file behind). An empty name is "Bad file name".
+    RecordFile(const dos::FileSystem& fs, std::string_view recordFile);
+
+    // queries
+    // Whole records in the file: its length divided by 107, rounded down.
+    [[nodiscard]] int RecordCount() const;
+    // Record n, 1 <= n <= RecordCount(); "Bad record number" otherwise.
+    [[nodiscard]] CatalogueRecord Read(int n) const;
+    // Records first .. first + count - 1 in one read; the range must lie within the file.
+    [[nodiscard]] std::vector<CatalogueRecord> ReadRange(int first, int count) const;
+    // Every record in record order, read in large blocks.
+    [[nodiscard]] std::vector<CatalogueRecord> ReadAll() const;
+
+    // operations
+    // Stores record n, 1 <= n <= RecordCount() + 1 (the last number appends); each field is
+    // fitted to its width. "Bad record number" otherwise.
+    void Write(int n, const CatalogueRecord& record);
+    // Stores the record at RecordCount() + 1 and returns its number.
+    int Append(const CatalogueRecord& record);
+
+  private:
+    dos::File file_;
+};
+
+// The first record, in record order, that is not lookup-deleted and whose 12-character
+// file-name field holds name (compared with case); nothing when there is none. The callers
+// pass the entry's own 12-character field, so in practice the two fields are equal.
+[[nodiscard]] std::optional<int> FindLiveRecord(const RecordFile& records, std::string_view name);
+
+}  // namespace catalog

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "catalog/ArchiverCommands.h"
+#include "tests/catalog/TempDrive.h"
+
+namespace catalog {
+namespace {
+
+using testing::TempDrive;
+
+struct LineCase {
+    const char* what;
+    std::string line;
+    std::string expected;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, JoinsThePiecesExactly) {
+    EXPECT_EQ(GetParam().line, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(LineCase{"add", AddCommand("HRY", "C:\\SRC\\TETRIS.C"),
+                               "pkzip -a HRY C:\\SRC\\TETRIS.C> temp.lst"},
+                      LineCase{"remove", RemoveCommand("HRY", "TETRIS.C    "),
+                               "pkzip -d HRY TETRIS.C    > temp.lst"},
+                      LineCase{"extract", ExtractCommand("HRY", "TETRIS.C    ", "D:\\OUT\\"),
+                               "PKUNZIP -e -o HRY TETRIS.C     D:\\OUT\\>list.lst"},
+                      LineCase{"view", ViewCommand("HRY", "TETRIS.C    "),
+                               "PKUNZIP -e HRY TETRIS.C    >list.lst"},
+                      LineCase{"view of a full name", ViewCommand("GRAFIKA", "ABCDEFGH.PAS"),
+                               "PKUNZIP -e GRAFIKA ABCDEFGH.PAS>list.lst"},
+                      LineCase{"duplicate check", DuplicateCheckCommand("HRY"),
+                               "Ukaz HRY> list.lst"},
+                      LineCase{"unknown group", ExtractCommand("", "A.C         ", "C:\\"),
+                               "PKUNZIP -e -o  A.C          C:\\>list.lst"}));
+
+// Fake archivers in the current directory: each notes its arguments in args.txt, prints a line
+// and ends with the status asked for.
+class ArchiverRunTest : public TempDrive {
+  protected:
+    void fakeProgram(std::string_view name, int status) const {
+        writeScript(name, "printf '%s|' \"$@\" > args.txt\necho done\nexit " +
+                              std::to_string(status) + "\n");
+    }
+    [[nodiscard]] std::string arguments() const { return readFile("args.txt"); }
+};
+
+TEST_F(ArchiverRunTest, AddRunsPkzipAndDeletesTempList) {
+    fakeProgram("pkzip", 0);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\SRC\\TETRIS.C"), 0);
+    EXPECT_EQ(arguments(), "-a|HRY|C:\\SRC\\TETRIS.C|");
+    EXPECT_FALSE(exists("temp.lst"));
+}
+
+TEST_F(ArchiverRunTest, RemoveGivesTheMemberWithoutItsBlanks) {
+    fakeProgram("PKZIP", 0);
+    EXPECT_EQ(RunRemove(fs(), "HRY", "TETRIS.C    "), 0);
+    EXPECT_EQ(arguments(), "-d|HRY|TETRIS.C|");
+    EXPECT_FALSE(exists("temp.lst"));
+}
+
+TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
+    fakeProgram("pkunzip", 0);
+    EXPECT_EQ(RunExtract(fs(), "HRY", "TETRIS.C    ", "C:\\OUT\\"), 0);
+    EXPECT_EQ(arguments(), "-e|-o|HRY|TETRIS.C|C:\\OUT\\|");
+    EXPECT_FALSE(exists("list.lst"));
+
+    EXPECT_EQ(RunView(fs(), "HRY", "TETRIS.C    "), 0);
+    EXPECT_EQ(arguments(), "-e|HRY|TETRIS.C|");
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+TEST_F(ArchiverRunTest, FailedRunGivesItsStatusAndStillDeletesTheList) {
+    fakeProgram("pkzip", 3);
+    fakeProgram("pkunzip", 9);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), 3);
+    EXPECT_EQ(RunRemove(fs(), "HRY", "A.C         "), 3);
+    EXPECT_FALSE(exists("temp.lst"));
+    EXPECT_EQ(RunExtract(fs(), "HRY", "A.C         ", "C:\\"), 9);
+    EXPECT_EQ(RunView(fs(), "HRY", "A.C         "), 9);
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+TEST_F(ArchiverRunTest, MissingProgramIsAFailedRun) {
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), kNotRun);
+    EXPECT_EQ(RunView(fs(), "HRY", "A.C         "), kNotRun);
+    EXPECT_FALSE(exists("temp.lst"));
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+TEST_F(ArchiverRunTest, MissingListFileIsNoError) {
+    writeScript("pkzip", "rm -f temp.lst\n");
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), 0);
+    EXPECT_FALSE(exists("temp.lst"));
+}
+
+struct ListingCase {
+    const char* what;
+    std::string listing;
+    std::string name;
+    bool inArchive;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DuplicateCheckTest : public TempDrive, public ::testing::WithParamInterface<ListingCase> {};
+
+TEST_P(DuplicateCheckTest, LooksForTheNameInEveryItem) {
+    writeFile("listing.txt", GetParam().listing);
+    writeScript("UKAZ", "echo \"$1\" > args.txt\ncat listing.txt\n");
+    EXPECT_EQ(RunDuplicateCheck(fs(), "HRY", GetParam().name), GetParam().inArchive);
+    EXPECT_EQ(readFile("args.txt"), "HRY\n");
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, DuplicateCheckTest,
+    ::testing::Values(
+        ListingCase{"one name a line", "A.C\r\nTETRIS.C\r\nB.PAS\r\n", "TETRIS.C", true},
+        ListingCase{"line feeds only", "A.C\nTETRIS.C\n", "TETRIS.C", true},
+        ListingCase{"no final line end", "A.C\r\nTETRIS.C", "TETRIS.C", true},
+        ListingCase{"items between commas", "A.C, TETRIS.C,B.PAS\r\n", "TETRIS.C", true},
+        ListingCase{"leading blanks", "   TETRIS.C\r\n", "TETRIS.C", true},
+        ListingCase{"upper case in the listing", "TETRIS.C\r\n", "tetris.c", true},
+        ListingCase{"lower case in the listing", "tetris.c\r\n", "TETRIS.C", false},
+        ListingCase{"inside a longer name", "HRYTETRS.ZIP\r\n", "TET", true},
+        ListingCase{"a comma parts the items", "TETRIS,C\r\n", "TETRIS,C", false},
+        ListingCase{"no match", "A.C\r\nB.PAS\r\n", "TETRIS.C", false},
+        ListingCase{"empty listing", "", "TETRIS.C", false},
+        ListingCase{"blank lines only", "\r\n\r\n  \r\n", "TETRIS.C", false}));
+
+TEST_F(ArchiverRunTest, DuplicateCheckWithoutUkazFindsNothing) {
+    EXPECT_FALSE(RunDuplicateCheck(fs(), "HRY", "TETRIS.C"));
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+TEST_F(ArchiverRunTest, DuplicateCheckReadsTheListingOfAFailedRun) {
+    writeScript("ukaz", "echo TETRIS.C\nexit 2\n");
+    EXPECT_TRUE(RunDuplicateCheck(fs(), "HRY", "TETRIS.C"));
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+}  // namespace
+}  // namespace catalog

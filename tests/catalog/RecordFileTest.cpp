@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalog/CatalogueRecord.h"
+#include "catalog/RecordFile.h"
+#include "tests/catalog/Printers.h"
+#include "tests/catalog/TempDrive.h"
+#include "ui/dos/DosError.h"
+
+namespace catalog {
+namespace {
+
+using testing::TempDrive;
+using namespace std::string_literals;
+
+CatalogueRecord Entry(std::string_view description, std::string_view fileName) {
+    return CatalogueRecord{
+        std::string(description), "Author", std::string(fileName), "1.1.1995", "C", "Disk"}
+        .fitted();
+}
+
+std::string Stored(std::initializer_list<CatalogueRecord> records) {
+    std::string bytes;
+    for (const CatalogueRecord& record : records) {
+        bytes += record.toBytes();
+    }
+    return bytes;
+}
+
+void ExpectDosError(dos::ErrorCode code, const auto& action) {
+    try {
+        action();
+        ADD_FAILURE() << "no failure, expected " << dos::errorText(code);
+    } catch (const dos::DosError& e) {
+        EXPECT_EQ(e.code(), code) << e.what();
+    }
+}
+
+using RecordFileTest = TempDrive;
+
+TEST_F(RecordFileTest, OpeningCreatesMissingFileEmpty) {
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(records.RecordCount(), 0);
+    EXPECT_TRUE(records.ReadAll().empty());
+    EXPECT_TRUE(exists("HRY.DAT"));
+    EXPECT_EQ(readFile("HRY.DAT"), "");
+}
+
+TEST_F(RecordFileTest, OpensExistingFileWithoutRegardToCase) {
+    writeFile("hry.dat", Stored({Entry("One", "ONE.C")}));
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(records.RecordCount(), 1);
+    EXPECT_FALSE(exists("HRY.DAT"));
+}
+
+TEST_F(RecordFileTest, EmptyNameIsBadFileName) {
+    ExpectDosError(dos::ErrorCode::BadFileName, [&] { RecordFile records(fs(), ""); });
+}
+
+TEST_F(RecordFileTest, IncompleteLastRecordIsNeverRead) {
+    std::string bytes;
+    for (int i = 1; i <= 5; ++i) {
+        bytes += Entry("Entry " + std::to_string(i), "E" + std::to_string(i) + ".C").toBytes();
+    }
+    bytes += std::string(50, 'x');
+    writeFile("HRY.DAT", bytes);
+
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(records.RecordCount(), 5);
+    EXPECT_EQ(records.Read(5), Entry("Entry 5", "E5.C"));
+    EXPECT_EQ(records.ReadAll().size(), 5u);
+    ExpectDosError(dos::ErrorCode::BadRecordNumber, [&] { (void)records.Read(6); });
+}
+
+TEST_F(RecordFileTest, RecordNumbersOutsideTheFileAreRefused) {
+    writeFile("HRY.DAT", Stored({Entry("One", "ONE.C"), Entry("Two", "TWO.C")}));
+    RecordFile records(fs(), "HRY.DAT");
+    for (int n : {0, -1, 3}) {
+        ExpectDosError(dos::ErrorCode::BadRecordNumber, [&] { (void)records.Read(n); });
+    }
+    for (int n : {0, 4}) {
+        ExpectDosError(dos::ErrorCode::BadRecordNumber,
+                       [&] { records.Write(n, Entry("Hole", "HOLE.C")); });
+    }
+    EXPECT_EQ(readFile("HRY.DAT"), Stored({Entry("One", "ONE.C"), Entry("Two", "TWO.C")}));
+}
+
+TEST_F(RecordFileTest, WrittenFileHoldsTheRecordsByteForByte) {
+    {
+        RecordFile records(fs(), "HRY.DAT");
+        EXPECT_EQ(records.Append(CatalogueRecord{"Quick sort", "J. Novak", "QSORT.PAS", "1.2.1994",
+                                                 "Pascal", "BBS"}),
+                  1);
+        EXPECT_EQ(records.Append(CatalogueRecord{"Tetris", "Anon", "TETRIS.C", "", "C", ""}), 2);
+        records.Write(3, CatalogueRecord{"Sound", "", "BEEP.ASM", "", "", ""});
+        records.Write(1, MakeDeleted(records.Read(1)));
+        EXPECT_EQ(records.RecordCount(), 3);
+    }
+    // description 30, author 25, file name 12, date 10, language 10, origin 20
+    const std::string expected =
+        "@@@@@@                        @@@@@@                   QSORT.PAS   "
+        "@@@@@@    @@@@@@    @@@@@@              "
+        "Tetris                        Anon                     TETRIS.C    "
+        "          C                             "
+        "Sound                                                  BEEP.ASM    "
+        "                                        ";
+    EXPECT_EQ(readFile("HRY.DAT"), expected);
+}
+
+TEST_F(RecordFileTest, AppendOverwritesAnIncompleteTail) {
+    writeFile("HRY.DAT", Stored({Entry("One", "ONE.C")}) + std::string(50, '\0'));
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(records.Append(Entry("Two", "TWO.C")), 2);
+    EXPECT_EQ(readFile("HRY.DAT"), Stored({Entry("One", "ONE.C"), Entry("Two", "TWO.C")}));
+}
+
+TEST_F(RecordFileTest, NulBytesTravelThroughTheFile) {
+    std::string bytes = Entry("Hole", "HOLE.C").toBytes();
+    bytes[3] = '\0';
+    bytes[60] = '\0';
+    writeFile("HRY.DAT", bytes + std::string(kRecordSize, '\0'));
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(records.Read(1).description.substr(0, 5), "Hol\0 "s);
+    EXPECT_EQ(records.Read(2).toBytes(), std::string(kRecordSize, '\0'));
+    records.Write(1, records.Read(1));
+    EXPECT_EQ(readFile("HRY.DAT"), bytes + std::string(kRecordSize, '\0'));
+}
+
+TEST_F(RecordFileTest, ReadAllCrossesBlockBoundaries) {
+    std::string bytes;
+    for (int i = 1; i <= 2500; ++i) {
+        bytes += Entry("Entry", "E" + std::to_string(i) + ".C").toBytes();
+    }
+    writeFile("HRY.DAT", bytes);
+    RecordFile records(fs(), "HRY.DAT");
+    const std::vector<CatalogueRecord> all = records.ReadAll();
+    ASSERT_EQ(all.size(), 2500u);
+    EXPECT_EQ(all[1023].fileName, FitField("E1024.C", 12));
+    EXPECT_EQ(all[1024].fileName, FitField("E1025.C", 12));
+    EXPECT_EQ(all[2499].fileName, FitField("E2500.C", 12));
+    EXPECT_EQ(FindLiveRecord(records, FitField("E2049.C", 12)), 2049);
+}
+
+struct FindCase {
+    const char* what;
+    std::vector<CatalogueRecord> records;
+    std::string name;
+    std::optional<int> expected;
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FindLiveRecordTest : public TempDrive, public ::testing::WithParamInterface<FindCase> {};
+
+TEST_P(FindLiveRecordTest, FindsTheFirstLiveRecordOfTheName) {
+    std::string bytes;
+    for (const CatalogueRecord& record : GetParam().records) {
+        bytes += record.toBytes();
+    }
+    writeFile("HRY.DAT", bytes);
+    RecordFile records(fs(), "HRY.DAT");
+    EXPECT_EQ(FindLiveRecord(records, GetParam().name), GetParam().expected);
+}
+
+const CatalogueRecord kDeletedQsort = MakeDeleted(Entry("Quick sort", "QSORT.PAS"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindLiveRecordTest,
+    ::testing::Values(
+        FindCase{"empty file", {}, "QSORT.PAS   ", std::nullopt},
+        FindCase{"the only record", {Entry("Quick sort", "QSORT.PAS")}, "QSORT.PAS   ", 1},
+        FindCase{"removed then added again",
+                 {Entry("Other", "A.C"), kDeletedQsort, Entry("Quick sort", "QSORT.PAS")},
+                 "QSORT.PAS   ",
+                 3},
+        FindCase{"removed only", {kDeletedQsort}, "QSORT.PAS   ", std::nullopt},
+        FindCase{"marker amid words",
+                 {Entry("old @@@@@@ one", "QSORT.PAS")},
+                 "QSORT.PAS   ",
+                 std::nullopt},
+        FindCase{"first of two live",
+                 {Entry("A", "QSORT.PAS"), Entry("B", "QSORT.PAS")},
+                 "QSORT.PAS   ",
+                 1},
+        FindCase{"case counts", {Entry("Quick sort", "qsort.pas")}, "QSORT.PAS   ", std::nullopt},
+        FindCase{"substring of the field", {Entry("Quick sort", "QSORT.PAS")}, "SORT", 1},
+        FindCase{"trailing blanks take part",
+                 {Entry("Quick sort", "QSORT.PASCAL")},
+                 "QSORT.PAS   ",
+                 std::nullopt}));
+
+}  // namespace
+}  // namespace catalog

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/dos/FileSystem.h"
+
+namespace catalog::testing {
+
+// A fresh host directory mapped as drive C:, with the DOS current directory C:\MORAK inside
+// it; everything is removed again after the test.
+class TempDrive : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    [[nodiscard]] const dos::FileSystem& fs() const { return *fs_; }
+    [[nodiscard]] std::filesystem::path hostPath(std::string_view name) const;
+
+    // Files of the current directory, seen from the host side.
+    void writeFile(std::string_view name, std::string_view bytes) const;
+    [[nodiscard]] std::string readFile(std::string_view name) const;
+    [[nodiscard]] bool exists(std::string_view name) const;
+    // An executable shell script in the current directory, found there first by the shell.
+    void writeScript(std::string_view name, std::string_view body) const;
+
+  private:
+    std::filesystem::path root_;
+    std::filesystem::path cwd_;
+    std::unique_ptr<dos::FileSystem> fs_;
+};
+
+}  // namespace catalog::testing
