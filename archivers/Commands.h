@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace archivers {
+
+// pkzip -a ARCH PATH: store the file at PATH in the archive under its bare name.
+struct AddCommand {
+    std::string archive;
+    std::string path;
+};
+
+// pkzip -d ARCH MEMBER: take the member out of the archive.
+struct DeleteCommand {
+    std::string archive;
+    std::string member;
+};
+
+using PkzipCommand = std::variant<AddCommand, DeleteCommand>;
+
+// pkunzip -e [-o] ARCH MEMBER [DIR]: write the member into DIR (the current directory when
+// left out); -o replaces a file of that name.
+struct ExtractCommand {
+    std::string archive;
+    std::string member;
+    std::string directory;  // empty: the current directory
+    bool overwrite = false;
+};
+
+// ukaz ARCH: the member names, one a line.
+struct ListCommand {
+    std::string archive;
+};
+
+inline constexpr std::string_view pkzipUsage =
+    "usage: pkzip -a ARCHIVE FILE | pkzip -d ARCHIVE MEMBER";
+inline constexpr std::string_view pkunzipUsage =
+    "usage: pkunzip -e [-o] ARCHIVE MEMBER [DIRECTORY]";
+inline constexpr std::string_view ukazUsage = "usage: ukaz ARCHIVE";
+
+// The command a tool's arguments (program name left out) ask for; nullopt for bad usage.
+// Options are read without regard to case, as DOS reads them.
+[[nodiscard]] std::optional<PkzipCommand> parsePkzip(std::span<const std::string> args);
+[[nodiscard]] std::optional<ExtractCommand> parsePkunzip(std::span<const std::string> args);
+[[nodiscard]] std::optional<ListCommand> parseUkaz(std::span<const std::string> args);
+
+}  // namespace archivers

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "archivers/Commands.h"
+#include "archivers/Progress.h"
+#include "ui/dos/FileSystem.h"
+
+namespace archivers {
+
+// The tools' operations. Paths are DOS paths resolved through fs (or host paths starting with
+// '/'); each returns what the tool prints on standard output and throws DosError on failure,
+// progress saying which step failed.
+
+// Stores the file under its bare name; a member of that name (without regard to case) is
+// replaced, keeping the spelling it was stored with. The archive is created when missing (a
+// 0-byte file counts as missing) and refused when damaged.
+[[nodiscard]] std::string addFile(const dos::FileSystem& fs, const AddCommand& command,
+                                  Progress& progress);
+
+// Takes every member of that name (without regard to case) out of the archive. A member or
+// archive that is not there is no failure: what the caller relies on, the member being gone,
+// holds. An archive left without members is deleted.
+[[nodiscard]] std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
+                                       Progress& progress);
+
+// Writes the member into the directory (see extractMember). Without overwrite a file of that
+// name is left alone and the extraction fails with "File already exists".
+[[nodiscard]] std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command,
+                                      Progress& progress);
+
+// The member names as stored, one a line, escaped for the terminal; nothing else, since the
+// caller searches every line of the output for a file name.
+[[nodiscard]] std::string listMembers(const dos::FileSystem& fs, const ListCommand& command,
+                                      Progress& progress);
+
+}  // namespace archivers

@@ -1,0 +1,21 @@
+#include <string>
+#include <vector>
+
+#include "archivers/Commands.h"
+#include "archivers/Operations.h"
+#include "archivers/Progress.h"
+#include "archivers/Tool.h"
+#include "ui/dos/FileSystem.h"
+
+// pkunzip -e [-o] ARCH MEMBER [DIR] writes one member into a directory.
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto command = archivers::parsePkunzip(args);
+    if (!command) {
+        return archivers::usageError(archivers::pkunzipUsage);
+    }
+    return archivers::runTool("pkunzip",
+                              [&](const dos::FileSystem& fs, archivers::Progress& progress) {
+                                  return archivers::extractFile(fs, *command, progress);
+                              });
+}

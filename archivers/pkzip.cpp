@@ -1,0 +1,25 @@
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "archivers/Commands.h"
+#include "archivers/Operations.h"
+#include "archivers/Progress.h"
+#include "archivers/Tool.h"
+#include "ui/dos/FileSystem.h"
+
+// pkzip -a ARCH PATH adds or replaces a file; pkzip -d ARCH MEMBER takes a member out.
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto command = archivers::parsePkzip(args);
+    if (!command) {
+        return archivers::usageError(archivers::pkzipUsage);
+    }
+    return archivers::runTool("pkzip", [&](const dos::FileSystem& fs,
+                                           archivers::Progress& progress) {
+        if (const auto* add = std::get_if<archivers::AddCommand>(&*command)) {
+            return archivers::addFile(fs, *add, progress);
+        }
+        return archivers::deleteMember(fs, std::get<archivers::DeleteCommand>(*command), progress);
+    });
+}

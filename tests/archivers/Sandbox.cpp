@@ -1,0 +1,163 @@
+#include "tests/archivers/Sandbox.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace archivers::testing {
+
+namespace {
+
+// The parent's environment without any drive of its own, plus the sandbox's drives.
+[[nodiscard]] std::vector<std::string> childEnvironment(const Sandbox& sandbox) {
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "MORAK_", 6) != 0) {
+            env.emplace_back(*entry);
+        }
+    }
+    env.push_back("MORAK_DRIVE_C=" + sandbox.c().string());
+    env.push_back("MORAK_DRIVE_D=" + sandbox.d().string());
+    return env;
+}
+
+[[nodiscard]] std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (auto& s : strings) {
+        result.push_back(s.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+[[nodiscard]] int openCapture(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw std::runtime_error("cannot create " + path.string());
+    }
+    return fd;
+}
+
+// Only async-signal-safe calls between fork and exec.
+[[noreturn]] void startChild(const std::filesystem::path& cwd, const RunOptions& options, int out,
+                             int err, char** argv, char** envp) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::chdir(cwd.c_str()) != 0) {
+        ::_exit(126);
+    }
+    if (options.fileSizeLimit) {
+        const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "archivers-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary directory");
+    }
+    root_ = pattern;
+    std::filesystem::create_directory(c());
+    std::filesystem::create_directory(d());
+}
+
+Sandbox::~Sandbox() {
+    // A test may have taken permissions away; give them back so everything can go.
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink(ec)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        }
+    }
+    std::filesystem::remove_all(root_, ec);
+}
+
+ToolRun Sandbox::run(const std::string& program, const std::vector<std::string>& args,
+                     const RunOptions& options) const {
+    std::vector<std::string> argvStrings{program};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<std::string> envStrings = childEnvironment(*this);
+    auto argv = pointers(argvStrings);
+    auto envp = pointers(envStrings);
+    const int out = openCapture(root_ / ".stdout");
+    const int err = openCapture(root_ / ".stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        startChild(options.cwd.value_or(c()), options, out, err, argv.data(), envp.data());
+    }
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    ::close(out);
+    ::close(err);
+    ToolRun result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    result.out = readFile(root_ / ".stdout");
+    result.err = readFile(root_ / ".stderr");
+    return result;
+}
+
+std::string pkzip() {
+    return PKZIP_PATH;
+}
+std::string pkunzip() {
+    return PKUNZIP_PATH;
+}
+std::string ukaz() {
+    return UKAZ_PATH;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw std::runtime_error("cannot read " + path.string());
+    }
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string noise(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    std::generate(bytes.begin(), bytes.end(), [&] { return static_cast<char>(random()); });
+    return bytes;
+}
+
+std::vector<std::string> entries(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isOneLine(const std::string& text) {
+    return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
+}
+
+}  // namespace archivers::testing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace archivers::testing {
+
+// What a program run left: its exit status and both outputs.
+struct ToolRun {
+    int status = -1;  // the exit status, 128 + signal when killed
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::optional<std::filesystem::path> cwd;  // the sandbox's C: when not given
+    std::optional<rlim_t> fileSizeLimit;       // RLIMIT_FSIZE of the child
+};
+
+// A temporary DOS machine: drive C: and drive D: are directories of a fresh temporary root,
+// removed with everything in it at the end. Programs run with that drive map only.
+class Sandbox {
+public:
+    // construction
+    Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+    ~Sandbox();
+
+    // queries
+    [[nodiscard]] const std::filesystem::path& root() const { return root_; }
+    [[nodiscard]] std::filesystem::path c() const { return root_ / "c"; }
+    [[nodiscard]] std::filesystem::path d() const { return root_ / "d"; }
+
+    // operations
+    // Runs program (a path) with args, standard input from /dev/null.
+    [[nodiscard]] ToolRun run(const std::string& program, const std::vector<std::string>& args,
+                              const RunOptions& options = {}) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+[[nodiscard]] std::string pkzip();
+[[nodiscard]] std::string pkunzip();
+[[nodiscard]] std::string ukaz();
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+[[nodiscard]] std::string readFile(const std::filesystem::path& path);
+// Bytes that deflate cannot shrink, the same for the same seed.
+[[nodiscard]] std::string noise(std::size_t size, unsigned seed = 1);
+// The names in a directory, sorted.
+[[nodiscard]] std::vector<std::string> entries(const std::filesystem::path& directory);
+// Whether the text is exactly one line ending in a line feed.
+[[nodiscard]] bool isOneLine(const std::string& text);
+
+}  // namespace archivers::testing

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/archivers/Sandbox.h"
+#include "tests/archivers/ZipFixtures.h"
+
+namespace archivers::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UkazTest : public ::testing::Test {
+protected:
+    [[nodiscard]] fs::path archive() const { return box.c() / "HRY.ZIP"; }
+    [[nodiscard]] ToolRun list() const { return box.run(ukaz(), {"hry"}); }
+
+    Sandbox box;
+};
+
+TEST_F(UkazTest, ListsTheNamesAsStoredOneALine) {
+    writeArchive(archive(), {{"Game.C", "1"}, {"src/Other.TXT", "2"}, {"lower", ""}});
+    const auto run = list();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Game.C\nsrc/Other.TXT\nlower\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(UkazTest, NamesCannotSendControlSequences) {
+    writeArchive(archive(), {{"evil\x1b]0;owned\a", "1"},
+                             {"\x9b"
+                              "2J",
+                              "2"}});
+    const auto run = list();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "evil\\x1B]0;owned\\x07\n\\x9B2J\n");
+}
+
+TEST_F(UkazTest, AZeroByteArchiveHasNoMembers) {
+    writeFile(archive(), "");
+    const auto run = list();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(UkazTest, AMissingArchiveIsAFailure) {
+    const auto run = list();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(isOneLine(run.err)) << run.err;
+    EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
+}
+
+TEST(DamagedArchives, ReadingToolsFailWithOneLine) {
+    struct Damage {
+        const char* what;
+        void (*apply)(const fs::path&);
+    };
+    const Damage damages[] = {
+        {"truncated to half", [](const auto& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"last byte cut", [](const auto& p) { fs::resize_file(p, fs::file_size(p) - 1); }},
+        {"only the first 30 bytes", [](const auto& p) { fs::resize_file(p, 30); }},
+        {"not an archive", [](const auto& p) { writeFile(p, std::string(5000, 'x')); }},
+        {"central directory damaged",
+         [](const auto& p) { flipByte(p, offsetOf(p, "PK\x01\x02")); }},
+    };
+    for (const auto& damage : damages) {
+        Sandbox box;
+        writeArchive(box.c() / "HRY.ZIP", {{"first.txt", noise(3000)}, {"second.txt", "2"}});
+        damage.apply(box.c() / "HRY.ZIP");
+        const ToolRun runs[] = {box.run(ukaz(), {"HRY"}),
+                                box.run(pkunzip(), {"-e", "HRY", "first.txt"})};
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.status, 1) << damage.what;
+            EXPECT_TRUE(isOneLine(run.err)) << damage.what << ": " << run.err;
+        }
+        EXPECT_FALSE(fs::exists(box.c() / "first.txt")) << damage.what;
+    }
+}
+
+TEST(Usage, BadUsageGetsAUsageLine) {
+    Sandbox box;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {pkzip(), {}},
+        {pkzip(), {"-x", "HRY", "A"}},
+        {pkzip(), {"-a", "HRY"}},
+        {pkunzip(), {"HRY", "A"}},
+        {pkunzip(), {"-e", "HRY"}},
+        {ukaz(), {}},
+        {ukaz(), {"A", "B"}},
+    };
+    for (const auto& [program, args] : cases) {
+        const auto run = box.run(program, args);
+        EXPECT_EQ(run.status, 2) << program << " " << args.size();
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(isOneLine(run.err)) << run.err;
+        EXPECT_EQ(run.err.rfind("usage: ", 0), 0u) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace archivers::testing

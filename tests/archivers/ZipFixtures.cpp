@@ -1,0 +1,103 @@
+#include "tests/archivers/ZipFixtures.h"
+
+#include <zip.h>
+
+#include <stdexcept>
+
+#include "tests/archivers/Sandbox.h"
+
+namespace archivers::testing {
+
+namespace {
+
+void addMember(zip_t* zip, const Member& member) {
+    zip_source_t* source = zip_source_buffer(zip, member.data.data(), member.data.size(), 0);
+    const zip_int64_t index =
+        source == nullptr ? -1 : zip_file_add(zip, member.name.c_str(), source, ZIP_FL_ENC_RAW);
+    if (index < 0) {
+        zip_source_free(source);
+        throw std::runtime_error("cannot add fixture member " + member.name);
+    }
+    const auto i = static_cast<zip_uint64_t>(index);
+    if (member.stored) {
+        zip_set_file_compression(zip, i, ZIP_CM_STORE, 0);
+    }
+    if (member.unixMode) {
+        zip_file_set_external_attributes(zip, i, 0, ZIP_OPSYS_UNIX, *member.unixMode << 16);
+    }
+}
+
+}  // namespace
+
+void writeArchive(const std::filesystem::path& path, const std::vector<Member>& members) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (zip == nullptr) {
+        throw std::runtime_error("cannot create fixture " + path.string());
+    }
+    try {
+        for (const auto& member : members) {
+            addMember(zip, member);
+        }
+    } catch (...) {
+        zip_discard(zip);
+        throw;
+    }
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        throw std::runtime_error("cannot write fixture " + path.string());
+    }
+}
+
+std::vector<std::string> memberNames(const std::filesystem::path& archive) {
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (zip == nullptr) {
+        throw std::runtime_error("cannot open " + archive.string());
+    }
+    std::vector<std::string> names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        names.emplace_back(zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW));
+    }
+    zip_discard(zip);
+    return names;
+}
+
+std::optional<std::string> memberData(const std::filesystem::path& archive,
+                                      const std::string& name) {
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (zip == nullptr) {
+        throw std::runtime_error("cannot open " + archive.string());
+    }
+    std::optional<std::string> data;
+    if (zip_file_t* file = zip_fopen(zip, name.c_str(), ZIP_FL_ENC_RAW)) {
+        std::string bytes;
+        char buffer[4096];
+        zip_int64_t got = 0;
+        while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (zip_fclose(file) == 0 && got == 0) {
+            data = std::move(bytes);
+        }
+    }
+    zip_discard(zip);
+    return data;
+}
+
+std::size_t offsetOf(const std::filesystem::path& file, const std::string& bytes) {
+    const auto at = readFile(file).find(bytes);
+    if (at == std::string::npos) {
+        throw std::runtime_error("bytes not in " + file.string());
+    }
+    return at;
+}
+
+void flipByte(const std::filesystem::path& file, std::size_t offset) {
+    std::string bytes = readFile(file);
+    bytes.at(offset) = static_cast<char>(bytes[offset] ^ 0x55);
+    writeFile(file, bytes);
+}
+
+}  // namespace archivers::testing

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace archivers::testing {
+
+// One member of a fixture archive; libzip takes any name, so hostile names are easy to make.
+struct Member {
+    Member(std::string memberName, std::string memberData, bool storedAsIs = false,
+           std::optional<std::uint32_t> mode = std::nullopt)
+        : name(std::move(memberName)),
+          data(std::move(memberData)),
+          stored(storedAsIs),
+          unixMode(mode) {}
+
+    std::string name;
+    std::string data;
+    bool stored = false;                    // no compression: the data lies in the file as is
+    std::optional<std::uint32_t> unixMode;  // e.g. S_IFLNK | 0777 for a "symlink"
+};
+
+void writeArchive(const std::filesystem::path& path, const std::vector<Member>& members);
+
+// Read back with libzip: the names as stored, and one member's data (nullopt when absent).
+[[nodiscard]] std::vector<std::string> memberNames(const std::filesystem::path& archive);
+[[nodiscard]] std::optional<std::string> memberData(const std::filesystem::path& archive,
+                                                    const std::string& name);
+
+// Damage for the tests of damaged archives.
+[[nodiscard]] std::size_t offsetOf(const std::filesystem::path& file, const std::string& bytes);
+void flipByte(const std::filesystem::path& file, std::size_t offset);
+
+}  // namespace archivers::testing
