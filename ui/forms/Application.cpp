@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "ui/forms/Canvas.h"
+#include "ui/forms/MenuBar.h"
 #include "ui/forms/Timer.h"
 #include "ui/forms/Window.h"
 
@@ -144,6 +145,12 @@ void Application::dispatch(const Event& ev) {
             w->dispatchKey(*key);
         }
     } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
+        // An open menu reaches below its window: it sees the mouse first.
+        Window* active = activeWindow();
+        if (active != nullptr && active->menuBar() != nullptr && active->menuBar()->isActive()) {
+            active->dispatchMouse(*mouse);
+            return;
+        }
         for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
             if ((*it)->rect().contains(mouse->row, mouse->col)) {
                 if ((*it)->enabled()) {
