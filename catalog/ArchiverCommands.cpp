@@ -122,8 +122,9 @@ int RunView(const dos::FileSystem& fs, std::string_view base, std::string_view m
 }
 
 bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
-    static_cast<void>(Run(fs, DuplicateCheckCommand(base)));
-    const bool found = ListingNames(fs, name);
+    // What a failed run wrote is its reason, not a listing of members.
+    const bool listed = Run(fs, DuplicateCheckCommand(base)) == 0;
+    const bool found = listed && ListingNames(fs, name);
     DeleteListFile(fs, kListWritten);
     return found;
 }

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "catalog/NumberForm.h"
+#include "ui/dos/NumberForm.h"
 #include "catalog/RecordFile.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
@@ -37,7 +37,7 @@ long ReadCounter(const dos::FileSystem& fs, std::string_view counterFile) {
 
 void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long n) {
     RequireName(counterFile);
-    fs.atomicReplace(counterFile, NumberForm(n) + "\r\n");
+    fs.atomicReplace(counterFile, dos::NumberForm(n) + "\r\n");
 }
 
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group,

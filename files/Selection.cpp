@@ -15,8 +15,4 @@ std::string CurrentGroup(const ui::Application& app) { return selectedLine(app, 
 
 std::string CurrentEntry(const ui::Application& app) { return selectedLine(app, "frmSoubory"); }
 
-std::string EntryFileName(const std::string& entryLine) {
-    return entryLine.size() <= 12 ? entryLine : entryLine.substr(entryLine.size() - 12);
-}
-
 }  // namespace files

@@ -12,7 +12,4 @@ namespace files {
 // The current entry: the selected line of the files window's list, "" when none is.
 [[nodiscard]] std::string CurrentEntry(const ui::Application& app);
 
-// The entry's file-name field: the last 12 characters of an entry line, blanks included.
-[[nodiscard]] std::string EntryFileName(const std::string& entryLine);
-
 }  // namespace files

@@ -5,6 +5,7 @@
 
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
+#include "ui/dos/NumberForm.h"
 
 namespace shell {
 
@@ -51,7 +52,7 @@ std::optional<int> ReadFormatNumber(const dos::FileSystem& fs, std::string_view 
 }
 
 void WriteFormatNumber(const dos::FileSystem& fs, std::string_view fileName, int number) {
-    fs.atomicReplace(fileName, " " + std::to_string(number) + " \r\n");
+    fs.atomicReplace(fileName, dos::NumberForm(number) + "\r\n");
 }
 
 }  // namespace shell

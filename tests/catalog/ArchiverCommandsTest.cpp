@@ -146,9 +146,10 @@ TEST_F(ArchiverRunTest, DuplicateCheckWithoutUkazFindsNothing) {
     EXPECT_FALSE(exists("list.lst"));
 }
 
-TEST_F(ArchiverRunTest, DuplicateCheckReadsTheListingOfAFailedRun) {
-    writeScript("ukaz", "echo TETRIS.C\nexit 2\n");
-    EXPECT_TRUE(RunDuplicateCheck(fs(), "HRY", "TETRIS.C"));
+TEST_F(ArchiverRunTest, DuplicateCheckIgnoresTheReasonOfAFailedRun) {
+    // A group's first add has no archive yet: Ukaz's reason names the archive, not a member.
+    writeScript("ukaz", "echo HRY.ZIP: File not found\nexit 1\n");
+    EXPECT_FALSE(RunDuplicateCheck(fs(), "HRY", "HRY"));
     EXPECT_FALSE(exists("list.lst"));
 }
 

@@ -7,7 +7,7 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/CounterFile.h"
 #include "catalog/GroupTable.h"
-#include "catalog/NumberForm.h"
+#include "ui/dos/NumberForm.h"
 #include "catalog/RecordFile.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
@@ -33,10 +33,10 @@ std::string Stored(int count) {
 }
 
 TEST(NumberForm, BlankOrMinusThenDigitsThenBlank) {
-    EXPECT_EQ(NumberForm(12), " 12 ");
-    EXPECT_EQ(NumberForm(0), " 0 ");
-    EXPECT_EQ(NumberForm(-3), "-3 ");
-    EXPECT_EQ(NumberForm(32767), " 32767 ");
+    EXPECT_EQ(dos::NumberForm(12), " 12 ");
+    EXPECT_EQ(dos::NumberForm(0), " 0 ");
+    EXPECT_EQ(dos::NumberForm(-3), "-3 ");
+    EXPECT_EQ(dos::NumberForm(32767), " 32767 ");
 }
 
 struct ReadCase {

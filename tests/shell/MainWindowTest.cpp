@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/ProductTexts.h"
-#include "tests/shell/ShellFixture.h"
+#include "tests/support/ProgramFixture.h"
 #include "ui/forms/ListBox.h"
 
 namespace shell::testing {
@@ -28,7 +28,7 @@ std::vector<std::string> listed(const ui::ListBox& list) {
     return lines;
 }
 
-using MainWindowTest = ShellTest;
+using MainWindowTest = ProgramTest;
 
 TEST_F(MainWindowTest, LayoutOfEveryControl) {
     start();
@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, MissingGroupFileListsItsOwnNotice) {
     EXPECT_TRUE(morak->frmSkupiny.visible());
 }
 
-class MissingArchiverTest : public ShellTest, public ::testing::WithParamInterface<const char*> {
+class MissingArchiverTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {
 };
 
 TEST_P(MissingArchiverTest, WarnsOnceAndEnds) {

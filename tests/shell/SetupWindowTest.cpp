@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/shell/ShellFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 namespace shell::testing {
 namespace {
 
 using ui::Key;
 
-class SetupWindowTest : public ShellTest {
+class SetupWindowTest : public ProgramTest {
 protected:
     // Opens the Setup window with the Setup button, as a user does.
     void openSetup() {

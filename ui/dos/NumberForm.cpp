@@ -1,10 +1,10 @@
-#include "catalog/NumberForm.h"
+#include "ui/dos/NumberForm.h"
 
-namespace catalog {
+namespace dos {
 
 std::string NumberForm(long n) {
     // to_string already writes the minus sign where the blank would stand.
     return (n < 0 ? "" : " ") + std::to_string(n) + " ";
 }
 
-}  // namespace catalog
+}  // namespace dos

@@ -16,7 +16,7 @@ namespace shell::testing {
 
 // A fresh installation on a temporary drive C (the archivers in its root, C:\MORAK holding the
 // installation's files and being the current directory), the program on the headless terminal.
-class ShellTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -1,4 +1,4 @@
-#include "tests/shell/ShellFixture.h"
+#include "tests/support/ProgramFixture.h"
 
 #include <stdlib.h>
 
@@ -11,7 +11,7 @@ namespace shell::testing {
 
 namespace fsys = std::filesystem;
 
-void ShellTest::SetUp() {
+void ProgramTest::SetUp() {
     std::string pattern = (fsys::temp_directory_path() / "morak-shell-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root = pattern;
@@ -30,14 +30,14 @@ void ShellTest::SetUp() {
     fs = std::make_unique<dos::FileSystem>(drives, cwd);
 }
 
-void ShellTest::TearDown() {
+void ProgramTest::TearDown() {
     morak.reset();
     app.reset();
     std::error_code ignored;
     fsys::remove_all(root, ignored);
 }
 
-void ShellTest::start() {
+void ProgramTest::start() {
     morak.reset();
     app.reset();
     app = std::make_unique<ui::Application>(term);
@@ -47,7 +47,7 @@ void ShellTest::start() {
     app->refresh();
 }
 
-bool ShellTest::run() {
+bool ProgramTest::run() {
     try {
         if (!app) {
             start();
@@ -62,29 +62,29 @@ bool ShellTest::run() {
     return false;
 }
 
-fsys::path ShellTest::hostPath(std::string_view name) const { return cwd / name; }
+fsys::path ProgramTest::hostPath(std::string_view name) const { return cwd / name; }
 
-void ShellTest::writeFile(std::string_view name, std::string_view bytes) const {
+void ProgramTest::writeFile(std::string_view name, std::string_view bytes) const {
     std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ShellTest::readFile(std::string_view name) const {
+std::string ProgramTest::readFile(std::string_view name) const {
     std::ifstream in(hostPath(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void ShellTest::removeFile(std::string_view name) const { fsys::remove(hostPath(name)); }
+void ProgramTest::removeFile(std::string_view name) const { fsys::remove(hostPath(name)); }
 
-std::string ShellTest::text(int row, int col, int width) const {
+std::string ProgramTest::text(int row, int col, int width) const {
     return term.bytes(row).substr(col, width);
 }
 
-std::string ShellTest::fg(int row, int col, int width) const {
+std::string ProgramTest::fg(int row, int col, int width) const {
     return term.fg(row).substr(col, width);
 }
 
-std::string ShellTest::bg(int row, int col, int width) const {
+std::string ProgramTest::bg(int row, int col, int width) const {
     return term.bg(row).substr(col, width);
 }
 
