@@ -1,0 +1,54 @@
+#include "tests/e2e/MorakFlow.h"
+
+#include <cstdlib>
+
+#include "tests/e2e/Run.h"
+
+namespace e2e {
+
+void MorakFlow::SetUp() {
+    if (!TmuxSession::available()) {
+        GTEST_SKIP() << "tmux is not installed";
+    }
+    home_ = temp_.path() / "home";
+    std::filesystem::create_directories(home_);
+    const std::filesystem::path demo = temp_.path() / "demo";
+    const char* path = std::getenv("PATH");
+    const RunResult setup =
+        runProgram({"bash", MORAK_SETUP_SCRIPT, demo.string()},
+                   {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+                    "MORAK_BIN=" + std::string(MORAK_BIN_DIR)});
+    ASSERT_EQ(setup.status, 0) << setup.output;
+    driveC_ = demo / "drive_c";
+    environment_ = {{"HOME", home_.string()}, {"MORAK_DRIVE_C", driveC_.string()}};
+}
+
+void MorakFlow::setEnvironment(std::string name, std::string value) {
+    environment_.emplace_back(std::move(name), std::move(value));
+}
+
+std::string MorakFlow::morakCommand() {
+    return MORAK_BINARY;
+}
+
+TmuxSession& MorakFlow::startMorak(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), morakCommand());
+    return start(std::move(arguments));
+}
+
+TmuxSession& MorakFlow::startShell() {
+    setEnvironment("PS1", "$ ");
+    setEnvironment("HISTFILE", "/dev/null");
+    return start({"bash", "--norc", "--noprofile"});
+}
+
+TmuxSession& MorakFlow::start(std::vector<std::string> command) {
+    TmuxOptions options;
+    options.command = std::move(command);
+    options.environment = environment_;
+    options.workingDirectory = (driveC_ / "MORAK").string();
+    session_ = std::make_unique<TmuxSession>(options);
+    return *session_;
+}
+
+}  // namespace e2e

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/TempDir.h"
+#include "tests/e2e/TmuxSession.h"
+
+namespace e2e {
+
+// One user flow of the real program in a real terminal. Each test has a home of its own and a
+// fresh demo installation (the project's setup script: drive C with the archivers, C:\MORAK
+// with the installation's files and samples), which it may change before starting; the
+// program starts in C:\MORAK. Skipped where tmux is missing.
+class MorakFlow : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    [[nodiscard]] const std::filesystem::path& home() const { return home_; }
+    [[nodiscard]] const std::filesystem::path& driveC() const { return driveC_; }
+    // Extra variables for the program (MORAK_DRIVE_D=..., MORAK_PATH=...).
+    void setEnvironment(std::string name, std::string value);
+
+    // The program as the pane's own command: its exit status can be read when it ends.
+    TmuxSession& startMorak(std::vector<std::string> arguments = {});
+    // An interactive shell in the pane (prompt "$ "), for what happens after the program.
+    TmuxSession& startShell();
+    // The command line that starts the program from the shell.
+    [[nodiscard]] static std::string morakCommand();
+
+private:
+    TempDir temp_;
+    std::filesystem::path home_;
+    std::filesystem::path driveC_;
+    std::vector<std::pair<std::string, std::string>> environment_;
+    std::unique_ptr<TmuxSession> session_;
+    TmuxSession& start(std::vector<std::string> command);
+};
+
+}  // namespace e2e

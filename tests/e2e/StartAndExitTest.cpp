@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/MorakFlow.h"
+
+namespace e2e {
+namespace {
+
+constexpr int screenRows = 25;
+// A label only the main window shows.
+constexpr std::string_view mainWindowMark = "<KeyPress>";
+
+std::string repeated(std::string_view s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += s;
+    }
+    return out;
+}
+
+// The shell's terminal modes before the program, and a check that they are the same after it
+// (bash itself puts them back only after a program a signal ended).
+constexpr std::string_view saveModes = "stty -g > \"$HOME/modes\"";
+constexpr std::string_view compareModes = "stty -g | cmp -s - \"$HOME/modes\" && echo ok-$((1+1))";
+
+// Until the shell waits for a command: typing before it has shown its prompt would mix the
+// echo into the prompt's row.
+::testing::AssertionResult waitForPrompt(TmuxSession& tmux) {
+    return tmux.waitUntil(
+        [&] {
+            std::vector<std::string> rows = tmux.text();
+            while (!rows.empty() && rows.back().empty()) {
+                rows.pop_back();
+            }
+            return !rows.empty() && rows.back() == "$";
+        },
+        "the shell's prompt");
+}
+
+// From the main window: About is last in the tab order, one Shift+Tab away from the list.
+::testing::AssertionResult openAbout(TmuxSession& tmux) {
+    tmux.keys({"BTab"});
+    tmux.keys({"Enter"});
+    return tmux.waitForText(" Press any key ");
+}
+
+// The exit screen: row 1 blank, the three closing lines in rows 2 to 4, nothing below.
+void expectClosingLinesAtTheTop(TmuxSession& tmux) {
+    const std::vector<std::string> rows = tmux.text();
+    EXPECT_EQ(rows[0], "") << tmux.dump();
+    EXPECT_TRUE(rows[1].starts_with("MORAK -  ")) << tmux.dump();
+    EXPECT_NE(rows[2], "") << tmux.dump();
+    EXPECT_NE(rows[3], "") << tmux.dump();
+    for (int row = 5; row <= screenRows; ++row) {
+        EXPECT_EQ(rows[static_cast<std::size_t>(row - 1)], "") << "row " << row << "\n"
+                                                               << tmux.dump();
+    }
+}
+
+TEST_F(MorakFlow, AboutScreenThenEscEndsOnTheExitScreen) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    ASSERT_TRUE(openAbout(tmux));
+    const StyledScreen about = tmux.styled();
+    EXPECT_EQ(about.text(1), repeated("\u2592", 80));
+    EXPECT_EQ(about.fg(1), std::string(80, '2'));
+    EXPECT_EQ(about.bg(1), std::string(80, '1'));
+    EXPECT_EQ(about.text(23, 33, 15), " Press any key ");
+    EXPECT_EQ(about.fg(23, 33, 15), std::string(15, 'b'));
+    EXPECT_EQ(about.bg(23, 33, 15), std::string(15, '4'));
+    EXPECT_EQ(tmux.format("#{cursor_flag}"), "0");
+
+    tmux.type("x");
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
+    expectClosingLinesAtTheTop(tmux);
+}
+
+TEST_F(MorakFlow, TheTerminalIsUsableAfterTheProgramEnds) {
+    TmuxSession& tmux = startShell();
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(saveModes);
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(morakCommand());
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(compareModes);
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("ok-2"));
+
+    // The command, a blank row and the closing lines, then the shell carries on below them
+    // with the terminal modes it had before.
+    const std::vector<std::string> rows = tmux.text();
+    EXPECT_EQ(rows[1], "$ " + morakCommand()) << tmux.dump();
+    EXPECT_EQ(rows[2], "") << tmux.dump();
+    EXPECT_TRUE(rows[3].starts_with("MORAK -  ")) << tmux.dump();
+    EXPECT_NE(rows[4], "") << tmux.dump();
+    EXPECT_NE(rows[5], "") << tmux.dump();
+    EXPECT_EQ(rows[6], "$ " + std::string(compareModes)) << tmux.dump();
+    EXPECT_EQ(rows[7], "ok-2") << tmux.dump();
+    EXPECT_EQ(tmux.format("#{cursor_flag} #{mouse_any_flag} #{alternate_on}"), "1 0 0");
+}
+
+TEST_F(MorakFlow, ATerminatingSignalPutsTheTerminalBack) {
+    TmuxSession& tmux = startShell();
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(morakCommand());
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    ASSERT_TRUE(tmux.signalProcess("morak", SIGTERM));
+    ASSERT_TRUE(waitForPrompt(tmux));
+    EXPECT_EQ(tmux.format("#{cursor_flag} #{mouse_any_flag} #{alternate_on}"), "1 0 0");
+    tmux.type("echo ok-$((1+1))");
+    tmux.keys({"Enter"});
+    EXPECT_TRUE(tmux.waitForText("ok-2"));
+}
+
+TEST_F(MorakFlow, ASmallTerminalAsksToBeEnlargedUntilItIs) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    const StyledScreen before = tmux.styled();
+    tmux.resize(70, 20);
+    ASSERT_TRUE(tmux.waitForText("Please enlarge the terminal to 80 x 25 for MORAK."));
+    const std::vector<std::string> small = tmux.text();
+    for (std::size_t row = 1; row < small.size(); ++row) {
+        EXPECT_EQ(small[row], "") << tmux.dump();
+    }
+    tmux.resize(80, 25);
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    const StyledScreen after = tmux.styled();
+    // The bottom row holds the running clock.
+    for (int row = 1; row < screenRows; ++row) {
+        EXPECT_EQ(after.text(row), before.text(row)) << "row " << row;
+        EXPECT_EQ(after.fg(row), before.fg(row)) << "row " << row;
+        EXPECT_EQ(after.bg(row), before.bg(row)) << "row " << row;
+    }
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,149 @@
+#include "ui/terminal/NcursesBackend.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "tests/ui/terminal/PtyChild.h"
+
+namespace ui {
+namespace {
+
+using term::PtyChild;
+
+constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+
+// Marks a point in the child's output stream.
+void mark(int tty, std::string_view name) {
+    const std::string text = "<" + std::string(name) + ">";
+    [[maybe_unused]] const ssize_t n = ::write(tty, text.data(), text.size());
+}
+
+// What the child sent between two marks.
+std::string between(const std::string& output, std::string_view from, std::string_view to) {
+    const std::string open = "<" + std::string(from) + ">";
+    const std::string close = "<" + std::string(to) + ">";
+    const std::size_t start = output.find(open);
+    const std::size_t end = output.find(close);
+    if (start == std::string::npos || end == std::string::npos || end < start) {
+        return "(marks missing)";
+    }
+    return output.substr(start + open.size(), end - start - open.size());
+}
+
+std::string after(const std::string& output, std::string_view from) {
+    const std::string open = "<" + std::string(from) + ">";
+    const std::size_t start = output.find(open);
+    return start == std::string::npos ? "(mark missing)" : output.substr(start + open.size());
+}
+
+void drawExitScreen(Screen& screen) {
+    screen.color(7, 0);
+    screen.cls();
+    screen.locate(2, 1);
+    screen.print("MORAK -  closing", true);
+    screen.print("(c) line", true);
+}
+
+TEST(NcursesBackend, SendsOnlyWhatChangedAndLeavesTheClosingLines) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.color(2, 1);
+        for (int row = 1; row <= 25; ++row) {
+            screen.locate(row, 1);
+            screen.print(std::string(80, '\xB1'));
+        }
+        screen.color(11, 4);
+        screen.locate(23, 33);
+        screen.print(" Press any key ");
+        backend.present(screen);
+        mark(tty, "full");
+        backend.present(screen);
+        mark(tty, "unchanged");
+        screen.locate(12, 40);
+        screen.print("*");
+        backend.present(screen);
+        mark(tty, "one cell");
+        drawExitScreen(screen);
+        backend.finish(screen);
+        return 0;
+    });
+    ASSERT_FALSE(outcome.signalled);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string& out = outcome.output;
+    const std::string full = out.substr(0, out.find("<full>"));
+    EXPECT_NE(full.find(mouseOn), std::string::npos);
+    EXPECT_NE(full.find("\u2592\u2592\u2592"), std::string::npos);
+    EXPECT_NE(full.find("\x1b[96m\x1b[41m Press any key "), std::string::npos);
+    EXPECT_EQ(between(out, "full", "unchanged"), "");
+    const std::string oneCell = between(out, "unchanged", "one cell");
+    EXPECT_NE(oneCell.find('*'), std::string::npos);
+    EXPECT_LT(oneCell.size(), 64u) << oneCell;
+    const std::string end = after(out, "one cell");
+    EXPECT_NE(end.find(mouseOff), std::string::npos);
+    EXPECT_TRUE(end.ends_with("\r\nMORAK -  closing\r\n(c) line\r\n")) << end;
+    EXPECT_TRUE(outcome.modesAfter.c_lflag & ICANON);
+    EXPECT_TRUE(outcome.modesAfter.c_lflag & ECHO);
+}
+
+TEST(NcursesBackend, EightColourTerminalShowsBrightAsBold) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int) {
+        ::setenv("TERM", "xterm", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.color(11, 4);
+        screen.print("bright");
+        backend.present(screen);
+        return 0;
+    });
+    EXPECT_EQ(outcome.status, 0);
+    const std::size_t text = outcome.output.find("bright");
+    ASSERT_NE(text, std::string::npos);
+    const std::string before = outcome.output.substr(0, text);
+    const bool bold = before.find("\x1b[1m") != std::string::npos ||
+                      before.find("\x1b[0;1m") != std::string::npos;
+    EXPECT_TRUE(bold) << before;
+    EXPECT_NE(before.find("\x1b[36m"), std::string::npos) << before;
+    EXPECT_NE(before.find("\x1b[41m"), std::string::npos) << before;
+}
+
+TEST(NcursesBackend, ATooSmallTerminalAsksToBeEnlargedAndTheScreenComesBack) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        const winsize small{20, 70, 0, 0};
+        ::ioctl(tty, TIOCSWINSZ, &small);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.locate(3, 5);
+        screen.print("hello");
+        backend.present(screen);
+        mark(tty, "small");
+        const winsize full{25, 80, 0, 0};
+        ::ioctl(tty, TIOCSWINSZ, &full);  // the terminal signals its own foreground: SIGWINCH
+        const std::optional<Event> ev = backend.waitEvent(5000);
+        if (!ev || !(*ev == Event(ResizeEvent{25, 80}))) {
+            return 10;
+        }
+        mark(tty, "resized");
+        backend.finish(screen);
+        return 0;
+    });
+    EXPECT_EQ(outcome.status, 0);
+    const std::string small = outcome.output.substr(0, outcome.output.find("<small>"));
+    EXPECT_NE(small.find("Please enlarge the terminal to 80 x 25 for MORAK."), std::string::npos);
+    EXPECT_EQ(small.find("hello"), std::string::npos);
+    const std::string resized = between(outcome.output, "small", "resized");
+    EXPECT_NE(resized.find("hello"), std::string::npos) << resized;
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/input/Key.h"
+#include "ui/screen/Screen.h"
+#include "ui/terminal/Backend.h"
+#include "ui/terminal/TerminalStyle.h"
+
+struct screen;  // curses' SCREEN, kept out of this header
+
+namespace ui {
+
+namespace term {
+class ResizeSignal;
+class TerminalGuard;
+class TerminalInput;
+}  // namespace term
+
+// The real terminal: the DOS screen drawn through ncursesw at the terminal's top left, keys
+// and mouse read from the terminal's bytes, the terminal bell. Keeps a copy of the cells it
+// was last given, so a resize redraws without the program's help; a terminal smaller than the
+// DOS screen shows only a request to enlarge it. The terminal is put back on every way out:
+// finish() or the destructor, and a terminating signal or a crash.
+class NcursesBackend : public Backend {
+public:
+    // construction
+    // Takes over the controlling terminal (/dev/tty). Throws dos::DosError (device
+    // unavailable) when there is none or its type is unknown.
+    NcursesBackend();
+    ~NcursesBackend() override;
+    NcursesBackend(const NcursesBackend&) = delete;
+    NcursesBackend& operator=(const NcursesBackend&) = delete;
+
+    // operations
+    // Ends full-screen mode, puts the terminal back, and writes the rows 1 to the last
+    // non-blank row of `last` as plain text, so that the closing lines stay in the user's
+    // terminal with the prompt below them. The backend does nothing afterwards.
+    void finish(const Screen& last);
+
+    // Backend
+    void present(Screen& screen) override;
+    [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
+    void bell() override;
+    void errorBeep() override;
+    [[nodiscard]] std::int64_t nowMs() override;
+    [[nodiscard]] std::tm localTime() override;
+
+private:
+    int fd_ = -1;
+    std::FILE* tty_ = nullptr;
+    ::screen* curses_ = nullptr;
+    termios saved_{};
+    std::unique_ptr<term::TerminalGuard> guard_;
+    std::unique_ptr<term::ResizeSignal> resize_;
+    std::unique_ptr<term::TerminalInput> input_;
+    term::PairTable pairs_;
+    bool alternateScreen_ = false;
+    std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
+    bool ended_ = false;
+
+    // the terminal's size and what it shows
+    int terminalRows_ = 0, terminalCols_ = 0;
+    bool showingRequest_ = false;
+    int cursorLook_ = -1;
+
+    // the DOS screen as last presented; no rows before the first present, which takes all
+    int rows_ = 0;
+    std::vector<Cell> cells_;
+    int cursorRow_ = 1, cursorCol_ = 1;
+    bool cursorVisible_ = false;
+    CursorShape cursorShape_;
+
+    void openTerminal();
+    void startCurses();
+    void startColors();
+    void takeScreen(const Screen& screen, bool allRows);
+    void paintRow(int row);
+    void paintAll();
+    void showRequest();
+    void placeCursor();
+    void setCursorLook(int look);
+    void redraw();
+    ResizeEvent onResize();
+    void shutDown();
+};
+
+}  // namespace ui

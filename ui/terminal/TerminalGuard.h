@@ -1,0 +1,41 @@
+#pragma once
+
+#include <termios.h>
+
+#include <array>
+#include <csignal>
+#include <string_view>
+
+namespace ui::term {
+
+// Puts the terminal back when a signal ends the program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or
+// a crash does (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL): the handler writes the bytes that
+// leave full-screen mode, restores the saved terminal modes and re-raises the signal with its
+// default action, so the exit status still tells what happened. Only async-signal-safe calls
+// run in the handler. One guard at a time.
+class TerminalGuard {
+public:
+    // construction
+    // fd: the terminal; saved: its modes as the user had them.
+    TerminalGuard(int fd, const termios& saved);
+    ~TerminalGuard();
+    TerminalGuard(const TerminalGuard&) = delete;
+    TerminalGuard& operator=(const TerminalGuard&) = delete;
+
+    // operations
+    // What the handler writes before it restores the modes: mouse reporting off, attributes
+    // reset, cursor visible, the alternate screen left. At most leaveBytesCapacity bytes
+    // are kept.
+    void setLeaveBytes(std::string_view bytes);
+    // From here on the handler leaves the terminal alone (it has been restored normally).
+    void disarm();
+
+    static constexpr std::size_t leaveBytesCapacity = 256;
+
+private:
+    static constexpr std::array<int, 9> signals_ = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV,
+                                                    SIGABRT, SIGBUS, SIGFPE, SIGILL};
+    std::array<struct sigaction, signals_.size()> previous_{};
+};
+
+}  // namespace ui::term

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ui/screen/Screen.h"
+
+namespace ui::term {
+
+// The DOS screen is drawn only when the terminal holds all of it.
+[[nodiscard]] bool screenFits(int terminalRows, int terminalCols, int screenRows);
+
+// The one line a too small terminal shows instead of the DOS screen.
+[[nodiscard]] std::string enlargeRequest(int screenRows);
+
+// The terminal cursor for the DOS cursor, as curs_set numbers it.
+enum class CursorLook : std::uint8_t { hidden = 0, normal = 1, veryVisible = 2 };
+
+// A cursor whose shape starts in the upper half of the cell is a block: very visible.
+[[nodiscard]] CursorLook cursorLook(bool visible, CursorShape shape);
+
+struct CellPosition {
+    int row = 0;  // from 0
+    int col = 0;
+    constexpr bool operator==(const CellPosition&) const = default;
+};
+
+// Where the terminal cursor stands for the DOS cursor (1-based, column 81 when pending): the
+// pending cursor shows on column 80 of its row.
+[[nodiscard]] CellPosition cursorCell(int row, int col, int screenRows);
+
+// The character a screen byte shows as: its code page 852 character, a blank for anything
+// that is not a printable character of width one.
+[[nodiscard]] char32_t glyphFor(std::uint8_t byte);
+
+// The screen's rows 1 to the last non-blank row as UTF-8 lines without trailing blanks, each
+// ending in a newline: what stays in the terminal after the program ends. Empty for a blank
+// screen.
+[[nodiscard]] std::string closingText(const Screen& screen);
+
+// A terminfo string without its padding delays ($<5>, $<2*/>), as it is written outside curses.
+[[nodiscard]] std::string withoutPadding(std::string_view capability);
+
+}  // namespace ui::term
