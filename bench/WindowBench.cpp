@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/Installation.h"
+#include "ui/forms/ListBox.h"
+
+namespace {
+
+// The whole main window painted anew into the screen and pushed to the headless terminal.
+void MainWindowFullRepaint(benchmark::State& state) {
+    BenchInstallation install;
+    install.start();
+    for (auto _ : state) {
+        install.app->screen().markAllChanged();
+        install.app->invalidate();
+        install.app->refresh();
+    }
+}
+BENCHMARK(MainWindowFullRepaint)->Unit(benchmark::kMicrosecond);
+
+std::string record(int i) {
+    std::string r = "Sample entry number " + std::to_string(i);
+    r.resize(30, ' ');
+    r += "Morak Software Works";
+    r.resize(55, ' ');
+    r += "F" + std::to_string(i) + ".C";
+    r.resize(107, ' ');
+    return r;
+}
+
+// Opening a group of 10,000 records: the files window loads and fills its list.
+void ListGroupOf10000Records(benchmark::State& state) {
+    BenchInstallation install;
+    std::string records;
+    for (int i = 0; i < 10000; ++i) {
+        records += record(i);
+    }
+    install.write("HRY.DAT", records);
+    install.start();
+    ui::ListBox& groups = install.morak->frmSkupiny.List1;
+    for (int i = 0; i < groups.ListCount(); ++i) {
+        if (groups.List(i) == "GAMES") {
+            groups.setListIndex(i);
+        }
+    }
+    int presentsBefore = install.term.presents();
+    for (auto _ : state) {
+        install.morak->frmSoubory.unload();
+        install.morak->frmSoubory.load();
+        install.morak->frmSoubory.show();
+        install.app->refresh();
+    }
+    if (install.morak->frmSoubory.List1.ListCount() != 10000) {
+        state.SkipWithError("the list does not hold every record");
+    }
+    state.counters["presents per listing"] =
+        static_cast<double>(install.term.presents() - presentsBefore) /
+        static_cast<double>(state.iterations());
+}
+BENCHMARK(ListGroupOf10000Records)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
