@@ -173,7 +173,7 @@ std::vector<std::string> TmuxSession::text() {
 }
 
 StyledScreen TmuxSession::styled() {
-    return StyledScreen(tmux({"capture-pane", "-p", "-e", "-t", std::string(target)}), rows_,
+    return StyledScreen(tmux({"capture-pane", "-p", "-e", "-N", "-t", std::string(target)}), rows_,
                         cols_);
 }
 
