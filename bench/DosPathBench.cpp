@@ -17,7 +17,7 @@ constexpr int bigDirectoryEntries = 10000;
 // C:\MORAK\DATA\GROUPS\HRY.DAT, and C:\MORAK\DATA\BIG with ten thousand files, in a temporary
 // drive removed at the end.
 class Tree {
-  public:
+public:
     Tree() {
         std::string pattern = (std::filesystem::temp_directory_path() / "morak-bench-XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -45,7 +45,7 @@ class Tree {
         return dos::FileSystem(map, root_);
     }
 
-  private:
+private:
     std::filesystem::path root_;
 };
 

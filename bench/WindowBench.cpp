@@ -36,7 +36,7 @@ void ListGroupOf10000Records(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) {
         records += record(i);
     }
-    install.write("HRY.DAT", records);
+    install.install.writeFile("HRY.DAT", records);
     install.start();
     ui::ListBox& groups = install.morak->frmSkupiny.List1;
     for (int i = 0; i < groups.ListCount(); ++i) {

@@ -1,4 +1,3 @@
 # Repainting the main window and listing a large group, on the headless terminal.
 morak_bench(window_bench WindowBench.cpp)
-target_link_libraries(window_bench PRIVATE morak_shell)
-target_compile_definitions(window_bench PRIVATE MORAK_INSTALL_DIR="${CMAKE_SOURCE_DIR}/install")
+target_link_libraries(window_bench PRIVATE morak_shell morak_temp_installation)

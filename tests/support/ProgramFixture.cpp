@@ -1,10 +1,5 @@
 #include "tests/support/ProgramFixture.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 #include "ui/terminal/Console.h"
 
 namespace shell::testing {
@@ -12,19 +7,8 @@ namespace shell::testing {
 namespace fsys = std::filesystem;
 
 void ProgramTest::SetUp() {
-    std::string pattern = (fsys::temp_directory_path() / "morak-shell-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root = pattern;
-    cwd = root / "MORAK";
-    fsys::create_directories(cwd);
-    for (const char* archiver : {"PKZIP.EXE", "PKUNZIP.EXE"}) {
-        std::ofstream(root / archiver) << "";
-    }
-    for (const auto& entry : fsys::directory_iterator(MORAK_INSTALL_DIR)) {
-        if (entry.is_regular_file()) {
-            fsys::copy_file(entry.path(), cwd / entry.path().filename());
-        }
-    }
+    root = install.root();
+    cwd = install.cwd();
     dos::DriveMap drives;
     drives.set('C', root);
     fs = std::make_unique<dos::FileSystem>(drives, cwd);
@@ -33,8 +17,6 @@ void ProgramTest::SetUp() {
 void ProgramTest::TearDown() {
     morak.reset();
     app.reset();
-    std::error_code ignored;
-    fsys::remove_all(root, ignored);
 }
 
 void ProgramTest::start() {
@@ -62,19 +44,21 @@ bool ProgramTest::run() {
     return false;
 }
 
-fsys::path ProgramTest::hostPath(std::string_view name) const { return cwd / name; }
+fsys::path ProgramTest::hostPath(std::string_view name) const {
+    return install.hostPath(name);
+}
 
 void ProgramTest::writeFile(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    install.writeFile(name, bytes);
 }
 
 std::string ProgramTest::readFile(std::string_view name) const {
-    std::ifstream in(hostPath(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return install.readFile(name);
 }
 
-void ProgramTest::removeFile(std::string_view name) const { fsys::remove(hostPath(name)); }
+void ProgramTest::removeFile(std::string_view name) const {
+    fsys::remove(hostPath(name));
+}
 
 std::string ProgramTest::text(int row, int col, int width) const {
     return term.bytes(row).substr(col, width);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/Morak.h"
+#include "tests/support/TempInstallation.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/terminal/HeadlessBackend.h"
@@ -35,6 +36,7 @@ protected:
     [[nodiscard]] std::string fg(int row, int col, int width) const;
     [[nodiscard]] std::string bg(int row, int col, int width) const;
 
+    support::TempInstallation install;
     ui::HeadlessBackend term;
     std::unique_ptr<dos::FileSystem> fs;
     std::unique_ptr<ui::Application> app;
