@@ -16,11 +16,10 @@ Application::Application(Backend& backend, int rows) : console_(backend, rows) {
 Window* Application::findWindow(std::string_view name) const {
     for (Window* w : windows_) {
         if (w->name().size() == name.size() &&
-            std::equal(name.begin(), name.end(), w->name().begin(),
-                       [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) ==
-                                  std::tolower(static_cast<unsigned char>(b));
-                       })) {
+            std::equal(name.begin(), name.end(), w->name().begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
             return w;
         }
     }
@@ -41,13 +40,19 @@ Window* Application::activeWindow() const {
     return nullptr;
 }
 
-bool Application::anyVisible() const { return !zOrder_.empty(); }
+bool Application::anyVisible() const {
+    return !zOrder_.empty();
+}
 
 void Application::setSetting(int index, int value) {
-    if (!settings_.set(index, static_cast<std::int16_t>(value))) {
+    bool changed = settings_.set(index, static_cast<std::int16_t>(value));
+    bool newPicture = index == static_cast<int>(Setting::desktopPattern) && value == 0;
+    if (!changed && !newPicture) {
         return;
     }
-    if (index == static_cast<int>(Setting::desktopPattern) && value == 0) {
+    // Each wallpaper picture sets the pattern to 0 again: what the screen shows now is the
+    // desktop, whatever the pattern was before.
+    if (newPicture) {
         const Screen& s = screen();
         desktopPicture_.resize(static_cast<std::size_t>(s.rows() * s.cols()));
         for (int r = 0; r < s.rows(); ++r) {
@@ -181,7 +186,13 @@ std::int64_t Application::msToNextTimer() {
     if (next < 0) {
         return -1;
     }
-    return std::max<std::int64_t>(0, ticksToMs(next) - backend().nowMs());
+    // ticksToMs rounds, and may give a moment still in the tick before: waiting for that would
+    // end before the timer is due, again and again.
+    std::int64_t due = ticksToMs(next);
+    while (msToTicks(due) < next) {
+        ++due;
+    }
+    return std::max<std::int64_t>(0, due - backend().nowMs());
 }
 
 void Application::fireDueTimers() {
@@ -205,7 +216,9 @@ void Application::fireDueTimers() {
     }
 }
 
-void Application::registerWindow(Window& window) { windows_.push_back(&window); }
+void Application::registerWindow(Window& window) {
+    windows_.push_back(&window);
+}
 
 void Application::unregisterWindow(Window& window) {
     std::erase(windows_, &window);

@@ -33,8 +33,8 @@ void Canvas::put(int row, int col, std::uint8_t ch, int fg, int bg) {
     int r = originRow_ + row;
     int c = originCol_ + col;
     if (clip_.contains(r, c)) {
-        screen_.set(r, c,
-                    Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)});
+        screen_.set(
+            r, c, Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)});
     }
 }
 

@@ -35,7 +35,9 @@ public:
     void put(int row, int col, std::uint8_t ch, int fg, int bg);
     void text(int row, int col, std::string_view bytes, int fg, int bg);
     void fill(Rect area, std::uint8_t ch, int fg, int bg);
-    void fill(std::uint8_t ch, int fg, int bg) { fill({0, 0, area_.height, area_.width}, ch, fg, bg); }
+    void fill(std::uint8_t ch, int fg, int bg) {
+        fill({0, 0, area_.height, area_.width}, ch, fg, bg);
+    }
     // A single-line frame around the area.
     void frame(Rect area, int fg, int bg);
     // Only the colours of a cell change (shadows).

@@ -33,8 +33,8 @@ void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
     int col = (faceWidth - len) / 2;
     canvas.text(row, col, std::string_view(shown).substr(0, len), fg, backColor());
     if (int at = accessKeyPosition(caption()); enabled() && at >= 0 && at < len) {
-        canvas.put(row, col + at, static_cast<std::uint8_t>(shown[at]),
-                   look[Setting::accessKeyFg], backColor());
+        canvas.put(row, col + at, static_cast<std::uint8_t>(shown[at]), look[Setting::accessKeyFg],
+                   backColor());
     }
     if (hasFocus() && window().visible()) {
         int mark = look[Setting::commandButtonFg];

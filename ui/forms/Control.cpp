@@ -20,17 +20,28 @@ int keyCodeOf(Key key) {
         return 0;
     }
     switch (key.scan) {
-        case 72: return keycode::up;
-        case 80: return keycode::down;
-        case 75: return keycode::left;
-        case 77: return keycode::right;
-        case 71: return keycode::home;
-        case 79: return keycode::end;
-        case 73: return keycode::pgUp;
-        case 81: return keycode::pgDn;
-        case 82: return keycode::ins;
-        case 83: return keycode::del;
-        default: break;
+        case 72:
+            return keycode::up;
+        case 80:
+            return keycode::down;
+        case 75:
+            return keycode::left;
+        case 77:
+            return keycode::right;
+        case 71:
+            return keycode::home;
+        case 79:
+            return keycode::end;
+        case 73:
+            return keycode::pgUp;
+        case 81:
+            return keycode::pgDn;
+        case 82:
+            return keycode::ins;
+        case 83:
+            return keycode::del;
+        default:
+            break;
     }
     if (key.scan >= 59 && key.scan <= 68) {
         return keycode::f1 + key.scan - 59;
@@ -84,11 +95,17 @@ Control::Control(Window& window, std::string name, Rect rect)
     window_.addControl(*this);
 }
 
-Control::~Control() { window_.removeControl(*this); }
+Control::~Control() {
+    window_.removeControl(*this);
+}
 
-bool Control::hasFocus() const { return window_.activeControl() == this; }
+bool Control::hasFocus() const {
+    return window_.activeControl() == this;
+}
 
-void Control::invalidate() const { window_.app().invalidate(); }
+void Control::invalidate() const {
+    window_.app().invalidate();
+}
 
 void Control::setCaption(std::string caption) {
     if (props_.caption != caption) {
@@ -124,9 +141,13 @@ void Control::setRect(Rect rect) {
     invalidate();
 }
 
-void Control::keepAsDesign() { design_ = props_; }
+void Control::keepAsDesign() {
+    design_ = props_;
+}
 
-bool Control::handleKey(Key) { return false; }
+bool Control::handleKey(Key) {
+    return false;
+}
 
 void Control::handleMouse(const MouseEvent& ev, int, int) {
     if (ev.kind == MouseEvent::Kind::click) {
@@ -136,7 +157,9 @@ void Control::handleMouse(const MouseEvent& ev, int, int) {
     }
 }
 
-void Control::activate() { window_.focusAfter(*this); }
+void Control::activate() {
+    window_.focusAfter(*this);
+}
 
 void Control::resetToDesign() {
     props_ = design_;

@@ -18,10 +18,9 @@ void ListBox::AddItem(std::string item) {
     if (!sorted_) {
         items_.push_back(std::move(item));
     } else {
-        auto at = std::lower_bound(items_.begin(), items_.end(), item,
-                                   [](const std::string& a, const std::string& b) {
-                                       return collate(a, b) < 0;
-                                   });
+        auto at = std::lower_bound(
+            items_.begin(), items_.end(), item,
+            [](const std::string& a, const std::string& b) { return collate(a, b) < 0; });
         int pos = static_cast<int>(at - items_.begin());
         items_.insert(at, std::move(item));
         if (index_ >= pos) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 
 #include "ui/forms/Application.h"
 #include "ui/forms/Control.h"
@@ -9,9 +10,13 @@
 
 namespace ui {
 
-MenuBar::MenuBar(Window& window) : window_(window) { window_.setMenuBar(this); }
+MenuBar::MenuBar(Window& window) : window_(window) {
+    window_.setMenuBar(this);
+}
 
-MenuBar::~MenuBar() { window_.setMenuBar(nullptr); }
+MenuBar::~MenuBar() {
+    window_.setMenuBar(nullptr);
+}
 
 Menu& MenuBar::addMenu(std::string name, std::string title) {
     menus_.push_back(Menu{std::move(name), std::move(title), {}});
@@ -187,7 +192,7 @@ void MenuBar::paint(Screen& screen, Rect client, const ScreenSettings& look, boo
     Canvas box(screen, drop);
     box.fill(' ', fg, bg);
     box.frame({0, 0, drop.height, drop.width}, fg, bg);
-    const std::vector<MenuItem>& items = menus_[title_].items;
+    const std::deque<MenuItem>& items = menus_[title_].items;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         bool lit = i == item_;
         int ifg = lit ? selFg : fg, ibg = lit ? selBg : bg;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "ui/forms/Canvas.h"
 #include "ui/forms/ScreenSettings.h"
@@ -18,10 +18,12 @@ struct MenuItem {
     std::function<void()> Click;
 };
 
+// Menus and items are held in deques, so the references addMenu and addItem return stay
+// valid while more are added.
 struct Menu {
     std::string name;
     std::string title;
-    std::vector<MenuItem> items;
+    std::deque<MenuItem> items;
 };
 
 // The menu bar of a window, on the first row of its client area. F10 or Alt+letter opens it,
@@ -42,8 +44,8 @@ public:
     [[nodiscard]] bool isDropped() const { return dropped_; }
     [[nodiscard]] int activeTitle() const { return title_; }
     [[nodiscard]] int selectedItem() const { return item_; }
-    [[nodiscard]] const std::vector<Menu>& menus() const { return menus_; }
-    [[nodiscard]] int titleColumn(int menu) const;  // relative to the client area
+    [[nodiscard]] const std::deque<Menu>& menus() const { return menus_; }
+    [[nodiscard]] int titleColumn(int menu) const;             // relative to the client area
     [[nodiscard]] Rect dropRect(int menu, Rect client) const;  // absolute
 
     // operations
@@ -55,7 +57,7 @@ public:
 
 private:
     Window& window_;
-    std::vector<Menu> menus_;
+    std::deque<Menu> menus_;
     int title_ = -1;
     int item_ = 0;
     bool dropped_ = false;

@@ -20,7 +20,8 @@ struct Choice {
 
 std::vector<Choice> choicesOf(MsgBoxButtons buttons) {
     switch (buttons) {
-        case MsgBoxButtons::ok: return {{"OK", 'O', MsgBoxResult::ok}};
+        case MsgBoxButtons::ok:
+            return {{"OK", 'O', MsgBoxResult::ok}};
         case MsgBoxButtons::yesNo:
             return {{"Yes", 'Y', MsgBoxResult::yes}, {"No", 'N', MsgBoxResult::no}};
         case MsgBoxButtons::yesNoCancel:
@@ -112,7 +113,8 @@ MsgBoxResult MsgBox(Application& app, std::string_view text, MsgBoxButtons butto
             std::string cap = choices[b].caption;
             int at = col + (buttonWidth - static_cast<int>(cap.size())) / 2;
             box.text(l.buttonRow, at, cap, 0, 3);
-            box.put(l.buttonRow, at, static_cast<std::uint8_t>(cap[0]), look[Setting::accessKeyFg], 3);
+            box.put(l.buttonRow, at, static_cast<std::uint8_t>(cap[0]), look[Setting::accessKeyFg],
+                    3);
             if (b == focus) {
                 box.put(l.buttonRow, col, glyph::pointerRight, 0, 3);
                 box.put(l.buttonRow, col + buttonWidth - 1, glyph::pointerLeft, 0, 3);

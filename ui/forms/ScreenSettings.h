@@ -55,9 +55,7 @@ public:
     };
 
     [[nodiscard]] std::int16_t get(int index) const { return values_.at(index); }
-    [[nodiscard]] std::int16_t operator[](Setting s) const {
-        return values_[static_cast<int>(s)];
-    }
+    [[nodiscard]] std::int16_t operator[](Setting s) const { return values_[static_cast<int>(s)]; }
     [[nodiscard]] bool on(Setting s) const { return (*this)[s] != 0; }
     // Returns whether the value changed.
     bool set(int index, std::int16_t value);

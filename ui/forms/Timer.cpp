@@ -12,7 +12,9 @@ Timer::Timer(Window& window, std::string name, int intervalMs, bool enabled)
     window_.addTimer(*this);
 }
 
-Timer::~Timer() { window_.removeTimer(*this); }
+Timer::~Timer() {
+    window_.removeTimer(*this);
+}
 
 std::int64_t Timer::intervalTicks() const {
     return std::max<std::int64_t>(1, msToTicks(intervalMs_));

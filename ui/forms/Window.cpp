@@ -11,11 +11,17 @@
 namespace ui {
 
 Window::Window(Application& app, std::string name, Rect rect, Border border, std::string caption)
-    : app_(app), name_(std::move(name)), rect_(rect), border_(border), caption_(std::move(caption)) {
+    : app_(app),
+      name_(std::move(name)),
+      rect_(rect),
+      border_(border),
+      caption_(std::move(caption)) {
     app_.registerWindow(*this);
 }
 
-Window::~Window() { app_.unregisterWindow(*this); }
+Window::~Window() {
+    app_.unregisterWindow(*this);
+}
 
 Rect Window::clientRect() const {
     if (border_ == Border::none) {
@@ -188,8 +194,12 @@ void Window::removeControl(Control& control) {
     }
 }
 
-void Window::addTimer(Timer& timer) { timers_.push_back(&timer); }
-void Window::removeTimer(Timer& timer) { std::erase(timers_, &timer); }
+void Window::addTimer(Timer& timer) {
+    timers_.push_back(&timer);
+}
+void Window::removeTimer(Timer& timer) {
+    std::erase(timers_, &timer);
+}
 
 Control* Window::controlAt(int row, int col) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
@@ -217,7 +227,8 @@ bool Window::dispatchKey(Key key) {
         focusNext(key == Key::shiftTab);
         return true;
     }
-    if (Control* c = focused_) {
+    // A control disabled or hidden while it had the focus takes no more keys.
+    if (Control* c = focused_; c != nullptr && c->canTakeFocus()) {
         if (int code = keyCodeOf(key); code != 0 && c->KeyDown) {
             c->KeyDown(code);
             if (!stillHere(gen) || focused_ != c) {

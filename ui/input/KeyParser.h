@@ -27,7 +27,7 @@ struct MouseReport;
 // is dropped, as are complete sequences that mean no key here. Mouse presses and releases come
 // as they are, followed by the clicks made of them; wheel events carry button 0.
 class KeyParser {
-  public:
+public:
     // A lone Esc (or an unfinished sequence) is given up after this long.
     static constexpr std::int64_t escTimeoutMs = 25;
 
@@ -42,7 +42,7 @@ class KeyParser {
     // unfinished sequence times out, or nothing.
     [[nodiscard]] std::optional<std::int64_t> deadline() const;
 
-  private:
+private:
     // Each decoder takes what it can from the start of the bytes it is given and returns how
     // many it used, or nothing while it must wait for more. Once timed out, nothing waits.
     std::size_t decodePending(std::int64_t nowMs, bool timedOut);

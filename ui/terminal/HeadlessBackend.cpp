@@ -18,7 +18,9 @@ HeadlessBackend::HeadlessBackend() : cells_(static_cast<std::size_t>(rows_ * Scr
     setLocalTime(start);
 }
 
-HeadlessBackend& HeadlessBackend::key(Key k) { return event(k); }
+HeadlessBackend& HeadlessBackend::key(Key k) {
+    return event(k);
+}
 
 HeadlessBackend& HeadlessBackend::keys(std::initializer_list<Key> ks) {
     for (Key k : ks) {
@@ -34,7 +36,9 @@ HeadlessBackend& HeadlessBackend::type(std::string_view text) {
     return *this;
 }
 
-HeadlessBackend& HeadlessBackend::mouse(MouseEvent ev) { return event(ev); }
+HeadlessBackend& HeadlessBackend::mouse(MouseEvent ev) {
+    return event(ev);
+}
 
 HeadlessBackend& HeadlessBackend::click(int row, int col) {
     using K = MouseEvent::Kind;
@@ -141,10 +145,14 @@ std::string HeadlessBackend::bytes(int row) const {
     return out;
 }
 
-std::string HeadlessBackend::text(int row) const { return cp852::toUtf8(bytes(row)); }
+std::string HeadlessBackend::text(int row) const {
+    return cp852::toUtf8(bytes(row));
+}
 
 namespace {
-char hexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
+char hexDigit(int v) {
+    return "0123456789ABCDEF"[v & 15];
+}
 }  // namespace
 
 std::string HeadlessBackend::fg(int row) const {

@@ -46,9 +46,9 @@ public:
 
     // what the terminal shows (rows from 0)
     [[nodiscard]] int rows() const { return rows_; }
-    [[nodiscard]] std::string text(int row) const;  // as UTF-8
+    [[nodiscard]] std::string text(int row) const;   // as UTF-8
     [[nodiscard]] std::string bytes(int row) const;  // code page 852
-    [[nodiscard]] std::string fg(int row) const;  // one hex digit a cell
+    [[nodiscard]] std::string fg(int row) const;     // one hex digit a cell
     [[nodiscard]] std::string bg(int row) const;
     [[nodiscard]] Cell cell(int row, int col) const { return cells_[row * Screen::columns + col]; }
     [[nodiscard]] int cursorRow() const { return cursorRow_; }  // 1-based

@@ -1,0 +1,190 @@
+#include "ui/forms/CommandButton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormsTestSupport.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/ListBox.h"
+#include "ui/forms/Window.h"
+#include "ui/terminal/HeadlessBackend.h"
+
+namespace ui::testing {
+namespace {
+
+class ButtonWindow : public Window {
+public:
+    explicit ButtonWindow(Application& app)
+        : Window(app, "frmButtons", {0, 0, 25, 80}, Border::none, ""),
+          List1(*this, "List1", {1, 1, 5, 20}),
+          Cmdsave(*this, "Cmdsave", {8, 1, 2, 10}, "&Save"),
+          Cmdopen(*this, "Cmdopen", {8, 20, 2, 10}, "&Open"),
+          Cmddelete(*this, "Cmddelete", {8, 40, 2, 10}, "&Delete"),
+          Cmdhidden(*this, "Cmdhidden", {8, 60, 2, 10}, "&Hidden") {
+        setColors(0, 7);
+        for (CommandButton* b : {&Cmdsave, &Cmdopen, &Cmddelete, &Cmdhidden}) {
+            b->setColors(0, 6);
+        }
+        Cmddelete.setEnabled(false);
+        Cmdhidden.setVisible(false);
+        setDefaultButton(&Cmdopen);
+        designDone();
+        Cmdsave.Click = [this] { clicks += "save "; };
+        Cmdopen.Click = [this] { clicks += "open "; };
+        Cmddelete.Click = [this] { clicks += "delete "; };
+        Cmdhidden.Click = [this] { clicks += "hidden "; };
+    }
+    ListBox List1;
+    CommandButton Cmdsave, Cmdopen, Cmddelete, Cmdhidden;
+    std::string clicks;
+};
+
+class CommandButtonTest : public ::testing::Test {
+protected:
+    HeadlessBackend term;
+    Application app{term};
+    ButtonWindow w{app};
+
+    std::string run(std::initializer_list<Key> keys) {
+        term.keys(keys);
+        app.doEvents();
+        return w.clicks;
+    }
+};
+
+struct KeyCase {
+    bool onSave;  // the focus on Cmdsave, else on the list
+    std::vector<Key> keys;
+    std::string clicks;
+};
+
+TEST_F(CommandButtonTest, KeysThatClick) {
+    const std::vector<KeyCase> cases = {
+        {true, {Key::enter}, "save "},
+        {true, {Key::space}, "save "},
+        {true, {Key::enter, Key::space}, "save save "},
+        {true, {Key::character('s')}, ""},
+        {true, {Key::esc}, ""},
+        {false, {Key::enter}, "open "},  // the default button, from anywhere in the window
+        {false, {Key::space}, ""},
+        {false, {Key::alt('S')}, "save "},  // an access key, from anywhere
+        {false, {Key::alt('O')}, "open "},
+        {true, {Key::alt('O'), Key::enter}, "open open "},
+        {false, {Key::alt('D')}, ""},  // disabled
+        {false, {Key::alt('H')}, ""},  // invisible
+        {false, {Key::alt('Q')}, ""},  // nobody's
+    };
+    for (const KeyCase& c : cases) {
+        ButtonWindow window(app);
+        window.show();
+        if (c.onSave) {
+            window.setFocus(window.Cmdsave);
+        }
+        for (Key k : c.keys) {
+            term.key(k);
+        }
+        app.doEvents();
+        EXPECT_EQ(window.clicks, c.clicks)
+            << (c.onSave ? "on Cmdsave: " : "on List1: ") << ::testing::PrintToString(c.keys);
+        window.hide();
+    }
+}
+
+TEST_F(CommandButtonTest, AnAccessKeyMovesTheFocusToItsButton) {
+    w.show();
+    run({Key::alt('S')});
+    EXPECT_TRUE(w.Cmdsave.hasFocus());
+}
+
+TEST_F(CommandButtonTest, TheMouseClicksAndFocuses) {
+    w.show();
+    term.click(8, 3);
+    app.doEvents();
+    EXPECT_EQ(w.clicks, "save ");
+    EXPECT_TRUE(w.Cmdsave.hasFocus());
+    term.click(8, 42);  // disabled
+    app.doEvents();
+    EXPECT_EQ(w.clicks, "save ");
+    EXPECT_TRUE(w.Cmdsave.hasFocus());
+}
+
+TEST_F(CommandButtonTest, ADisabledDefaultButtonDoesNotClick) {
+    w.Cmdopen.setEnabled(false);
+    w.show();
+    EXPECT_EQ(run({Key::enter}), "");
+}
+
+TEST_F(CommandButtonTest, AButtonDisabledWhileFocusedNoLongerClicks) {
+    w.Cmdsave.Click = [this] {
+        w.clicks += "save ";
+        w.Cmdsave.setEnabled(false);  // one save only
+    };
+    w.show();
+    w.setFocus(w.Cmdsave);
+    EXPECT_EQ(run({Key::enter, Key::space}), "save ");
+    // Enter finds no button to press now but the window's default one.
+    EXPECT_EQ(run({Key::enter}), "save open ");
+}
+
+TEST_F(CommandButtonTest, AButtonHiddenWhileFocusedNoLongerClicks) {
+    w.show();
+    w.setFocus(w.Cmdsave);
+    w.Cmdsave.setVisible(false);
+    EXPECT_EQ(run({Key::space}), "");
+}
+
+struct LookCase {
+    const char* name;
+    bool focused, enabled, threeD;
+    Grids grids;
+};
+
+TEST_F(CommandButtonTest, Look) {
+    const std::vector<LookCase> cases = {
+        {"plain",
+         false,
+         true,
+         true,
+         {{"  Save   ▄", " ▀▀▀▀▀▀▀▀▀"},
+          {"00F0000000", "0000000000"},
+          {"6666666667", "7777777777"}}},
+        {"focused",
+         true,
+         true,
+         true,
+         {{" ►Save◄  ▄", " ▀▀▀▀▀▀▀▀▀"},
+          {"0FF000F000", "0000000000"},
+          {"6666666667", "7777777777"}}},
+        {"disabled",
+         false,
+         false,
+         true,
+         {{"  Save   ▄", " ▀▀▀▀▀▀▀▀▀"},
+          {"8888888880", "0000000000"},
+          {"6666666667", "7777777777"}}},
+        {"flat",
+         false,
+         true,
+         false,
+         {{"   Save   ", "          "},
+          {"000F000000", "0000000000"},
+          {"6666666666", "6666666666"}}},
+    };
+    for (const LookCase& c : cases) {
+        app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
+        ButtonWindow window(app);
+        window.Cmdsave.setEnabled(c.enabled);
+        window.show();
+        if (c.focused) {
+            window.setFocus(window.Cmdsave);
+        }
+        app.doEvents();
+        EXPECT_EQ(gridsAt(term, 8, 1, 2, 10), c.grids) << c.name;
+        window.hide();
+    }
+}
+
+}  // namespace
+}  // namespace ui::testing

@@ -1,0 +1,258 @@
+#include "ui/forms/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormsTestSupport.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/ListBox.h"
+#include "ui/forms/Window.h"
+#include "ui/terminal/HeadlessBackend.h"
+
+namespace ui::testing {
+namespace {
+
+using B = MsgBoxButtons;
+using R = MsgBoxResult;
+
+struct AnswerCase {
+    B buttons;
+    std::vector<Key> keys;
+    R result;
+};
+
+const char* nameOf(R r) {
+    switch (r) {
+        case R::ok:
+            return "ok";
+        case R::yes:
+            return "yes";
+        case R::no:
+            return "no";
+        case R::cancel:
+            return "cancel";
+    }
+    return "?";
+}
+
+TEST(MessageBox, Answers) {
+    const Key enter = Key::enter;
+    const std::vector<AnswerCase> cases = {
+        {B::ok, {enter}, R::ok},
+        {B::ok, {Key::space}, R::ok},
+        {B::ok, {Key::character('o')}, R::ok},
+        {B::ok, {Key::esc}, R::ok},
+        {B::ok, {Key::character('x'), Key::right, enter}, R::ok},
+        {B::yesNo, {enter}, R::yes},
+        {B::yesNo, {Key::right, enter}, R::no},
+        {B::yesNo, {Key::down, enter}, R::no},
+        {B::yesNo, {Key::tab, enter}, R::no},
+        {B::yesNo, {Key::tab, Key::tab, enter}, R::yes},
+        {B::yesNo, {Key::left, enter}, R::no},
+        {B::yesNo, {Key::right, Key::shiftTab, enter}, R::yes},
+        {B::yesNo, {Key::character('n')}, R::no},
+        {B::yesNo, {Key::character('Y')}, R::yes},
+        {B::yesNo, {Key::right, Key::character('y')}, R::yes},
+        {B::yesNo, {Key::esc, Key::character('o'), Key::character('c'), enter}, R::yes},
+        {B::yesNoCancel, {enter}, R::yes},
+        {B::yesNoCancel, {Key::right, Key::right, enter}, R::cancel},
+        {B::yesNoCancel, {Key::right, Key::right, Key::right, enter}, R::yes},
+        {B::yesNoCancel, {Key::shiftTab, enter}, R::cancel},
+        {B::yesNoCancel, {Key::up, Key::up, enter}, R::no},
+        {B::yesNoCancel, {Key::character('c')}, R::cancel},
+        {B::yesNoCancel, {Key::character('N')}, R::no},
+        {B::yesNoCancel, {Key::alt('N')}, R::no},
+        {B::yesNoCancel, {Key::esc}, R::cancel},
+    };
+    for (const AnswerCase& c : cases) {
+        HeadlessBackend term;
+        Application app(term);
+        for (Key k : c.keys) {
+            term.key(k);
+        }
+        R result = MsgBox(app, "Question?", c.buttons, "MORAK");
+        EXPECT_STREQ(nameOf(result), nameOf(c.result)) << ::testing::PrintToString(c.keys);
+        EXPECT_TRUE(term.scriptDone()) << ::testing::PrintToString(c.keys);
+    }
+}
+
+struct Seen {
+    int titleRow = -1, buttonRow = -1;
+    std::vector<int> buttonCols;
+};
+
+// Runs a box once, looking at it before answering with Esc or Enter.
+Seen lookAt(B buttons) {
+    HeadlessBackend term;
+    Application app(term);
+    Seen seen;
+    term.then([&] {
+            seen.titleRow = rowHolding(term, " Title ");
+            seen.buttonRow = rowHolding(term, "Yes");
+            if (seen.buttonRow < 0) {
+                seen.buttonRow = rowHolding(term, "OK");
+            }
+            for (const char* caption : {"OK", "Yes", "No", "Cancel"}) {
+                int col = seen.buttonRow < 0 ? -1 : columnOf(term, seen.buttonRow, caption);
+                if (col >= 0) {
+                    seen.buttonCols.push_back(col);
+                }
+            }
+        })
+        .key(Key::enter);
+    (void)MsgBox(app, "Text", buttons, "Title");
+    return seen;
+}
+
+TEST(MessageBox, TheMouseChoosesAButton) {
+    Seen seen = lookAt(B::yesNoCancel);
+    ASSERT_EQ(seen.buttonCols.size(), 3u);
+    const std::vector<R> results = {R::yes, R::no, R::cancel};
+    for (std::size_t b = 0; b < 3; ++b) {
+        HeadlessBackend term;
+        Application app(term);
+        term.click(seen.titleRow, seen.buttonCols[b])  // a click off the buttons does nothing
+            .click(seen.buttonRow, seen.buttonCols[b]);
+        EXPECT_STREQ(nameOf(MsgBox(app, "Text", B::yesNoCancel, "Title")), nameOf(results[b]));
+        EXPECT_TRUE(term.scriptDone());
+    }
+}
+
+TEST(MessageBox, ShowsItsTextLinesTitleAndButtons) {
+    HeadlessBackend term;
+    Application app(term);
+    int first = -1, second = -1, title = -1, buttons = -1;
+    int firstCol = -1, secondCol = -1, focusMark = -1, yesCol = -1;
+    bool cursorShown = true;
+    term.then([&] {
+            first = rowHolding(term, "PKZIP.EXE and PKUNZIP.EXE must be present");
+            second = rowHolding(term, "in root C:\\ directory. Cannot continue.");
+            title = rowHolding(term, " MORAK Warning ");
+            buttons = rowHolding(term, "Yes");
+            firstCol = columnOf(term, first, "PKZIP");
+            secondCol = columnOf(term, second, "in root");
+            yesCol = columnOf(term, buttons, "Yes");
+            focusMark = columnOf(term, buttons, "►");
+            cursorShown = term.cursorVisible();
+        })
+        .key(Key::character('n'));
+    (void)MsgBox(app,
+                 "PKZIP.EXE and PKUNZIP.EXE must be present\r\n"
+                 "in root C:\\ directory. Cannot continue.",
+                 B::yesNo, "MORAK Warning");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(firstCol, secondCol);
+    EXPECT_GE(title, 0);
+    EXPECT_LT(title, first);
+    EXPECT_GT(buttons, second);
+    EXPECT_GE(focusMark, 0);  // the first button has the focus
+    EXPECT_LT(focusMark, yesCol);
+    EXPECT_FALSE(cursorShown);
+    EXPECT_EQ(rowHolding(term, "\r"), -1);
+}
+
+class ProbeWindow : public Window {
+public:
+    explicit ProbeWindow(Application& app)
+        : Window(app, "frmProbe", {3, 5, 18, 70}, Border::single, "Behind"),
+          Label1(*this, "Label1", {1, 1, 1, 60}, "A label behind the box"),
+          List1(*this, "List1", {3, 1, 12, 66}) {
+        setColors(0, 7);
+        List1.setColors(0, 3);
+        designDone();
+        for (int i = 0; i < 20; ++i) {
+            List1.AddItem("Line number " + std::to_string(i) + std::string(40, '.'));
+        }
+    }
+    Label Label1;
+    ListBox List1;
+};
+
+TEST(MessageBox, RestoresTheWindowsBeneath) {
+    HeadlessBackend term;
+    Application app(term);
+    ProbeWindow w(app);
+    w.show();
+    w.List1.setListIndex(9);
+    app.doEvents();
+    Grids before = wholeScreen(term);
+    bool changed = false;
+    term.then([&] { changed = !(wholeScreen(term) == before); }).key(Key::enter);
+    (void)MsgBox(app, "A rather longer text of a box over a window", B::yesNoCancel, "ERROR");
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(wholeScreen(term), before);
+    EXPECT_EQ(w.List1.ListIndex(), 9);
+    EXPECT_TRUE(w.List1.hasFocus());
+}
+
+TEST(MessageBox, RestoresDirectOutputAndTheCursor) {
+    HeadlessBackend term;
+    Application app(term);
+    Screen& screen = app.screen();
+    for (int r = 1; r <= 25; ++r) {
+        screen.color(r % 16, (r * 3) % 8);
+        screen.locate(r, 1);
+        std::string line;
+        for (int c = 0; c < 80; ++c) {
+            line += static_cast<char>(33 + (r * 7 + c) % 200);
+        }
+        screen.print(line);
+    }
+    screen.locate(12, 75);
+    screen.print("ABCDEF");  // the cursor pending at the end of row 12
+    screen.showCursor(true);
+    screen.setCursorShape(0, 7);
+    app.refresh();
+    Grids before = wholeScreen(term);
+    int boxRow = -1;
+    bool cursorShown = true;
+    term.then([&] {
+            boxRow = rowHolding(term, " Notice ");
+            cursorShown = term.cursorVisible();
+        })
+        .key(Key::character('o'));
+    (void)MsgBox(app, "Drawn over direct output", B::ok, "Notice");
+    EXPECT_GE(boxRow, 0);
+    EXPECT_FALSE(cursorShown);
+    EXPECT_EQ(wholeScreen(term), before);
+    EXPECT_TRUE(term.cursorVisible());
+    EXPECT_EQ(term.cursorShape(), (CursorShape{0, 7}));
+    EXPECT_EQ(term.cursorRow(), 12);
+    EXPECT_EQ(term.cursorCol(), 80);
+    EXPECT_TRUE(screen.cursorPending());
+    screen.print("x");  // the writing rule goes on where it was
+    EXPECT_EQ(screen.at(12, 0).ch, 'x');
+}
+
+TEST(MessageBox, ARefusedCharacterRingsTheBellAndChoosesNothing) {
+    HeadlessBackend term;
+    Application app(term);
+    term.event(RefusedInput{U'€'}).key(Key::enter);
+    EXPECT_EQ(MsgBox(app, "Text", B::yesNo, "MORAK"), R::yes);
+    EXPECT_EQ(term.bells(), 1);
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+TEST(MessageBox, AnUnansweredBoxFailsTheTestAtOnce) {
+    HeadlessBackend term;
+    Application app(term);
+    term.key(Key::right);
+    EXPECT_THROW((void)MsgBox(app, "Text", B::yesNo, "MORAK"), ScriptExhausted);
+}
+
+TEST(MessageBox, TallScreensCentreTheBox) {
+    HeadlessBackend term;
+    Application app(term, 50);
+    int row = -1;
+    term.then([&] { row = rowHolding(term, "Middle"); }).key(Key::enter);
+    (void)MsgBox(app, "Middle", B::ok, "MORAK");
+    EXPECT_GE(row, 20);
+    EXPECT_LE(row, 29);
+}
+
+}  // namespace
+}  // namespace ui::testing
