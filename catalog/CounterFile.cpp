@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "ui/dos/NumberForm.h"
 #include "catalog/RecordFile.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
+#include "ui/dos/NumberForm.h"
 
 namespace catalog {
 

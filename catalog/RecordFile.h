@@ -14,7 +14,7 @@ namespace catalog {
 // header. Bytes of an incomplete last record are never read and are overwritten by the next
 // append. The file stays open for the object's lifetime.
 class RecordFile {
-  public:
+public:
     // construction
     // Opens the record file of the current directory, creating a missing one empty (so merely
     // listing a group leaves an empty record file behind). An empty name is "Bad file name".
@@ -37,7 +37,7 @@ class RecordFile {
     // Stores the record at RecordCount() + 1 and returns its number.
     int Append(const CatalogueRecord& record);
 
-  private:
+private:
     dos::File file_;
 };
 

@@ -108,7 +108,9 @@ void FilesWindow::ShowWindowOrStay(const char* windowName) {
     next->show();
 }
 
-void FilesWindow::Cmdpridat_Click() { ShowWindowOrStay("FrmLokalita"); }
+void FilesWindow::Cmdpridat_Click() {
+    ShowWindowOrStay("FrmLokalita");
+}
 
 void FilesWindow::Cmdodstranit_Click() {
     // Removing an entry comes with the remove operation.

@@ -11,8 +11,12 @@ std::string selectedLine(const ui::Application& app, const char* window) {
 }
 }  // namespace
 
-std::string CurrentGroup(const ui::Application& app) { return selectedLine(app, "frmSkupiny"); }
+std::string CurrentGroup(const ui::Application& app) {
+    return selectedLine(app, "frmSkupiny");
+}
 
-std::string CurrentEntry(const ui::Application& app) { return selectedLine(app, "frmSoubory"); }
+std::string CurrentEntry(const ui::Application& app) {
+    return selectedLine(app, "frmSoubory");
+}
 
 }  // namespace files

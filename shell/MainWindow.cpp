@@ -25,8 +25,7 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
       CmdInfo(*this, "CmdInfo", {17, 64, 2, 11}, "About"),
       Cmdkonec(*this, "Cmdkonec", {20, 64, 2, 11}, "Quit"),
       lbldatum(*this, "lbldatum", {24, 0, 1, 15}),
-      Label1(*this, "Label1", {24, 15, 1, 52},
-             "     " + std::string(texts::mainCopyright) + " "),
+      Label1(*this, "Label1", {24, 15, 1, 52}, "     " + std::string(texts::mainCopyright) + " "),
       Lblcas(*this, "Lblcas", {24, 67, 1, 13}),
       Timer1(*this, "Timer1", 10),
       fs_(fs) {
@@ -112,7 +111,9 @@ void MainWindow::FillGroupList() {
     }
 }
 
-void MainWindow::List1_DblClick() { OpenCurrentGroup(); }
+void MainWindow::List1_DblClick() {
+    OpenCurrentGroup();
+}
 
 void MainWindow::List1_KeyPress(int& keyAscii) {
     if (keyAscii == 13) {
@@ -159,7 +160,9 @@ void MainWindow::CmdInfo_Click() {
     show();
 }
 
-void MainWindow::Cmdkonec_Click() { Quit(); }
+void MainWindow::Cmdkonec_Click() {
+    Quit();
+}
 
 void MainWindow::Timer1_Timer() {
     if (std::optional<int> format = ReadFormatNumber(fs_, timeSettingsFile)) {
@@ -175,4 +178,3 @@ void MainWindow::Timer1_Timer() {
 }
 
 }  // namespace shell
-

@@ -35,20 +35,34 @@ std::string edge(char left, char right) {
 
 std::string aboutLine(int row) {
     switch (row) {
-        case 6: return padded(texts::legal1);
-        case 7: return padded(texts::legal2);
-        case 9: return padded(texts::conditions1);
-        case 10: return padded(texts::conditions2);
-        case 11: return padded(std::string(30, ' ') + "*");
-        case 12: return centred(texts::maker);
-        case 13: return centred(texts::address1);
-        case 14: return centred(texts::address2);
-        case 15: return std::string(9, ' ') + std::string(45, horizontal) + std::string(9, ' ');
-        case 16: return centred(texts::aboutCopyright);
-        case 17: return centred(texts::rightsReserved);
-        case 19: return padded(texts::documentation);
-        case 20: return centred(texts::makerStars);
-        default: return std::string(boxTextWidth, ' ');
+        case 6:
+            return padded(texts::legal1);
+        case 7:
+            return padded(texts::legal2);
+        case 9:
+            return padded(texts::conditions1);
+        case 10:
+            return padded(texts::conditions2);
+        case 11:
+            return padded(std::string(30, ' ') + "*");
+        case 12:
+            return centred(texts::maker);
+        case 13:
+            return centred(texts::address1);
+        case 14:
+            return centred(texts::address2);
+        case 15:
+            return std::string(9, ' ') + std::string(45, horizontal) + std::string(9, ' ');
+        case 16:
+            return centred(texts::aboutCopyright);
+        case 17:
+            return centred(texts::rightsReserved);
+        case 19:
+            return padded(texts::documentation);
+        case 20:
+            return centred(texts::makerStars);
+        default:
+            return std::string(boxTextWidth, ' ');
     }
 }
 

@@ -11,7 +11,8 @@ inline constexpr std::string_view version = "v1.0";
 inline constexpr std::string_view titlePhrase1 = "Source Code Safe";     // 16
 inline constexpr std::string_view titlePhrase2 = "Catalogue and Vault";  // 19
 inline constexpr std::string_view maker = "Morak Software Works";
-inline constexpr std::string_view mainCopyright = "Copyright (c) 1997 by Morak Software Works";  // 42
+inline constexpr std::string_view mainCopyright =
+    "Copyright (c) 1997 by Morak Software Works";  // 42
 
 // About screen
 inline constexpr std::string_view legal1 =

@@ -29,11 +29,21 @@ SetupWindow::SetupWindow(ui::Application& app, const dos::FileSystem& fs)
     designDone();
 }
 
-void SetupWindow::mnuevropa_Click() { WriteFormat(dateSettingsFile, 1); }
-void SetupWindow::mnuamerika_Click() { WriteFormat(dateSettingsFile, 2); }
-void SetupWindow::mnumezinar_Click() { WriteFormat(dateSettingsFile, 3); }
-void SetupWindow::mnudvacet_Click() { WriteFormat(timeSettingsFile, 2); }
-void SetupWindow::mnudvanact_Click() { WriteFormat(timeSettingsFile, 1); }
+void SetupWindow::mnuevropa_Click() {
+    WriteFormat(dateSettingsFile, 1);
+}
+void SetupWindow::mnuamerika_Click() {
+    WriteFormat(dateSettingsFile, 2);
+}
+void SetupWindow::mnumezinar_Click() {
+    WriteFormat(dateSettingsFile, 3);
+}
+void SetupWindow::mnudvacet_Click() {
+    WriteFormat(timeSettingsFile, 2);
+}
+void SetupWindow::mnudvanact_Click() {
+    WriteFormat(timeSettingsFile, 1);
+}
 
 void SetupWindow::WriteFormat(std::string_view fileName, int number) {
     try {

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Fake archivers in the current directory: each notes its arguments in args.txt, prints a line
 // and ends with the status asked for.
 class ArchiverRunTest : public TempDrive {
-  protected:
+protected:
     void fakeProgram(std::string_view name, int status) const {
         writeScript(name, "printf '%s|' \"$@\" > args.txt\necho done\nexit " +
                               std::to_string(status) + "\n");

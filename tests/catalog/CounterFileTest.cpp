@@ -7,11 +7,11 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/CounterFile.h"
 #include "catalog/GroupTable.h"
-#include "ui/dos/NumberForm.h"
 #include "catalog/RecordFile.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/NumberForm.h"
 
 namespace catalog {
 namespace {

@@ -14,7 +14,7 @@ namespace catalog::testing {
 // A fresh host directory mapped as drive C:, with the DOS current directory C:\MORAK inside
 // it; everything is removed again after the test.
 class TempDrive : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -28,7 +28,7 @@ class TempDrive : public ::testing::Test {
     // An executable shell script in the current directory, found there first by the shell.
     void writeScript(std::string_view name, std::string_view body) const;
 
-  private:
+private:
     std::filesystem::path root_;
     std::filesystem::path cwd_;
     std::unique_ptr<dos::FileSystem> fs_;

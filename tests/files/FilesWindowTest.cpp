@@ -14,7 +14,9 @@ namespace {
 using shell::testing::ProgramTest;
 using ui::Key;
 
-std::string repeat(char ch, int n) { return std::string(n, ch); }
+std::string repeat(char ch, int n) {
+    return std::string(n, ch);
+}
 
 std::string field(std::string s, std::size_t width) {
     s.resize(width, ' ');
@@ -110,17 +112,16 @@ TEST_F(FilesWindowTest, FocusOrder) {
         term.key(Key::tab);
         run();
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"List1", "Cmdpridat", "Cmdodstranit",
-                                               "Cmdupravit", "Cmdzpet", "Cmdextrakt"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"List1", "Cmdpridat", "Cmdodstranit", "Cmdupravit",
+                                               "Cmdzpet", "Cmdextrakt"}));
 }
 
 TEST_F(FilesWindowTest, ListsLiveRecordsOnlyInRecordOrder) {
-    writeFile("ALGOR.DAT", record("Greatest common divisor", "A", "GCD.C") +
-                               record("@@@@@@", "@@@@@@", "OLD.C") +
-                               record("   @@@@@@   ", "B", "GONE.C") +
-                               record("notes @@@@@@ inside", "C", "KEPT.C") +
-                               record(repeat('D', 30), repeat('E', 25), "TWELVECHARS1") +
-                               std::string(50, 'x'));
+    writeFile("ALGOR.DAT",
+              record("Greatest common divisor", "A", "GCD.C") +
+                  record("@@@@@@", "@@@@@@", "OLD.C") + record("   @@@@@@   ", "B", "GONE.C") +
+                  record("notes @@@@@@ inside", "C", "KEPT.C") +
+                  record(repeat('D', 30), repeat('E', 25), "TWELVECHARS1") + std::string(50, 'x'));
     open("MATHS ALGORITHMS");
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            entry("Greatest common divisor", "A", "GCD.C"),

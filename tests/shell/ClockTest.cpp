@@ -26,10 +26,10 @@ TEST(ClockFormats, Time) {
         const char* expected;
     };
     const Case cases[] = {
-        {1, at(14, 5, 9), "2:05:09 PM"},   {2, at(14, 5, 9), "14:05:09"},
-        {1, at(0, 0, 0), "12:00:00 AM"},   {1, at(12, 0, 0), "12:00:00 PM"},
+        {1, at(14, 5, 9), "2:05:09 PM"},    {2, at(14, 5, 9), "14:05:09"},
+        {1, at(0, 0, 0), "12:00:00 AM"},    {1, at(12, 0, 0), "12:00:00 PM"},
         {1, at(11, 59, 59), "11:59:59 AM"}, {1, at(23, 59, 59), "11:59:59 PM"},
-        {2, at(0, 0, 0), "00:00:00"},      {2, at(9, 3, 7), "09:03:07"},
+        {2, at(0, 0, 0), "00:00:00"},       {2, at(9, 3, 7), "09:03:07"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatTime(c.format, c.when), std::optional<std::string>(c.expected))

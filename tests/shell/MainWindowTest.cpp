@@ -14,7 +14,9 @@ namespace {
 
 using ui::Key;
 
-std::string repeat(char ch, int n) { return std::string(n, ch); }
+std::string repeat(char ch, int n) {
+    return std::string(n, ch);
+}
 std::string padded(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
@@ -98,9 +100,8 @@ TEST_F(MainWindowTest, FocusOrderIsListHelpSetupQuitAbout) {
         term.key(Key::tab);
         run();
     }
-    EXPECT_EQ(order,
-              (std::vector<std::string>{"List1", "Cmdnapoveda", "Cmdnastaveni", "Cmdkonec",
-                                        "CmdInfo"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"List1", "Cmdnapoveda", "Cmdnastaveni", "Cmdkonec",
+                                               "CmdInfo"}));
     EXPECT_EQ(morak->frmSkupiny.activeControl()->name(), "List1");
 }
 
@@ -144,8 +145,8 @@ TEST_F(MainWindowTest, MissingGroupFileListsItsOwnNotice) {
     EXPECT_TRUE(morak->frmSkupiny.visible());
 }
 
-class MissingArchiverTest : public ProgramTest, public ::testing::WithParamInterface<const char*> {
-};
+class MissingArchiverTest : public ProgramTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MissingArchiverTest, WarnsOnceAndEnds) {
     std::filesystem::remove(root / GetParam());
@@ -253,10 +254,10 @@ TEST_F(MainWindowTest, ClockReadsTheSettingsAsANumberField) {
         const char* expected;
     };
     const Case cases[] = {
-        {"2", "14:05:09     "},       {" 2 ", "14:05:09     "}, {"2.0", "14:05:09     "},
-        {" 2 \r\n", "14:05:09     "}, {"\r\n 2,7", "14:05:09     "},
-        {"0", "             "},       {"4", "             "}, {"", "             "},
-        {"2.5", "             "},     {"x", "             "},
+        {"2", "14:05:09     "},       {" 2 ", "14:05:09     "},      {"2.0", "14:05:09     "},
+        {" 2 \r\n", "14:05:09     "}, {"\r\n 2,7", "14:05:09     "}, {"0", "             "},
+        {"4", "             "},       {"", "             "},         {"2.5", "             "},
+        {"x", "             "},
     };
     for (const Case& c : cases) {
         writeFile("casform.idx", c.casform);

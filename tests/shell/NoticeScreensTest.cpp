@@ -13,7 +13,9 @@ namespace {
 
 using ui::Key;
 
-std::string repeat(char ch, int n) { return std::string(n, ch); }
+std::string repeat(char ch, int n) {
+    return std::string(n, ch);
+}
 
 class NoticeScreensTest : public ::testing::Test {
 protected:
