@@ -25,7 +25,7 @@ namespace dos {
 namespace {
 
 class SpawnActions {
-  public:
+public:
     SpawnActions() { check(::posix_spawn_file_actions_init(&actions_)); }
     SpawnActions(const SpawnActions&) = delete;
     SpawnActions& operator=(const SpawnActions&) = delete;
@@ -42,14 +42,14 @@ class SpawnActions {
         }
     }
 
-  private:
+private:
     posix_spawn_file_actions_t actions_;
 };
 
 // The child starts with every signal at its default and none blocked, whatever the terminal
 // front end has set up for itself.
 class SpawnAttributes {
-  public:
+public:
     SpawnAttributes() {
         SpawnActions::check(::posix_spawnattr_init(&attr_));
         sigset_t all;
@@ -67,7 +67,7 @@ class SpawnAttributes {
 
     [[nodiscard]] const posix_spawnattr_t* get() const { return &attr_; }
 
-  private:
+private:
     posix_spawnattr_t attr_;
 };
 

@@ -41,11 +41,11 @@ enum class ErrorCode {
 
 // The one exception type of the system: a failure with its standard text as what().
 class DosError : public std::runtime_error {
-  public:
+public:
     explicit DosError(ErrorCode code) : std::runtime_error(errorText(code)), code_(code) {}
     [[nodiscard]] ErrorCode code() const { return code_; }
 
-  private:
+private:
     ErrorCode code_;
 };
 

@@ -39,6 +39,16 @@ int Fd::close() {
 
 DirStream::DirStream(const char* path) : dir_(::opendir(path)) {}
 
+DirStream::DirStream(Fd fd) : dir_(::fdopendir(fd.get())) {
+    if (dir_ != nullptr) {
+        (void)fd.release();
+        return;
+    }
+    const int error = errno;
+    (void)fd.close();
+    errno = error;
+}
+
 DirStream::~DirStream() {
     if (dir_ != nullptr) {
         ::closedir(dir_);

@@ -10,7 +10,7 @@ namespace dos {
 
 // An owned host file descriptor; closed at the end of its scope.
 class Fd {
-  public:
+public:
     // construction
     Fd() = default;
     explicit Fd(int fd) : fd_(fd) {}
@@ -29,22 +29,24 @@ class Fd {
     // Closes now and reports what close reports (0, or an errno value).
     [[nodiscard]] int close();
 
-  private:
+private:
     int fd_ = -1;
 };
 
 // An open host directory stream; closed at the end of its scope. Null when opendir failed
 // (errno tells why).
 class DirStream {
-  public:
+public:
     explicit DirStream(const char* path);
+    // Takes over an open directory; on failure the descriptor is closed.
+    explicit DirStream(Fd fd);
     DirStream(const DirStream&) = delete;
     DirStream& operator=(const DirStream&) = delete;
     ~DirStream();
 
     [[nodiscard]] DIR* get() const { return dir_; }
 
-  private:
+private:
     DIR* dir_;
 };
 

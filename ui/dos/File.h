@@ -10,7 +10,7 @@ namespace dos {
 
 // An open file of the DOS machine. Closing is the end of its scope.
 class File {
-  public:
+public:
     enum class Mode {
         input,   // read; "File not found" when missing
         output,  // created or emptied
@@ -50,7 +50,7 @@ class File {
     // destructor closes silently. Any later use is "Bad file name or number".
     void close();
 
-  private:
+private:
     void requireReading() const;  // "Bad file mode" for output and append
     void requireWriting() const;  // "Bad file mode" for input, "Permission denied" when read-only
     void dropBuffer();

@@ -157,7 +157,7 @@ FileSystem::Location FileSystem::locate(std::string_view dosPath) const {
     if (!driveReady(drive)) {
         throw DosError(ErrorCode::DiskNotReady);
     }
-    return Location{drive, resolveSteps(root, steps, path.endsWithSeparator)};
+    return Location{drive, resolveSteps(root, steps, path.endsWithSeparator, directories_)};
 }
 
 std::filesystem::path FileSystem::toHost(std::string_view dosPath) const {

@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dos/DirectoryCache.h"
+
 namespace dos {
 
 // Which host directory each drive letter stands for.
 class DriveMap {
-  public:
+public:
     // construction
     DriveMap() = default;
     // MORAK_DRIVE_A .. MORAK_DRIVE_Z from the environment; without any, the defaults:
@@ -36,7 +38,7 @@ class DriveMap {
     // operations
     void set(char letter, std::filesystem::path hostDir);
 
-  private:
+private:
     std::optional<std::filesystem::path> roots_[26];
 };
 
@@ -61,7 +63,7 @@ struct DirEntry {
 // working directory seen through the map), and every path operation, without regard to case.
 // Failures throw DosError with the standard text.
 class FileSystem {
-  public:
+public:
     // construction
     explicit FileSystem(DriveMap drives,
                         std::filesystem::path hostCwd = std::filesystem::current_path());
@@ -95,7 +97,7 @@ class FileSystem {
     void atomicReplace(std::string_view dosPath, std::string_view bytes) const;
     [[nodiscard]] std::string readAll(std::string_view dosPath) const;
 
-  private:
+private:
     struct Location {
         char drive = 'C';
         std::filesystem::path host;
@@ -114,6 +116,9 @@ class FileSystem {
     std::array<std::string, 26> rootText_;  // each drive's host root, empty when unmapped
     char currentDrive_ = 'C';
     std::vector<std::string> currentNames_;  // host names below the current drive's root
+    // Only spares readings of large directories, so a lookup answers the same with it or
+    // without; it makes a FileSystem one thread's, even when const.
+    mutable DirectoryCache directories_;
 };
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dos/DirectoryCache.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
 #include "ui/dos/HostName.h"
@@ -138,7 +139,8 @@ std::vector<std::optional<std::string>> findEntries(const std::filesystem::path&
 }
 
 std::filesystem::path resolveSteps(const std::filesystem::path& root,
-                                   const std::vector<PathStep>& steps, bool lastMustBeDirectory) {
+                                   const std::vector<PathStep>& steps, bool lastMustBeDirectory,
+                                   DirectoryCache& directories) {
     std::filesystem::path current = root;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const PathStep& step = steps[i];
@@ -146,7 +148,7 @@ std::filesystem::path resolveSteps(const std::filesystem::path& root,
         std::filesystem::path next = current / step.hostName;
         Kind kind = kindAt(next);
         if (kind == Kind::missing && !step.known) {
-            if (std::optional<std::string> found = findEntry(current, step.dosName)) {
+            if (std::optional<std::string> found = directories.find(current, step.dosName)) {
                 next = current / *found;
                 kind = kindAt(next);
             }

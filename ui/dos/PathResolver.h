@@ -8,6 +8,8 @@
 
 namespace dos {
 
+class DirectoryCache;
+
 // A DOS path taken apart: "C:\MORAK\HRY.DAT", "\MORAK", "C:HRY.DAT", "..\X", "D:\OUT\".
 struct DosPath {
     std::optional<char> drive;       // upper case; none: the current drive
@@ -44,10 +46,12 @@ struct PathStep {
     const std::filesystem::path& hostDir, const std::vector<std::string>& dosNames);
 
 // Walks the steps from a host root: an existing entry is taken as the host spells it, a
-// missing last name keeps its spelling. Throws "Path not found" for a missing directory or a
-// regular file on the way, and the mapped errno for anything else the host reports.
+// missing last name keeps its spelling. A name in another case is looked up through the
+// directories' kept listings. Throws "Path not found" for a missing directory or a regular
+// file on the way, and the mapped errno for anything else the host reports.
 [[nodiscard]] std::filesystem::path resolveSteps(const std::filesystem::path& root,
                                                  const std::vector<PathStep>& steps,
-                                                 bool lastMustBeDirectory);
+                                                 bool lastMustBeDirectory,
+                                                 DirectoryCache& directories);
 
 }  // namespace dos

@@ -19,7 +19,7 @@ namespace {
 
 // The test program stands in C:\TOOLS as ECHOARGS.EXE; the current directory is C:\MORAK.
 class Shell : public test::DriveC {
-  protected:
+protected:
     void SetUp() override {
         drive.makeDir("MORAK");
         drive.makeDir("TOOLS");

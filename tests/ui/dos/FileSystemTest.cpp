@@ -206,7 +206,7 @@ TEST_F(Replacing, AFailureLeavesTheOldFileAndNoTemporary) {
 
 // A file-size limit makes the write fail part-way, as a full disk would.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit limit = saved_;
@@ -221,7 +221,7 @@ class FileSizeLimit {
         ::signal(SIGXFSZ, oldHandler_);
     }
 
-  private:
+private:
     rlimit saved_{};
     sighandler_t oldHandler_;
 };

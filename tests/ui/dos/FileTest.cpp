@@ -24,7 +24,7 @@ using test::DriveC;
 }
 
 class Files : public DriveC {
-  protected:
+protected:
     [[nodiscard]] File open(std::string_view bytes, File::Mode mode = File::Mode::input) const {
         drive.write("DATA.TXT", bytes);
         return File(fs, "data.txt", mode);

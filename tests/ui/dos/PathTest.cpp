@@ -14,7 +14,7 @@ namespace {
 using test::DriveC;
 
 class Paths : public DriveC {
-  protected:
+protected:
     void SetUp() override {
         drive.write("MORAK/HRY.DAT", "");
         drive.write("MORAK/Sub Dir/x.txt", "");
@@ -135,6 +135,18 @@ TEST_F(Paths, NamesDifferingOnlyInCaseResolveTheSameWayEveryTime) {
     EXPECT_EQ(resolve(fs, "C:\\MORAK\\hry.dat"), "=MORAK/hry.dat");
     EXPECT_EQ(resolve(fs, "C:\\MORAK\\HRY.DAT"), "=MORAK/HRY.DAT");
     EXPECT_EQ(resolve(fs, "C:\\MORAK\\Hry.Dat"), "=MORAK/HRY.DAT");
+}
+
+TEST_F(Paths, ANameInAnotherCaseFollowsChangesToItsDirectory) {
+    const FileSystem fs = fileSystem();
+    const std::string dosPath = "C:\\MORAK\\hry.dat";
+    EXPECT_EQ(resolve(fs, dosPath), "=MORAK/HRY.DAT");
+    std::filesystem::rename(drive / "MORAK/HRY.DAT", drive / "MORAK/Hry.Dat");
+    EXPECT_EQ(resolve(fs, dosPath), "=MORAK/Hry.Dat");
+    std::filesystem::remove(drive / "MORAK/Hry.Dat");
+    EXPECT_EQ(resolve(fs, dosPath), "=MORAK/hry.dat");
+    drive.write("MORAK/HRY.dat", "");
+    EXPECT_EQ(resolve(fs, dosPath), "=MORAK/HRY.dat");
 }
 
 struct CurrentCase {

@@ -13,7 +13,7 @@ namespace dos {
 namespace {
 
 class ProgramSearching : public test::DriveC {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : {"PKZIP.EXE", "MORAK/LOCAL", "MORAK/shadow", "shadow",
                                  "TOOLS/tool.com", "TOOLS/TOOL.EXE", "TOOLS/both", "TOOLS/BOTH.COM",
@@ -71,7 +71,7 @@ TEST_F(ProgramSearching, ProgramsThatAreNotThereOrMayNotRun) {
 
 // Sets one environment variable for the length of a test.
 class ScopedVariable {
-  public:
+public:
     ScopedVariable(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) {
             old_ = old;
@@ -92,7 +92,7 @@ class ScopedVariable {
         }
     }
 
-  private:
+private:
     const char* name_;
     std::optional<std::string> old_;
 };

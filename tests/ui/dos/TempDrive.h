@@ -12,7 +12,7 @@ namespace dos::test {
 
 // A temporary host directory that stands for a drive; removed with everything in it at the end.
 class TempDrive {
-  public:
+public:
     TempDrive();
     TempDrive(const TempDrive&) = delete;
     TempDrive& operator=(const TempDrive&) = delete;
@@ -29,13 +29,13 @@ class TempDrive {
     [[nodiscard]] std::string read(std::string_view relative) const;
     [[nodiscard]] bool exists(std::string_view relative) const;
 
-  private:
+private:
     std::filesystem::path root_;
 };
 
 // C: mapped to a temporary drive, the working directory at its root unless a test moves it.
 class DriveC : public ::testing::Test {
-  protected:
+protected:
     [[nodiscard]] DriveMap drives() const {
         DriveMap map;
         map.set('C', drive.root());
