@@ -21,11 +21,6 @@ using Names = std::vector<std::string>;
     return mask;
 }
 
-[[nodiscard]] bool hasControlBytes(const std::string& text) {
-    return std::any_of(text.begin(), text.end() - (text.empty() ? 0 : 1),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
-
 class PkunzipTest : public ::testing::Test {
 protected:
     PkunzipTest() { fs::create_directory(dest()); }
@@ -40,19 +35,6 @@ protected:
         }
         args.insert(args.end(), {"HRY", member, dest().string()});
         return box.run(pkunzip(), args);
-    }
-
-    static void expectSuccess(const ToolRun& run) {
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(isOneLine(run.out)) << run.out;
-        EXPECT_EQ(run.err, "");
-    }
-    static void expectFailure(const ToolRun& run) {
-        EXPECT_NE(run.status, 0);
-        EXPECT_LT(run.status, 128) << "killed";
-        EXPECT_TRUE(isOneLine(run.err)) << run.err;
-        EXPECT_FALSE(hasControlBytes(run.err)) << run.err;
-        EXPECT_EQ(run.out, "");
     }
 
     Sandbox box;

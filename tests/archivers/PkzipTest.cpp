@@ -33,18 +33,6 @@ protected:
         return box.run(pkzip(), {"-d", "HRY", member});
     }
 
-    static void expectSuccess(const ToolRun& run) {
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(isOneLine(run.out)) << run.out;
-        EXPECT_EQ(run.err, "");
-    }
-    static void expectFailure(const ToolRun& run) {
-        EXPECT_NE(run.status, 0);
-        EXPECT_LT(run.status, 128) << "killed";
-        EXPECT_TRUE(isOneLine(run.err)) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
-
     Sandbox box;
 };
 

@@ -160,4 +160,23 @@ bool isOneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
 }
 
+bool hasControlBytes(const std::string& text) {
+    return std::any_of(text.begin(), text.end() - (text.empty() ? 0 : 1),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+void expectSuccess(const ToolRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(isOneLine(run.out)) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+void expectFailure(const ToolRun& run) {
+    EXPECT_NE(run.status, 0);
+    EXPECT_LT(run.status, 128) << "killed";
+    EXPECT_TRUE(isOneLine(run.err)) << run.err;
+    EXPECT_FALSE(hasControlBytes(run.err)) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace archivers::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -57,5 +59,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 [[nodiscard]] std::vector<std::string> entries(const std::filesystem::path& directory);
 // Whether the text is exactly one line ending in a line feed.
 [[nodiscard]] bool isOneLine(const std::string& text);
+// Whether the text holds control bytes other than its final line feed.
+[[nodiscard]] bool hasControlBytes(const std::string& text);
+
+// A tool's success: status 0, its one-line result on standard output, nothing on standard error.
+void expectSuccess(const ToolRun& run);
+// A tool's failure: a non-zero status (not a kill), one escaped line of reason on standard
+// error, nothing on standard output.
+void expectFailure(const ToolRun& run);
 
 }  // namespace archivers::testing

@@ -18,16 +18,7 @@ namespace dos {
 namespace {
 
 using test::DriveC;
-
-// The text of the failure of an operation, or "ok".
-[[nodiscard]] std::string outcome(const std::function<void()>& operation) {
-    try {
-        operation();
-        return "ok";
-    } catch (const DosError& e) {
-        return e.what();
-    }
-}
+using test::outcome;
 
 [[nodiscard]] std::vector<std::string> hostNames(const std::filesystem::path& dir) {
     std::vector<std::string> names;

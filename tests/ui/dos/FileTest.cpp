@@ -13,15 +13,7 @@ namespace dos {
 namespace {
 
 using test::DriveC;
-
-[[nodiscard]] std::string outcome(const std::function<void()>& operation) {
-    try {
-        operation();
-        return "ok";
-    } catch (const DosError& e) {
-        return e.what();
-    }
-}
+using test::outcome;
 
 class Files : public DriveC {
 protected:

@@ -1,5 +1,7 @@
 #include "TempDrive.h"
 
+#include "ui/dos/DosError.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,6 +10,15 @@
 #include <stdexcept>
 
 namespace dos::test {
+
+std::string outcome(const std::function<void()>& operation) {
+    try {
+        operation();
+        return "ok";
+    } catch (const DosError& e) {
+        return e.what();
+    }
+}
 
 TempDrive::TempDrive() {
     std::string pattern = (std::filesystem::temp_directory_path() / "morak-dos-XXXXXX").string();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@
 #include "ui/dos/FileSystem.h"
 
 namespace dos::test {
+
+// The standard text of the failure of an operation, or "ok".
+[[nodiscard]] std::string outcome(const std::function<void()>& operation);
 
 // A temporary host directory that stands for a drive; removed with everything in it at the end.
 class TempDrive {
