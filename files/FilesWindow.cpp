@@ -121,14 +121,15 @@ void FilesWindow::Cmdupravit_Click() {
 }
 
 void FilesWindow::Cmdextrakt_Click() {
-    if (app().findWindow("FrmAdresar") == nullptr) {
+    ui::Window* picker = app().findWindow("FrmAdresar");
+    if (picker == nullptr) {
         return;
     }
     if (activeControl() != nullptr && activeControl()->caption() == "Extract") {
         setFocus(List1);
     }
     hide();
-    app().findWindow("FrmAdresar")->show();
+    picker->show();
 }
 
 void FilesWindow::Cmdzpet_Click() {

@@ -72,14 +72,25 @@ void Canvas::frame(Rect a, int fg, int bg) {
     put(bottom, right, glyph::bottomRight, fg, bg);
 }
 
-void Canvas::shade(int row, int col, int fg, int bg) {
-    int r = originRow_ + row;
-    int c = originCol_ + col;
-    if (clip_.contains(r, c)) {
-        Cell cell = screen_.at(r, c);
-        cell.fg = static_cast<std::uint8_t>(fg);
-        cell.bg = static_cast<std::uint8_t>(bg);
-        screen_.set(r, c, cell);
+void Canvas::shadow(Rect box) {
+    auto shade = [this](int row, int col) {
+        int r = originRow_ + row;
+        int c = originCol_ + col;
+        if (clip_.contains(r, c)) {
+            Cell cell = screen_.at(r, c);
+            cell.fg = 8;
+            cell.bg = 0;
+            screen_.set(r, c, cell);
+        }
+    };
+    int right = box.col + box.width;
+    int bottom = box.row + box.height;
+    for (int r = box.row + 1; r <= bottom; ++r) {
+        shade(r, right);
+        shade(r, right + 1);
+    }
+    for (int c = box.col + 2; c < right; ++c) {
+        shade(bottom, c);
     }
 }
 

@@ -40,8 +40,9 @@ public:
     }
     // A single-line frame around the area.
     void frame(Rect area, int fg, int bg);
-    // Only the colours of a cell change (shadows).
-    void shade(int row, int col, int fg, int bg);
+    // The shadow of a box standing on this canvas: the two columns to its right and the row
+    // below it, one cell lower and two to the right, keep their characters in 8 on 0.
+    void shadow(Rect box);
 
 private:
     Screen& screen_;

@@ -121,14 +121,7 @@ MsgBoxResult MsgBox(Application& app, std::string_view text, MsgBoxButtons butto
             }
         }
         if (shadow) {
-            Canvas whole(screen, {0, 0, screen.rows(), screen.cols()});
-            for (int r = l.box.row + 1; r <= l.box.row + l.box.height; ++r) {
-                whole.shade(r, l.box.col + l.box.width, 8, 0);
-                whole.shade(r, l.box.col + l.box.width + 1, 8, 0);
-            }
-            for (int c = l.box.col + 2; c < l.box.col + l.box.width + 2; ++c) {
-                whole.shade(l.box.row + l.box.height, c, 8, 0);
-            }
+            Canvas(screen, {0, 0, screen.rows(), screen.cols()}).shadow(l.box);
         }
         screen.showCursor(false);
         app.console().present();

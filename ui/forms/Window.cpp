@@ -298,14 +298,7 @@ void Window::paint(Screen& screen, const ScreenSettings& look, bool active) cons
     if (border_ == Border::single) {
         paintFrame(canvas, look, active);
         if (look.on(Setting::windowShadow)) {
-            Canvas whole(screen, {0, 0, screen.rows(), screen.cols()});
-            for (int r = rect_.row + 1; r <= rect_.row + rect_.height; ++r) {
-                whole.shade(r, rect_.col + rect_.width, 8, 0);
-                whole.shade(r, rect_.col + rect_.width + 1, 8, 0);
-            }
-            for (int c = rect_.col + 2; c < rect_.col + rect_.width + 2; ++c) {
-                whole.shade(rect_.row + rect_.height, c, 8, 0);
-            }
+            Canvas(screen, {0, 0, screen.rows(), screen.cols()}).shadow(rect_);
         }
     }
     Canvas client(screen, clientRect());
