@@ -4,6 +4,7 @@
 #include <cctype>
 #include <variant>
 
+#include "ui/codepage/CodePage852.h"
 #include "ui/forms/Canvas.h"
 #include "ui/forms/MenuBar.h"
 #include "ui/forms/Timer.h"
@@ -101,7 +102,8 @@ void Application::paintDesktop() {
         return;
     }
     Canvas canvas(s, {0, 0, s.rows(), s.cols()});
-    canvas.fill(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern),
+    // The pattern is a character of the code page, as the settings file stores it.
+    canvas.fill(cp852::toUnicode(static_cast<std::uint8_t>(pattern == 0 ? ' ' : pattern)),
                 settings_[Setting::desktopFg], settings_[Setting::desktopBg]);
 }
 

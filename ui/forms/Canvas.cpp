@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/codepage/CodePage852.h"
+#include "ui/screen/CharClass.h"
+
 namespace ui {
 
 namespace {
@@ -29,25 +32,64 @@ Canvas Canvas::sub(Rect area) const {
     return child;
 }
 
-void Canvas::put(int row, int col, std::uint8_t ch, int fg, int bg) {
+namespace {
+// The cell that shows ch where it has the room it needs.
+Cell cellFor(char32_t ch, int fg, int bg, bool roomForWide) {
+    Cell cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)};
+    if (ch >= 0x20 && ch < 0x7F) {
+        return cell;
+    }
+    switch (classify(ch)) {
+        case CharClass::narrow:
+            break;
+        case CharClass::wide:
+            if (roomForWide) {
+                cell.part = CellPart::wideLeft;
+            } else {
+                cell.ch = U' ';
+            }
+            break;
+        case CharClass::combining:
+            cell.ch = U' ';  // a cell of its own has no character to join
+            break;
+        case CharClass::unprintable:
+            cell.ch = shownAs(ch);
+            break;
+    }
+    return cell;
+}
+}  // namespace
+
+void Canvas::put(int row, int col, char32_t ch, int fg, int bg) {
     int r = originRow_ + row;
     int c = originCol_ + col;
     if (clip_.contains(r, c)) {
-        screen_.set(
-            r, c, Cell{ch, static_cast<std::uint8_t>(fg & 15), static_cast<std::uint8_t>(bg & 15)});
+        screen_.set(r, c, cellFor(ch, fg, bg, clip_.contains(r, c + 1)));
     }
 }
 
 void Canvas::text(int row, int col, std::string_view bytes, int fg, int bg) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        put(row, col + static_cast<int>(i), static_cast<std::uint8_t>(bytes[i]), fg, bg);
+        put(row, col + static_cast<int>(i), cp852::toUnicode(static_cast<std::uint8_t>(bytes[i])),
+            fg, bg);
     }
 }
 
-void Canvas::fill(Rect area, std::uint8_t ch, int fg, int bg) {
-    for (int r = area.row; r < area.row + area.height; ++r) {
-        for (int c = area.col; c < area.col + area.width; ++c) {
-            put(r, c, ch, fg, bg);
+void Canvas::fill(Rect area, char32_t ch, int fg, int bg) {
+    Rect absolute =
+        intersect({originRow_ + area.row, originCol_ + area.col, area.height, area.width}, clip_);
+    if (cellWidth(ch) == 2) {
+        for (int r = area.row; r < area.row + area.height; ++r) {
+            for (int c = area.col; c < area.col + area.width; c += 2) {
+                put(r, c, ch, fg, bg);
+            }
+        }
+        return;
+    }
+    Cell cell = cellFor(ch, fg, bg, false);
+    for (int r = absolute.row; r < absolute.row + absolute.height; ++r) {
+        for (int c = absolute.col; c < absolute.col + absolute.width; ++c) {
+            screen_.set(r, c, cell);
         }
     }
 }

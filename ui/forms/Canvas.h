@@ -32,12 +32,15 @@ public:
     [[nodiscard]] int width() const { return area_.width; }
 
     // operations
-    void put(int row, int col, std::uint8_t ch, int fg, int bg);
+    // One character in one cell (a wide one in two; a blank where its right half is clipped).
+    void put(int row, int col, char32_t ch, int fg, int bg);
+    // Bytes are code page 852, never characters: say which.
+    void put(int row, int col, std::uint8_t, int, int) = delete;
+    void put(int row, int col, char, int, int) = delete;
+    // Code page 852 text, a cell a byte.
     void text(int row, int col, std::string_view bytes, int fg, int bg);
-    void fill(Rect area, std::uint8_t ch, int fg, int bg);
-    void fill(std::uint8_t ch, int fg, int bg) {
-        fill({0, 0, area_.height, area_.width}, ch, fg, bg);
-    }
+    void fill(Rect area, char32_t ch, int fg, int bg);
+    void fill(char32_t ch, int fg, int bg) { fill({0, 0, area_.height, area_.width}, ch, fg, bg); }
     // A single-line frame around the area.
     void frame(Rect area, int fg, int bg);
     // The shadow of a box standing on this canvas: the two columns to its right and the row
@@ -52,11 +55,24 @@ private:
     Canvas(Screen& screen, int originRow, int originCol, Rect clip);
 };
 
+// The box-drawing, shade and PC glyph characters the toolkit draws with (their code page 437
+// codes in the comments).
 namespace glyph {
-inline constexpr std::uint8_t horizontal = 196, vertical = 179, topLeft = 218, topRight = 191,
-                              bottomLeft = 192, bottomRight = 217, lightShade = 176,
-                              mediumShade = 177, block = 219, upperHalf = 223, lowerHalf = 220,
-                              arrowUp = 24, arrowDown = 25, pointerRight = 16, pointerLeft = 17;
-}
+inline constexpr char32_t horizontal = U'\u2500',  // 196 ─
+    vertical = U'\u2502',                          // 179 │
+    topLeft = U'\u250C',                           // 218 ┌
+    topRight = U'\u2510',                          // 191 ┐
+    bottomLeft = U'\u2514',                        // 192 └
+    bottomRight = U'\u2518',                       // 217 ┘
+    lightShade = U'\u2591',                        // 176 ░
+    mediumShade = U'\u2592',                       // 177 ▒
+    block = U'\u2588',                             // 219 █
+    upperHalf = U'\u2580',                         // 223 ▀
+    lowerHalf = U'\u2584',                         // 220 ▄
+    arrowUp = U'\u2191',                           // 24 ↑
+    arrowDown = U'\u2193',                         // 25 ↓
+    pointerRight = U'\u25BA',                      // 16 ►
+    pointerLeft = U'\u25C4';                       // 17 ◄
+}  // namespace glyph
 
 }  // namespace ui

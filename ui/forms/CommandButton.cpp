@@ -17,7 +17,7 @@ void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
     int faceHeight = threeD ? canvas.height() - 1 : canvas.height();
     int under = window().backColor();
     if (threeD) {
-        canvas.fill(' ', 0, under);
+        canvas.fill(U' ', 0, under);
         for (int r = 0; r < faceHeight; ++r) {
             canvas.put(r, faceWidth, r == 0 ? glyph::lowerHalf : glyph::block, 0, under);
         }
@@ -26,15 +26,15 @@ void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
         }
     }
     int fg = enabled() ? foreColor() : look[Setting::disabledFg];
-    canvas.fill({0, 0, faceHeight, faceWidth}, ' ', fg, backColor());
+    canvas.fill({0, 0, faceHeight, faceWidth}, U' ', fg, backColor());
     std::string shown = shownCaption(caption());
     int len = std::min(static_cast<int>(shown.size()), faceWidth);
     int row = (faceHeight - 1) / 2;
     int col = (faceWidth - len) / 2;
     canvas.text(row, col, std::string_view(shown).substr(0, len), fg, backColor());
     if (int at = accessKeyPosition(caption()); enabled() && at >= 0 && at < len) {
-        canvas.put(row, col + at, static_cast<std::uint8_t>(shown[at]), look[Setting::accessKeyFg],
-                   backColor());
+        canvas.text(row, col + at, std::string_view(shown).substr(at, 1),
+                    look[Setting::accessKeyFg], backColor());
     }
     if (hasFocus() && window().visible()) {
         int mark = look[Setting::commandButtonFg];

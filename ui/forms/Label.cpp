@@ -10,7 +10,7 @@ Label::Label(Window& window, std::string name, Rect rect, std::string caption)
 }
 
 void Label::paint(Canvas& canvas, const ScreenSettings& look) const {
-    canvas.fill(' ', foreColor(), backColor());
+    canvas.fill(U' ', foreColor(), backColor());
     Rect text{0, 0, canvas.height(), canvas.width()};
     if (border_ == Border::single) {
         canvas.frame(text, foreColor(), backColor());
@@ -26,8 +26,8 @@ void Label::paint(Canvas& canvas, const ScreenSettings& look) const {
     }
     canvas.text(text.row, col, std::string_view(shown).substr(0, len), foreColor(), backColor());
     if (int at = accessKeyPosition(caption()); at >= 0 && at < len) {
-        canvas.put(text.row, col + at, static_cast<std::uint8_t>(shown[at]),
-                   look[Setting::accessKeyFg], backColor());
+        canvas.text(text.row, col + at, std::string_view(shown).substr(at, 1),
+                    look[Setting::accessKeyFg], backColor());
     }
 }
 

@@ -162,7 +162,7 @@ void ListBox::paint(Canvas& canvas, const ScreenSettings& look) const {
         if (i == index_) {
             std::swap(fg, bg);
         }
-        canvas.fill({r, 0, 1, width}, ' ', fg, bg);
+        canvas.fill({r, 0, 1, width}, U' ', fg, bg);
         if (i < ListCount()) {
             std::string_view line = items_[i];
             canvas.text(r, 0, line.substr(0, std::min<std::size_t>(line.size(), width)), fg, bg);

@@ -179,7 +179,7 @@ void MenuBar::paint(Screen& screen, Rect client, const ScreenSettings& look, boo
     int selFg = look[Setting::menuSelectedFg], selBg = look[Setting::menuSelectedBg];
     int keyFg = look[Setting::accessKeyFg];
     Canvas bar(screen, {client.row, client.col, 1, client.width});
-    bar.fill(' ', fg, bg);
+    bar.fill(U' ', fg, bg);
     for (int m = 0; m < static_cast<int>(menus_.size()); ++m) {
         bool lit = active && m == title_;
         std::string shown = " " + shownCaption(menus_[m].title) + " ";
@@ -190,17 +190,17 @@ void MenuBar::paint(Screen& screen, Rect client, const ScreenSettings& look, boo
     }
     Rect drop = dropRect(title_, client);
     Canvas box(screen, drop);
-    box.fill(' ', fg, bg);
+    box.fill(U' ', fg, bg);
     box.frame({0, 0, drop.height, drop.width}, fg, bg);
     const std::deque<MenuItem>& items = menus_[title_].items;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         bool lit = i == item_;
         int ifg = lit ? selFg : fg, ibg = lit ? selBg : bg;
-        box.fill({i + 1, 1, 1, drop.width - 2}, ' ', ifg, ibg);
+        box.fill({i + 1, 1, 1, drop.width - 2}, U' ', ifg, ibg);
         std::string shown = shownCaption(items[i].caption);
         box.text(i + 1, 2, shown, ifg, ibg);
         if (int at = accessKeyPosition(items[i].caption); at >= 0 && !lit) {
-            box.put(i + 1, 2 + at, static_cast<std::uint8_t>(shown[at]), keyFg, ibg);
+            box.text(i + 1, 2 + at, std::string_view(shown).substr(at, 1), keyFg, ibg);
         }
     }
 }

@@ -98,7 +98,7 @@ MsgBoxResult MsgBox(Application& app, std::string_view text, MsgBoxButtons butto
     int focus = 0;
     auto draw = [&] {
         Canvas box(screen, l.box);
-        box.fill(' ', 0, 7);
+        box.fill(U' ', 0, 7);
         box.frame({0, 0, l.box.height, l.box.width}, look[Setting::activeBorderFg],
                   look[Setting::activeBorderBg]);
         std::string caption = " " + std::string(title) + " ";
@@ -109,12 +109,11 @@ MsgBoxResult MsgBox(Application& app, std::string_view text, MsgBoxButtons butto
         }
         for (int b = 0; b < static_cast<int>(choices.size()); ++b) {
             int col = l.firstButtonCol + b * (buttonWidth + buttonGap);
-            box.fill({l.buttonRow, col, 1, buttonWidth}, ' ', 0, 3);
+            box.fill({l.buttonRow, col, 1, buttonWidth}, U' ', 0, 3);
             std::string cap = choices[b].caption;
             int at = col + (buttonWidth - static_cast<int>(cap.size())) / 2;
             box.text(l.buttonRow, at, cap, 0, 3);
-            box.put(l.buttonRow, at, static_cast<std::uint8_t>(cap[0]), look[Setting::accessKeyFg],
-                    3);
+            box.text(l.buttonRow, at, cap.substr(0, 1), look[Setting::accessKeyFg], 3);
             if (b == focus) {
                 box.put(l.buttonRow, col, glyph::pointerRight, 0, 3);
                 box.put(l.buttonRow, col + buttonWidth - 1, glyph::pointerLeft, 0, 3);

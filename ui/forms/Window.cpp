@@ -294,7 +294,7 @@ void Window::paintFrame(Canvas& canvas, const ScreenSettings& look, bool active)
 
 void Window::paint(Screen& screen, const ScreenSettings& look, bool active) const {
     Canvas canvas(screen, rect_);
-    canvas.fill(' ', fg_, bg_);
+    canvas.fill(U' ', fg_, bg_);
     if (border_ == Border::single) {
         paintFrame(canvas, look, active);
         if (look.on(Setting::windowShadow)) {

@@ -7,11 +7,19 @@
 
 namespace ui {
 
-// One character cell: a byte of the screen code page and its colours (0 to 15 each).
+// Which part of a character a cell holds: a whole one, or a half of a wide one (the character
+// stands in the left half; the right half holds nothing of its own).
+enum class CellPart : std::uint8_t { whole, wideLeft, wideRight };
+
+// One character cell: a Unicode character shown in one column (or the left half of a wide one),
+// its colours (0 to 15 each), and a combining mark shown over it. See CharClass.h for how every
+// character finds its cells.
 struct Cell {
-    std::uint8_t ch = ' ';
+    char32_t ch = U' ';
     std::uint8_t fg = 7;
     std::uint8_t bg = 0;
+    CellPart part = CellPart::whole;
+    char32_t mark = 0;  // 0: none
     constexpr bool operator==(const Cell&) const = default;
 };
 
@@ -52,7 +60,7 @@ public:
         return {cursorRow_, cursorCol_, cursorVisible_, cursorShape_};
     }
     void restoreCursor(const CursorState& state);
-    // Row r (0-based) as text of the screen code page, and its colours as hex digits fg/bg.
+    // Row r (0-based) as UTF-8 text, a wide character once, marks after their characters.
     [[nodiscard]] std::string rowText(int row) const;
 
     // change tracking for back ends
@@ -62,8 +70,10 @@ public:
     void clearChanges();
     void markAllChanged();
 
-    // cell access for the forms toolkit (0-based; outside the screen is ignored)
-    void set(int row, int col, Cell cell);
+    // cell access for the forms toolkit (0-based; outside the screen is ignored). A cell with
+    // the left half of a wide character also takes the cell to its right (a blank instead in
+    // the last column); overwriting either half of a wide character blanks the other half.
+    void set(int row, int col, const Cell& cell);
     void fill(int row, int col, int height, int width, Cell cell);
 
     // direct output, as a DOS program writes to the screen (1-based)
@@ -72,11 +82,14 @@ public:
     void locate(int row, int col);
     void showCursor(bool visible);
     void setCursorShape(int start, int stop);
-    // Writes from the cursor in the current colours. A string that ends in column 80 leaves the
-    // cursor pending at the end of that row, without scrolling; the next character then goes
-    // to column 1 of the following row. With lineEnd the cursor moves to column 1 of the next
-    // row afterwards (scrolling up one row when it was on the last row).
+    // Writes code page 852 bytes from the cursor in the current colours, each as its character
+    // (0 to 31 as the PC's glyphs). A string that ends in column 80 leaves the cursor pending at
+    // the end of that row, without scrolling; the next character then goes to column 1 of the
+    // following row. With lineEnd the cursor moves to column 1 of the next row afterwards
+    // (scrolling up one row when it was on the last row).
     void print(std::string_view bytes, bool lineEnd = false);
+    // The same for Unicode text, each character taking its cells as CharClass.h says.
+    void printUnicode(std::u32string_view text, bool lineEnd = false);
     // Fills the screen with blanks in the current colours; the cursor to row 1, column 1.
     void cls();
 
@@ -92,6 +105,10 @@ private:
     std::uint8_t fg_ = 7, bg_ = 0;
     void newLine();
     void scrollUp();
+    void put(char32_t ch);  // one character at the cursor, which moves on
+    void join(char32_t mark);
+    void setPart(int row, int col, Cell cell);  // set() where a wide character takes part
+    void split(int row, int col);  // blanks the other half of a wide character at the cell
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/codepage/CodePage852.h"
+#include "ui/codepage/Utf8.h"
 
 namespace ui {
 
@@ -138,15 +139,31 @@ std::optional<Event> HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
 }
 
 std::string HeadlessBackend::bytes(int row) const {
-    std::string out(Screen::columns, ' ');
+    std::string out(Screen::columns, '?');
     for (int c = 0; c < Screen::columns; ++c) {
-        out[c] = static_cast<char>(cell(row, c).ch);
+        const Cell& shown = cell(row, c);
+        if (shown.part == CellPart::whole && shown.mark == 0) {
+            if (std::optional<std::uint8_t> byte = cp852::fromUnicode(shown.ch)) {
+                out[c] = static_cast<char>(*byte);
+            }
+        }
     }
     return out;
 }
 
-std::string HeadlessBackend::text(int row) const {
-    return cp852::toUtf8(bytes(row));
+std::string HeadlessBackend::text(int row, int col, int width) const {
+    std::string out;
+    for (int c = std::max(0, col); c < std::min(Screen::columns, col + width); ++c) {
+        const Cell& shown = cell(row, c);
+        if (shown.part == CellPart::wideRight) {
+            continue;
+        }
+        utf8::append(out, shown.ch);
+        if (shown.mark != 0) {
+            utf8::append(out, shown.mark);
+        }
+    }
+    return out;
 }
 
 namespace {

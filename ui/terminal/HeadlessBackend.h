@@ -46,9 +46,12 @@ public:
 
     // what the terminal shows (rows from 0)
     [[nodiscard]] int rows() const { return rows_; }
-    [[nodiscard]] std::string text(int row) const;   // as UTF-8
-    [[nodiscard]] std::string bytes(int row) const;  // code page 852
-    [[nodiscard]] std::string fg(int row) const;     // one hex digit a cell
+    // The cells from col on as UTF-8: a wide character once, a mark after its character.
+    [[nodiscard]] std::string text(int row, int col = 0, int width = Screen::columns) const;
+    // A byte of code page 852 a cell; '?' for a cell that 852 cannot show (a wide character's
+    // halves, a character with a mark, one outside the code page).
+    [[nodiscard]] std::string bytes(int row) const;
+    [[nodiscard]] std::string fg(int row) const;  // one hex digit a cell
     [[nodiscard]] std::string bg(int row) const;
     [[nodiscard]] Cell cell(int row, int col) const { return cells_[row * Screen::columns + col]; }
     [[nodiscard]] int cursorRow() const { return cursorRow_; }  // 1-based

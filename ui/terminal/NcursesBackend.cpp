@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cwchar>
 #include <string_view>
 #include <thread>
 
@@ -64,6 +65,30 @@ void useUtf8Characters() {
     if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
+}
+
+// What curses is given for a cell. The terminal's own idea of a character's width (the
+// locale's wcwidth) must agree with the screen's, or every later column would shift: a
+// character it sees otherwise is shown as U+FFFD, a wide one as U+FFFD and a blank.
+struct ShownCell {
+    wchar_t text[3] = {L' ', L'\0', L'\0'};
+    bool padded = false;  // a wide character shown as two narrow cells
+};
+
+ShownCell shownCell(const Cell& cell) {
+    ShownCell shown;
+    const wchar_t ch = static_cast<wchar_t>(cell.ch);
+    const int want = cell.part == CellPart::wideLeft ? 2 : 1;
+    if (wcwidth(ch) == want) {
+        shown.text[0] = ch;
+    } else {
+        shown.text[0] = wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
+        shown.padded = want == 2;
+    }
+    if (cell.mark != 0 && !shown.padded && wcwidth(static_cast<wchar_t>(cell.mark)) == 0) {
+        shown.text[1] = static_cast<wchar_t>(cell.mark);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -197,16 +222,26 @@ void NcursesBackend::takeScreen(const Screen& screen, bool allRows) {
 }
 
 void NcursesBackend::paintRow(int row) {
+    // A wide character is one entry that curses spreads over two columns: its right half has
+    // no entry of its own.
     cchar_t line[Screen::columns];
+    int entries = 0;
     for (int col = 0; col < Screen::columns; ++col) {
         const Cell& cell = cells_[static_cast<std::size_t>(row * Screen::columns + col)];
+        if (cell.part == CellPart::wideRight) {
+            continue;
+        }
         const term::CellStyle style = term::cellStyle(cell.fg, cell.bg, pairs_.mode);
         const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : 0);
-        const wchar_t text[2] = {static_cast<wchar_t>(term::glyphFor(cell.ch)), L'\0'};
-        setcchar(&line[col], text, attrs, static_cast<short>(pairs_.pairFor(style.fg, style.bg)),
-                 nullptr);
+        const short pair = static_cast<short>(pairs_.pairFor(style.fg, style.bg));
+        const ShownCell shown = shownCell(cell);
+        setcchar(&line[entries++], shown.text, attrs, pair, nullptr);
+        if (shown.padded) {
+            const wchar_t blank[2] = {L' ', L'\0'};
+            setcchar(&line[entries++], blank, attrs, pair, nullptr);
+        }
     }
-    mvwadd_wchnstr(stdscr, row, 0, line, Screen::columns);
+    mvwadd_wchnstr(stdscr, row, 0, line, entries);
 }
 
 void NcursesBackend::paintAll() {

@@ -1,19 +1,19 @@
 #include "ui/terminal/TerminalLayout.h"
 
-#include "ui/codepage/CodePage852.h"
+#include "ui/codepage/Utf8.h"
 
 namespace ui::term {
 
 namespace {
 
-bool isBlank(std::uint8_t byte) {
-    return byte == ' ' || byte == 0;
+bool isBlank(const Cell& cell) {
+    return cell.part == CellPart::whole && cell.mark == 0 && cell.ch == U' ';
 }
 
 // The length of a row without its trailing blanks.
 int usedLength(const Screen& screen, int row) {
     int length = screen.cols();
-    while (length > 0 && isBlank(screen.at(row, length - 1).ch)) {
+    while (length > 0 && isBlank(screen.at(row, length - 1))) {
         --length;
     }
     return length;
@@ -44,15 +44,6 @@ CellPosition cursorCell(int row, int col, int screenRows) {
     return {clamp(row, 1, screenRows) - 1, clamp(col, 1, Screen::columns) - 1};
 }
 
-char32_t glyphFor(std::uint8_t byte) {
-    const char32_t cp = cp852::toUnicode(byte);
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
-        return U' ';
-    }
-    // The soft hyphen has no width of its own in a terminal; DOS showed it as a hyphen.
-    return cp == 0xAD ? U'-' : cp;
-}
-
 std::string closingText(const Screen& screen) {
     int lastRow = screen.rows() - 1;
     while (lastRow >= 0 && usedLength(screen, lastRow) == 0) {
@@ -62,7 +53,13 @@ std::string closingText(const Screen& screen) {
     for (int row = 0; row <= lastRow; ++row) {
         const int length = usedLength(screen, row);
         for (int col = 0; col < length; ++col) {
-            cp852::appendUtf8(text, glyphFor(screen.at(row, col).ch));
+            const Cell& cell = screen.at(row, col);
+            if (cell.part != CellPart::wideRight) {
+                utf8::append(text, cell.ch);
+                if (cell.mark != 0) {
+                    utf8::append(text, cell.mark);
+                }
+            }
         }
         text += '\n';
     }

@@ -30,10 +30,6 @@ struct CellPosition {
 // pending cursor shows on column 80 of its row.
 [[nodiscard]] CellPosition cursorCell(int row, int col, int screenRows);
 
-// The character a screen byte shows as: its code page 852 character, a blank for anything
-// that is not a printable character of width one.
-[[nodiscard]] char32_t glyphFor(std::uint8_t byte);
-
 // The screen's rows 1 to the last non-blank row as UTF-8 lines without trailing blanks, each
 // ending in a newline: what stays in the terminal after the program ends. Empty for a blank
 // screen.

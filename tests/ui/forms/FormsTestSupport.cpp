@@ -1,11 +1,9 @@
 #include "FormsTestSupport.h"
 
-#include "ui/codepage/CodePage852.h"
-
 namespace ui::testing {
 
 std::string textAt(const HeadlessBackend& term, int row, int col, int width) {
-    return cp852::toUtf8(term.bytes(row).substr(col, width));
+    return term.text(row, col, width);
 }
 
 std::string fgAt(const HeadlessBackend& term, int row, int col, int width) {
@@ -54,8 +52,13 @@ int columnOf(const HeadlessBackend& term, int row, const std::string& what) {
     if (at == std::string::npos) {
         return -1;
     }
-    // Every character shown is one cell of code page 852.
-    return static_cast<int>(cp852::fromUtf8(text.substr(0, at)).value_or("").size());
+    // Count the cells the text before it takes.
+    for (int col = 0; col <= Screen::columns; ++col) {
+        if (term.text(row, 0, col).size() >= at) {
+            return col;
+        }
+    }
+    return -1;
 }
 
 void runScript(Application& app, const HeadlessBackend& term) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/codepage/CodePage852.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Label.h"
@@ -56,7 +57,8 @@ struct SettingCase {
 
 int probe(const HeadlessBackend& term, int row, int col, char what) {
     Cell cell = term.cell(row, col);
-    return what == 'c' ? cell.ch : what == 'f' ? cell.fg : cell.bg;
+    // A character as its code page 852 byte, as the settings name it.
+    return what == 'c' ? cp852::fromUnicode(cell.ch).value_or(0) : what == 'f' ? cell.fg : cell.bg;
 }
 
 TEST(ScreenSettings, EachSettingRepaintsItsElement) {
@@ -120,7 +122,7 @@ TEST(ScreenSettings, AnInactiveWindowIsFramedInItsOwnColours) {
     back.show();
     front.show();
     app.doEvents();
-    EXPECT_EQ(term.cell(5, 10), (Cell{218, 0, 7}));  // ┌ in the window's own colours
+    EXPECT_EQ(term.cell(5, 10), (Cell{U'\u250C', 0, 7}));  // ┌ in the window's own colours
     EXPECT_EQ(term.cell(5, 22), (Cell{'S', 0, 7}));
     EXPECT_EQ(term.cell(14, 50).bg, 7);   // the active border: settings 1 and 2
     EXPECT_EQ(term.cell(14, 57).fg, 15);  // the active title: setting 17

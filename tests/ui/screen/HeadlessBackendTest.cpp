@@ -128,7 +128,7 @@ TEST(HeadlessBackend, ShowsWhatWasPresented) {
     EXPECT_EQ(term.bytes(1).substr(0, 5), "\xDA\xC4\xBF \x82");
     EXPECT_EQ(term.fg(1).substr(0, 6), "EEEEE7");
     EXPECT_EQ(term.bg(1).substr(0, 6), "111110");
-    EXPECT_EQ(term.cell(1, 4), (ui::Cell{0x82, 14, 1}));
+    EXPECT_EQ(term.cell(1, 4), (ui::Cell{U'\u00E9', 14, 1}));
     EXPECT_EQ(term.cursorRow(), 2);
     EXPECT_EQ(term.cursorCol(), 6);
     EXPECT_TRUE(term.cursorVisible());

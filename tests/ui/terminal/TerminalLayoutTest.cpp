@@ -64,20 +64,6 @@ TEST(CursorCell, PendingCursorShowsOnTheLastColumn) {
     }
 }
 
-TEST(GlyphFor, CodePageCharactersAndBlanksForTheUnprintable) {
-    struct Case {
-        std::uint8_t byte;
-        char32_t glyph;
-    };
-    const Case cases[] = {
-        {'A', U'A'},       {' ', U' '},       {0, U' '},    {2, U'\u263B'},    {0xB1, U'\u2592'},
-        {0xC4, U'\u2500'}, {0xA7, U'\u017E'}, {0xF0, U'-'}, {0xFF, U'\u00A0'},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(glyphFor(c.byte), c.glyph) << "byte " << int{c.byte};
-    }
-}
-
 class ClosingText : public ::testing::Test {
 protected:
     Screen screen{25};
