@@ -2,14 +2,16 @@
 
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/WindowNames.h"
 #include "files/Selection.h"
 #include "ui/dos/DosError.h"
+#include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 
 namespace files {
 
 FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
-    : ui::Window(app, filesWindowName, {0, 0, 25, 80}, ui::Border::none, ""),
+    : ui::Window(app, std::string(win::frmSoubory), {0, 0, 25, 80}, ui::Border::none, ""),
       Label1(*this, "Label1", {0, 0, 1, 80}, ColumnHeader()),
       List1(*this, "List1", {1, 0, 21, 80}),
       Cmdpridat(*this, "Cmdpridat", {22, 1, 2, 11}, "Add new"),
@@ -66,8 +68,7 @@ void FilesWindow::Form_Load() {
         }
         ListEntries(group);
     } catch (const dos::DosError& e) {
-        app().errorBeep();
-        ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
+        ui::ReportFailure(app(), e, "ERROR");
     }
 }
 
@@ -85,9 +86,9 @@ void FilesWindow::ListEntries(const std::string& group) {
 }
 
 void FilesWindow::List1_KeyPress(int& keyAscii) {
-    if (keyAscii == 27) {
+    if (keyAscii == ui::keycode::esc) {
         Cmdzpet_Click();
-    } else if (keyAscii == 13) {
+    } else if (keyAscii == ui::keycode::enter) {
         List1_DblClick();
     }
 }
@@ -96,20 +97,8 @@ void FilesWindow::List1_DblClick() {
     // Viewing an entry comes with the entry view.
 }
 
-void FilesWindow::ShowWindowOrStay(const char* windowName) {
-    ui::Window* next = app().findWindow(windowName);
-    if (next == nullptr) {
-        return;
-    }
-    hide();
-    if (ui::Window* main = app().findWindow("frmSkupiny")) {
-        main->hide();
-    }
-    next->show();
-}
-
 void FilesWindow::Cmdpridat_Click() {
-    ShowWindowOrStay("FrmLokalita");
+    // Adding a file comes with the add-file picker.
 }
 
 void FilesWindow::Cmdodstranit_Click() {
@@ -121,22 +110,12 @@ void FilesWindow::Cmdupravit_Click() {
 }
 
 void FilesWindow::Cmdextrakt_Click() {
-    ui::Window* picker = app().findWindow("FrmAdresar");
-    if (picker == nullptr) {
-        return;
-    }
-    if (activeControl() != nullptr && activeControl()->caption() == "Extract") {
-        setFocus(List1);
-    }
-    hide();
-    picker->show();
+    // Extracting a file comes with the extract-destination picker.
 }
 
 void FilesWindow::Cmdzpet_Click() {
     unload();
-    if (ui::Window* main = app().findWindow("frmSkupiny")) {
-        main->show();
-    }
+    app().window(win::frmSkupiny).show();
 }
 
 }  // namespace files

@@ -46,9 +46,6 @@ private:
     void Cmdzpet_Click();
 
     void ListEntries(const std::string& group);
-    void ShowWindowOrStay(const char* windowName);
 };
-
-inline constexpr const char* filesWindowName = "frmSoubory";
 
 }  // namespace files

@@ -1,22 +1,22 @@
 #include "files/Selection.h"
 
+#include "catalog/WindowNames.h"
 #include "ui/forms/ListBox.h"
 
 namespace files {
 
 namespace {
-std::string selectedLine(const ui::Application& app, const char* window) {
-    auto* list = dynamic_cast<ui::ListBox*>(app.findControl(window, "List1"));
-    return list == nullptr ? std::string() : list->Text();
+std::string selectedLine(const ui::Application& app, std::string_view window) {
+    return dynamic_cast<ui::ListBox&>(app.control(window, win::List1)).Text();
 }
 }  // namespace
 
 std::string CurrentGroup(const ui::Application& app) {
-    return selectedLine(app, "frmSkupiny");
+    return selectedLine(app, win::frmSkupiny);
 }
 
 std::string CurrentEntry(const ui::Application& app) {
-    return selectedLine(app, "frmSoubory");
+    return selectedLine(app, win::frmSoubory);
 }
 
 }  // namespace files

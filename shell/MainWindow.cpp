@@ -2,19 +2,20 @@
 
 #include <optional>
 
+#include "catalog/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/NoticeScreens.h"
 #include "shell/ProductTexts.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
-#include "ui/forms/MessageBox.h"
+#include "ui/dosforms/ReportFailure.h"
 
 namespace shell {
 
 using ui::Rect;
 
 MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
-    : ui::Window(app, mainWindowName, {0, 0, 25, 80}, ui::Border::none, "Skupiny"),
+    : ui::Window(app, std::string(win::frmSkupiny), {0, 0, 25, 80}, ui::Border::none, "Skupiny"),
       Label2(*this, "Label2", {0, 0, 1, 80}, TitleLine()),
       List1(*this, "List1", {3, 21, 19, 37}, true),
       Cmdnapoveda(*this, "Cmdnapoveda", {3, 64, 2, 11}, "Help"),
@@ -69,31 +70,27 @@ std::string MainWindow::TitleLine() {
 }
 
 void MainWindow::Form_Load() {
-    if (ui::Window* panel = app().findWindow("frmControlPanel")) {
-        panel->load();
-    }
     try {
         CheckArchivers();
         FillGroupList();
     } catch (const dos::DosError& e) {
-        app().errorBeep();
-        if (e.code() == dos::ErrorCode::FileNotFound) {
-            List1.AddItem("CIT file not found");
-            List1.setListIndex(0);
-        } else {
-            ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
+        if (e.code() != dos::ErrorCode::FileNotFound) {
+            ui::ReportFailure(app(), e, "ERROR");
+            return;
         }
+        app().errorBeep();
+        List1.AddItem("CIT file not found");
+        List1.setListIndex(0);
     }
 }
 
 void MainWindow::CheckArchivers() {
     for (const char* archiver : {"C:\\PKZIP.EXE", "C:\\PKUNZIP.EXE"}) {
         if (!fs_.fileExists(archiver)) {
-            app().errorBeep();
-            ui::MsgBox(app(),
-                       "PKZIP.EXE and PKUNZIP.EXE must be present\r\n"
-                       "in root C:\\ directory. Cannot continue.",
-                       ui::MsgBoxButtons::ok, "MORAK Warning");
+            ui::ReportFailure(app(),
+                              "PKZIP.EXE and PKUNZIP.EXE must be present\r\n"
+                              "in root C:\\ directory. Cannot continue.",
+                              "MORAK Warning");
             Quit();
         }
     }
@@ -116,20 +113,16 @@ void MainWindow::List1_DblClick() {
 }
 
 void MainWindow::List1_KeyPress(int& keyAscii) {
-    if (keyAscii == 13) {
+    if (keyAscii == ui::keycode::enter) {
         OpenCurrentGroup();
-    } else if (keyAscii == 27) {
+    } else if (keyAscii == ui::keycode::esc) {
         Quit();
     }
 }
 
 void MainWindow::OpenCurrentGroup() {
     hide();
-    if (ui::Window* files = app().findWindow("frmSoubory")) {
-        files->show();
-    } else {
-        show();
-    }
+    app().window(win::frmSoubory).show();
 }
 
 void MainWindow::Quit() {
@@ -146,9 +139,7 @@ void MainWindow::Cmdnapoveda_Click() {
 
 void MainWindow::Cmdnastaveni_Click() {
     setEnabled(false);
-    if (ui::Window* setup = app().findWindow("FrmNastaveni")) {
-        setup->show();
-    }
+    app().window(win::FrmNastaveni).show();
 }
 
 void MainWindow::CmdInfo_Click() {

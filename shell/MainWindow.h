@@ -54,6 +54,4 @@ private:
     void FillGroupList();
 };
 
-inline constexpr const char* mainWindowName = "frmSkupiny";
-
 }  // namespace shell

@@ -1,15 +1,16 @@
 #include "shell/SetupWindow.h"
 
+#include "catalog/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/MainWindow.h"
 #include "ui/dos/DosError.h"
+#include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/Control.h"
-#include "ui/forms/MessageBox.h"
 
 namespace shell {
 
 SetupWindow::SetupWindow(ui::Application& app, const dos::FileSystem& fs)
-    : ui::Window(app, setupWindowName, {3, 8, 3, 63}, ui::Border::single, "Setup"),
+    : ui::Window(app, std::string(win::FrmNastaveni), {3, 8, 3, 63}, ui::Border::single, "Setup"),
       menu(*this),
       fs_(fs) {
     setColors(0, 7);
@@ -49,39 +50,24 @@ void SetupWindow::WriteFormat(std::string_view fileName, int number) {
     try {
         WriteFormatNumber(fs_, fileName, number);
     } catch (const dos::DosError& e) {
-        app().errorBeep();
-        ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
+        ui::ReportFailure(app(), e, "ERROR");
     }
     ReturnToMainWindow();
 }
 
 void SetupWindow::ReturnToMainWindow() {
     unload();
-    ui::Window* main = app().findWindow(mainWindowName);
-    if (main == nullptr) {
-        return;
-    }
-    main->setEnabled(true);
-    ui::Control* focused = main->activeControl();
+    ui::Window& main = app().window(win::frmSkupiny);
+    main.setEnabled(true);
+    ui::Control* focused = main.activeControl();
     if (focused != nullptr && focused->caption() == "Setup") {
-        if (ui::Control* list = main->find("List1")) {
-            main->setFocus(*list);
-        }
+        main.setFocus(app().control(win::frmSkupiny, win::List1));
     }
-    main->show();
+    main.show();
 }
 
 void SetupWindow::mnuzmenbarvu_Click() {
     // The colour control panel takes over from here once it is part of the program.
-    ui::Window* panel = app().findWindow("frmControlPanel");
-    if (panel == nullptr) {
-        return;
-    }
-    if (ui::Window* main = app().findWindow(mainWindowName)) {
-        main->hide();
-    }
-    hide();
-    panel->show();
 }
 
 }  // namespace shell

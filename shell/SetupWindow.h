@@ -32,6 +32,4 @@ private:
     void ReturnToMainWindow();
 };
 
-inline constexpr const char* setupWindowName = "FrmNastaveni";
-
 }  // namespace shell

@@ -1,7 +1,6 @@
 #include "ui/forms/Application.h"
 
 #include <algorithm>
-#include <cctype>
 #include <variant>
 
 #include "ui/codepage/CodePage852.h"
@@ -14,22 +13,21 @@ namespace ui {
 
 Application::Application(Backend& backend, int rows) : console_(backend, rows) {}
 
-Window* Application::findWindow(std::string_view name) const {
+Window& Application::window(std::string_view name) const {
     for (Window* w : windows_) {
-        if (w->name().size() == name.size() &&
-            std::equal(name.begin(), name.end(), w->name().begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            })) {
-            return w;
+        if (sameName(w->name(), name)) {
+            return *w;
         }
     }
-    return nullptr;
+    throw UnknownName("no window named " + std::string(name));
 }
 
-Control* Application::findControl(std::string_view window, std::string_view control) const {
-    Window* w = findWindow(window);
-    return w == nullptr ? nullptr : w->find(control);
+Control& Application::control(std::string_view windowName, std::string_view controlName) const {
+    if (Control* c = window(windowName).find(controlName)) {
+        return *c;
+    }
+    throw UnknownName("no control named " + std::string(controlName) + " in " +
+                      std::string(windowName));
 }
 
 Window* Application::activeWindow() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,12 @@ namespace ui {
 class Control;
 class Window;
 class Timer;
+
+// A window or control looked up by a name that nothing has.
+class UnknownName : public std::logic_error {
+public:
+    explicit UnknownName(const std::string& what) : std::logic_error(what) {}
+};
 
 // The forms toolkit's one place of shared state: the screen and its back end, the screen
 // settings, the windows and their order, and the event loop.
@@ -28,10 +36,12 @@ public:
     [[nodiscard]] Screen& screen() { return console_.screen(); }
     [[nodiscard]] Backend& backend() { return console_.backend(); }
     [[nodiscard]] const ScreenSettings& settings() const { return settings_; }
-    [[nodiscard]] Window* findWindow(std::string_view name) const;
-    // A control of a window, both by name, as another window reads it; nullptr when either
-    // is missing.
-    [[nodiscard]] Control* findControl(std::string_view window, std::string_view control) const;
+    // A window by its name, without regard to case. A name that no window has is a mistake of
+    // the program, never of its user: it throws UnknownName.
+    [[nodiscard]] Window& window(std::string_view name) const;
+    // A control of a window, both by name, as another window reads it; throws UnknownName when
+    // either is missing.
+    [[nodiscard]] Control& control(std::string_view window, std::string_view control) const;
     // The window that takes the keys: the frontmost shown and enabled one.
     [[nodiscard]] Window* activeWindow() const;
     [[nodiscard]] bool anyVisible() const;

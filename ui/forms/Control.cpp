@@ -1,5 +1,6 @@
 #include "ui/forms/Control.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ui/forms/Application.h"
@@ -84,6 +85,13 @@ std::string shownCaption(std::string_view caption) {
         out += caption[i];
     }
     return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 Control::Control(Window& window, std::string name, Rect rect)

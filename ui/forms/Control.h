@@ -27,6 +27,9 @@ inline constexpr int enter = 13, esc = 27, pgUp = 33, pgDn = 34, end = 35, home 
 // A caption as shown: without its '&'.
 [[nodiscard]] std::string shownCaption(std::string_view caption);
 
+// Names of windows and controls compare without regard to case.
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b);
+
 // A control of a window. Its properties as the window's design gives them are kept, so that
 // unloading the window returns it to that state.
 class Control {

@@ -1,7 +1,6 @@
 #include "ui/forms/Window.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
@@ -33,12 +32,7 @@ Rect Window::clientRect() const {
 
 Control* Window::find(std::string_view controlName) const {
     for (Control* c : controls_) {
-        const std::string& n = c->name();
-        if (n.size() == controlName.size() &&
-            std::equal(n.begin(), n.end(), controlName.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            })) {
+        if (sameName(c->name(), controlName)) {
             return c;
         }
     }

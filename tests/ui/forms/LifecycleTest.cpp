@@ -199,11 +199,16 @@ TEST_F(Lifecycle, AWindowWhoseLoadUnloadsItIsNotShown) {
 }
 
 TEST_F(Lifecycle, ControlsAndWindowsAreFoundByNameWithoutRegardToCase) {
-    EXPECT_EQ(app.findWindow("FRMPROBE"), &probe);
-    EXPECT_EQ(app.findControl("frmprobe", "list1"), &probe.List1);
+    EXPECT_EQ(&app.window("FRMPROBE"), &probe);
+    EXPECT_EQ(&app.control("frmprobe", "list1"), &probe.List1);
     EXPECT_EQ(probe.find("CMDOK"), &probe.Cmdok);
-    EXPECT_EQ(app.findControl("frmProbe", "List2"), nullptr);
-    EXPECT_EQ(app.findControl("frmOther", "List1"), nullptr);
+    EXPECT_EQ(probe.find("List2"), nullptr);
+}
+
+TEST_F(Lifecycle, ANameThatNothingHasIsAnError) {
+    EXPECT_THROW((void)app.control("frmProbe", "List2"), UnknownName);
+    EXPECT_THROW((void)app.control("frmOther", "List1"), UnknownName);
+    EXPECT_THROW((void)app.window("frmOther"), UnknownName);
 }
 
 TEST_F(Lifecycle, TheLoopRunsUntilAHandlerEndsTheProgram) {
@@ -228,7 +233,7 @@ TEST(LifecycleRegistration, AWindowDestroyedLeavesTheApplication) {
         app.doEvents();
         EXPECT_TRUE(app.anyVisible());
     }
-    EXPECT_EQ(app.findWindow("frmProbe"), nullptr);
+    EXPECT_THROW((void)app.window("frmProbe"), UnknownName);
     EXPECT_FALSE(app.anyVisible());
     app.doEvents();
 }
