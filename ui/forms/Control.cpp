@@ -123,6 +123,15 @@ void Control::handleMouse(const MouseEvent& ev, int, int) {
     }
 }
 
+bool Control::handleShortcut(Key key) {
+    char letter = key.altLetter();
+    if (letter == 0 || letter != accessKey()) {
+        return false;
+    }
+    activate();
+    return true;
+}
+
 void Control::activate() {
     window_.focusAfter(*this);
 }

@@ -84,6 +84,9 @@ public:
     virtual bool handleKey(Key key);
     // A mouse action at a cell of the control (row and column relative to the control).
     virtual void handleMouse(const MouseEvent& ev, int row, int col);
+    // A key the window offers every control before the focused one sees it; true when used.
+    // Alt with the control's access key activates it.
+    virtual bool handleShortcut(Key key);
     // The access key was pressed (Alt+letter, or the letter for a button): a button clicks.
     virtual void activate();
     // Back to the design state: properties and contents (a list loses its lines).

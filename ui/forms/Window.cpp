@@ -4,7 +4,6 @@
 
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
-#include "ui/forms/MenuBar.h"
 #include "ui/forms/Timer.h"
 
 namespace ui {
@@ -74,9 +73,6 @@ void Window::show() {
 }
 
 void Window::hide() {
-    if (menuBar_ != nullptr) {
-        menuBar_->close();
-    }
     visible_ = false;
     app_.windowHidden(*this);
 }
@@ -176,6 +172,11 @@ void Window::focusAfter(const Control& control) {
     }
 }
 
+void Window::returnFocus(Control& control) {
+    focused_ = &control;
+    app_.invalidate();
+}
+
 void Window::addControl(Control& control) {
     control.setTabIndex(static_cast<int>(controls_.size()));
     controls_.push_back(&control);
@@ -206,15 +207,10 @@ Control* Window::controlAt(int row, int col) const {
 
 bool Window::dispatchKey(Key key) {
     std::uint64_t gen = generation_;
-    if (menuBar_ != nullptr && menuBar_->handleKey(key)) {
-        return true;
-    }
-    if (char letter = key.altLetter()) {
-        for (Control* c : controls_) {
-            if (c->accessKey() == letter && c->visible() && c->enabled()) {
-                c->activate();
-                return true;
-            }
+    // Shortcuts first: a menu bar's F10 and titles, the access keys of the controls.
+    for (Control* c : controls_) {
+        if (c->visible() && c->enabled() && c->handleShortcut(key)) {
+            return true;
         }
     }
     if (key == Key::tab || key == Key::shiftTab) {
@@ -250,9 +246,6 @@ bool Window::dispatchKey(Key key) {
 }
 
 void Window::dispatchMouse(const MouseEvent& ev) {
-    if (menuBar_ != nullptr && menuBar_->handleMouse(ev)) {
-        return;
-    }
     Rect client = clientRect();
     int row = ev.row - client.row;
     int col = ev.col - client.col;
@@ -301,9 +294,6 @@ void Window::paint(Screen& screen, const ScreenSettings& look, bool active) cons
             Canvas area = client.sub(c->rect());
             c->paint(area, look);
         }
-    }
-    if (menuBar_ != nullptr) {
-        menuBar_->paint(screen, clientRect(), look, active);
     }
 }
 
