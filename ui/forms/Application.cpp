@@ -69,6 +69,9 @@ void Application::setSetting(int index, int value) {
 }
 
 void Application::hideAll() {
+    if (zOrder_.empty()) {
+        return;
+    }
     hiddenByHideAll_ = zOrder_;
     for (Window* w : hiddenByHideAll_) {
         w->hide();

@@ -63,7 +63,10 @@ public:
     void setSetting(int index, int value);
 
     // windows
-    void hideAll();  // remembers which were shown
+    // Hides every shown window and remembers them for showAll. With nothing shown it keeps
+    // what it remembered, so a flow that hid its own window before hiding all brings back the
+    // windows of the first hiding.
+    void hideAll();
     void showAll();
     void invalidate() { invalid_ = true; }
     // Paints the windows now if something changed, and pushes the screen to the terminal.

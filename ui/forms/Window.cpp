@@ -42,6 +42,9 @@ void Window::designDone() {
     for (Control* c : controls_) {
         c->keepAsDesign();
     }
+    for (Timer* t : timers_) {
+        t->keepAsDesign();
+    }
 }
 
 void Window::load() {
@@ -62,14 +65,14 @@ void Window::show() {
     if (!loaded_) {
         return;  // Form_Load unloaded the window again
     }
+    visible_ = true;
+    app_.windowShown(*this);
     if (focused_ == nullptr || !focused_->canTakeFocus()) {
         std::vector<Control*> order = tabOrder(true);
         if (!order.empty()) {
-            focused_ = order.front();
+            setFocus(*order.front());
         }
     }
-    visible_ = true;
-    app_.windowShown(*this);
 }
 
 void Window::hide() {
@@ -93,6 +96,9 @@ bool Window::unload() {
     ++generation_;
     for (Control* c : controls_) {
         c->resetToDesign();
+    }
+    for (Timer* t : timers_) {
+        t->resetToDesign();
     }
     return true;
 }

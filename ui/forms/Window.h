@@ -51,7 +51,9 @@ public:
 
     // lifecycle
     void load();  // runs Form_Load when not loaded yet
-    void show();  // loads first when needed; brings the window to the front
+    // Loads first when needed and brings the window to the front. When no control has the
+    // focus yet (the first show after a load), the first in tab order takes it and GotFocus.
+    void show();
     void hide();
     bool unload();  // false when Form_Unload cancelled
     void setEnabled(bool enabled);
@@ -61,8 +63,8 @@ public:
     void setRect(Rect rect);
     void setCaption(std::string caption);
     void setDefaultButton(CommandButton* button) { defaultButton_ = button; }
-    // The subclass calls this at the end of its constructor: what the controls hold now is
-    // their design state, to which unloading returns them.
+    // The subclass calls this at the end of its constructor: what the controls and timers hold
+    // now is their design state, to which unloading returns them.
     void designDone();
 
     // focus
