@@ -1,6 +1,7 @@
 #include "ui/forms/Application.h"
 
 #include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include "ui/codepage/CodePage852.h"
@@ -119,10 +120,17 @@ void Application::paint() {
     // With every window hidden the screen belongs to direct output, and a modal box stands on
     // what it shows.
     if (!zOrder_.empty()) {
-        paintDesktop();
+        // What a window over the whole screen covers is not painted first.
+        Rect whole{0, 0, screen().rows(), screen().cols()};
+        auto from = std::find_if(zOrder_.rbegin(), zOrder_.rend(),
+                                 [&](const Window* w) { return w->rect() == whole; });
+        if (from == zOrder_.rend()) {
+            paintDesktop();
+        }
         Window* front = frontWindow();
-        for (Window* w : zOrder_) {
-            w->paint(screen(), settings_, w == front);
+        for (auto it = from == zOrder_.rend() ? zOrder_.begin() : std::prev(from.base());
+             it != zOrder_.end(); ++it) {
+            (*it)->paint(screen(), settings_, *it == front);
         }
         for (Window* w : zOrder_) {
             paintPopupOver(w);
