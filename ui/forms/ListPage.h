@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "ui/input/Key.h"
 
@@ -41,10 +43,24 @@ struct ListPage {
         return std::nullopt;
     }
 
+    // What a mouse action on a cell of the page (relative to the list, width columns wide)
+    // asks of the list. The wheel and the scroll bar move the page here; a press and a double
+    // click name their line.
+    struct Pointed {
+        enum class Kind { nothing, press, doubleClick };
+        Kind kind = Kind::nothing;
+        int line = -1;
+    };
+    [[nodiscard]] Pointed mouse(const MouseEvent& ev, int row, int col, int width);
+
     // Moves the page so that the selected line shows.
     void scrollToIndex();
     // Moves the page by some lines, within the list (the wheel, the scroll bar's arrows).
     void scrollBy(int lines) { top = std::clamp(top + lines, 0, lastTop()); }
 };
+
+// Whether a line begins with a letter as the letter search sees it: by the collation, so that
+// e finds É.
+[[nodiscard]] bool beginsWithLetter(std::string_view line, std::uint8_t letter);
 
 }  // namespace ui

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/forms/Collation.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {
@@ -75,11 +74,8 @@ bool ListView::handleKey(Key key) {
         return false;
     }
     // The next line that begins with the letter, after the selected one, round the end.
-    std::uint8_t wanted = collationKey(key.ch);
-    std::optional<int> line = p.nextMatching([&](int i) {
-        std::string_view text = itemText(i);
-        return !text.empty() && collationKey(static_cast<std::uint8_t>(text[0])) == wanted;
-    });
+    std::optional<int> line =
+        p.nextMatching([&](int i) { return beginsWithLetter(itemText(i), key.ch); });
     if (line) {
         select(*line);
     }
@@ -87,26 +83,14 @@ bool ListView::handleKey(Key key) {
 }
 
 void ListView::handleMouse(const MouseEvent& ev, int row, int col) {
-    using K = MouseEvent::Kind;
     ListPage p = page();
-    if (ev.kind == K::wheelUp || ev.kind == K::wheelDown) {
-        p.scrollBy(ev.kind == K::wheelUp ? -3 : 3);
+    ListPage::Pointed pointed = p.mouse(ev, row, col, rect().width);
+    if (p.top != top_) {
         setTopIndex(p.top);
-        return;
     }
-    if (scrollBarNeeded(p) && col == rect().width - 1) {
-        if (ev.kind == K::press) {
-            setTopIndex(topAfterScrollBarPress(p, row));
-        }
-        return;
-    }
-    int i = p.lineAt(row);
-    if (i < 0) {
-        return;
-    }
-    if (ev.kind == K::press) {
-        select(i);
-    } else if (ev.kind == K::doubleClick && i == index_) {
+    if (pointed.kind == ListPage::Pointed::Kind::press) {
+        select(pointed.line);
+    } else if (pointed.kind == ListPage::Pointed::Kind::doubleClick && pointed.line == index_) {
         raise(DblClick);
     }
 }
