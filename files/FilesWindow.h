@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "ui/dos/FileSystem.h"
@@ -46,6 +47,8 @@ private:
     void Cmdzpet_Click();
 
     void ListEntries(const std::string& group);
+    // The loading failure handler: the beep and the standard text of the failure.
+    void LoadFailed(const std::exception& e);
     void ShowWindowOrStay(const char* windowName);
 };
 

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <new>
 #include <optional>
 
 #include "shell/Clock.h"
@@ -83,6 +84,10 @@ void MainWindow::Form_Load() {
         } else {
             ui::MsgBox(app(), e.what(), ui::MsgBoxButtons::ok, "ERROR");
         }
+    } catch (const std::bad_alloc& e) {
+        // The line being read is given back by now, which leaves room for the box.
+        app().errorBeep();
+        ui::MsgBox(app(), dos::errorTextOf(e), ui::MsgBoxButtons::ok, "ERROR");
     }
 }
 
