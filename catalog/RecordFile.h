@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,10 @@ public:
     [[nodiscard]] CatalogueRecord Read(int n) const;
     // Records first .. first + count - 1 in one read; the range must lie within the file.
     [[nodiscard]] std::vector<CatalogueRecord> ReadRange(int first, int count) const;
-    // Every record in record order, read in large blocks.
-    [[nodiscard]] std::vector<CatalogueRecord> ReadAll() const;
+    // Hands every record to visit in record order, with its number, until visit returns
+    // false. The file is read a block of about 64 KB at a time, so the memory this takes does
+    // not grow with the file.
+    void ForEach(const std::function<bool(int n, const CatalogueRecord& record)>& visit) const;
 
     // operations
     // Stores record n, 1 <= n <= RecordCount() + 1 (the last number appends); each field is

@@ -1,5 +1,8 @@
 #include "files/FilesWindow.h"
 
+#include <exception>
+#include <new>
+
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
 #include "catalog/WindowNames.h"
@@ -69,20 +72,22 @@ void FilesWindow::Form_Load() {
         ListEntries(group);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app(), e, "ERROR");
+    } catch (const std::bad_alloc& e) {
+        // The block being read is given back by now, which leaves room for the box.
+        ui::ReportFailure(app(), e, "ERROR");
     }
 }
 
 void FilesWindow::ListEntries(const std::string& group) {
     catalog::GroupFiles files = catalog::LookupGroup(group);
     catalog::RecordFile records(fs_, files.recordFile);
-    std::vector<catalog::CatalogueRecord> all = records.ReadAll();
-    List1.reserve(all.size());
-    for (const catalog::CatalogueRecord& record : all) {
+    records.ForEach([this](int, const catalog::CatalogueRecord& record) {
         if (!catalog::IsListedDeleted(record)) {
             List1.AddItem(catalog::EntryLine(record));
             List1.setListIndex(0);
         }
-    }
+        return true;
+    });
 }
 
 void FilesWindow::List1_KeyPress(int& keyAscii) {

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <new>
 #include <optional>
 
 #include "catalog/WindowNames.h"
@@ -81,6 +82,9 @@ void MainWindow::Form_Load() {
         app().errorBeep();
         List1.AddItem("CIT file not found");
         List1.setListIndex(0);
+    } catch (const std::bad_alloc& e) {
+        // The line being read is given back by now, which leaves room for the box.
+        ui::ReportFailure(app(), e, "ERROR");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HeapWatch.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/forms/ListBox.h"
 
@@ -241,6 +242,47 @@ TEST_F(FilesWindowTest, OpensByDoubleClickToo) {
     run();
     EXPECT_TRUE(morak->frmSoubory.visible());
     EXPECT_EQ(lines().size(), 1u);
+}
+
+// Running out of memory while the records are listed is a loading failure like any other: the
+// beep, the standard text in the ERROR box, the lines added so far, and the program goes on.
+TEST_F(FilesWindowTest, RunningOutOfMemoryWhileListingShowsTheStandardText) {
+    std::string records;
+    for (int i = 0; i < 20000; ++i) {
+        records += record("Entry " + std::to_string(i), "Author", "E.C");
+    }
+    writeFile("HRY.DAT", records);
+    start();
+    const ui::ListBox& groups = morak->frmSkupiny.List1;
+    for (int i = 0; i < groups.ListCount(); ++i) {
+        if (groups.List(i) == "GAMES") {
+            morak->frmSkupiny.List1.setListIndex(i);
+        }
+    }
+    // The 20,000 lines would take some 2.5 MB.
+    term.then([] { support::HeapWatch::startWithCeiling(1 << 20); });
+    term.key(Key::enter);
+    bool boxShown = false;
+    term.then([&] {
+        support::HeapWatch::stop();
+        const std::string screen = term.dump();
+        boxShown = screen.find("ERROR") != std::string::npos &&
+                   screen.find("Out of memory") != std::string::npos;
+        EXPECT_TRUE(boxShown) << screen;
+    });
+    term.key(Key::enter);
+    EXPECT_FALSE(run());
+    support::HeapWatch::stop();
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(support::HeapWatch::refused(), 0u);
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_GT(lines().size(), 0u);
+    EXPECT_LT(lines().size(), 20000u);
+    EXPECT_EQ(lines()[0], entry("Entry 0", "Author", "E.C"));
+    term.key(Key::esc);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(morak->frmSkupiny.visible());
 }
 
 }  // namespace
