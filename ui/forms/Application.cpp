@@ -383,6 +383,7 @@ void Application::unregisterWindow(Window& window) {
 void Application::windowShown(Window& window) {
     invalidate();
     if (isModal(window)) {
+        std::erase(zOrder_, &window);  // a shown window run modally leaves the windows' layer
         return;
     }
     // A popup belongs to the window in front; a box over it leaves it open.

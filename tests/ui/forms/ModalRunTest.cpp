@@ -187,6 +187,24 @@ TEST(ModalRun, AWindowThatHidesItselfEndsItsRun) {
     EXPECT_TRUE(term.scriptDone());
 }
 
+TEST(ModalRun, AShownWindowRunModallyStandsOverTheOthersAndGoesAfterwards) {
+    HeadlessBackend term;
+    Application app(term);
+    Pane back(app, "Back", {1, 1, 14, 30});
+    Dialog dialog(app, back);
+    dialog.Cmdok.Click = [&] { app.endModal(); };
+    dialog.show();
+    back.show();  // in front of the dialog, until the dialog runs modally
+    int dialogRow = -1;
+    term.then([&] { dialogRow = rowHolding(term, " Dialog "); }).key(Key::enter);
+    app.runModal(dialog);
+    EXPECT_EQ(dialogRow, 8);
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_EQ(app.activeWindow(), &back);
+    app.refresh();
+    EXPECT_EQ(rowHolding(term, " Dialog "), -1);
+}
+
 TEST(ModalRun, OnlyTheModalWindowTakesTheMouse) {
     HeadlessBackend term;
     Application app(term);
