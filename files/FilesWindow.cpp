@@ -2,8 +2,8 @@
 
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
-#include "files/Selection.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -61,7 +61,7 @@ std::string FilesWindow::ColumnHeader() {
 
 void FilesWindow::Form_Load() {
     try {
-        std::string group = CurrentGroup(app());
+        std::string group = catalog::CurrentGroup(app());
         if (group.empty()) {
             ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
             return;
