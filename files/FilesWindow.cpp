@@ -1,7 +1,9 @@
 #include "files/FilesWindow.h"
 
+#include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/RemoveFile.h"
 #include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
 #include "ui/dos/DosError.h"
@@ -102,11 +104,19 @@ void FilesWindow::Cmdpridat_Click() {
 }
 
 void FilesWindow::Cmdodstranit_Click() {
-    // Removing an entry comes with the remove operation.
+    RunOnCurrentEntry(catalog::RemoveFile);
 }
 
 void FilesWindow::Cmdupravit_Click() {
-    // Editing a header comes with the header entry screen.
+    RunOnCurrentEntry(catalog::EditHeader);
+}
+
+void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&)) {
+    hide();
+    app().window(win::frmSkupiny).hide();
+    operation(app(), fs_);
+    unload();
+    show();
 }
 
 void FilesWindow::Cmdextrakt_Click() {
