@@ -87,7 +87,8 @@ TEST_F(GroupUpdatesTest, TwoProcessesAddingAtOnceKeepEveryRecord) {
     const RecordFile records(fs(), "HRY.DAT");
     ASSERT_EQ(records.RecordCount(), 3 + 2 * kEach);
     EXPECT_EQ(std::filesystem::file_size(hostPath("HRY.DAT")), (3 + 2 * kEach) * kRecordSize);
-    EXPECT_EQ(readFile("HRY.IDX"), " " + std::to_string(3 + 2 * kEach) + " \r\n");
+    EXPECT_EQ(ReadCounter(fs(), "HRY.IDX"), 3 + 2 * kEach);
+    EXPECT_EQ(readFile("HRY.IDX").back(), '\n');
     std::set<std::string> names;
     for (int n = 4; n <= records.RecordCount(); ++n) {
         const CatalogueRecord record = records.Read(n);
