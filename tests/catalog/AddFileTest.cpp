@@ -247,9 +247,10 @@ TEST_F(AddFileTest, AFullDiskDuringPkzip) {
     EXPECT_EQ(std::filesystem::file_size(onDrive("SRC\\TETRIS.C")), big.size());
 }
 
-// PKZIP killed while it writes the new archive (a stand-in lets the real one start, waits for
-// its new file beside the archive, and kills it): the archive still opens with every member it
-// had, and the add is reported as failed.
+// PKZIP killed while it works on the new archive (a stand-in lets the real one start and kills
+// it once it has used a tenth of a second of processor time, well before it can be done with
+// 30 MB that do not compress): the archive still opens with every member it had, and the add is
+// reported as failed.
 TEST_F(AddFileTest, APkzipKilledHalfway) {
     std::string big(30 * 1000 * 1000, ' ');
     std::mt19937 random(11);
@@ -257,10 +258,14 @@ TEST_F(AddFileTest, APkzipKilledHalfway) {
         c = static_cast<char>(random());
     }
     writeOnDrive("SRC\\TETRIS.C", big);
-    writeScript("pkzip", "before=$(ls -A)\n'" + realArchiver("pkzip") +
+    writeScript("pkzip", "'" + realArchiver("pkzip") +
                              "' \"$@\" &\npid=$!\n"
                              "while kill -0 $pid 2>/dev/null; do\n"
-                             "  if [ \"$(ls -A)\" != \"$before\" ]; then kill -9 $pid; break; fi\n"
+                             "  set -- $(cat /proc/$pid/stat 2>/dev/null)\n"
+                             "  [ \"$3\" = Z ] && break\n"
+                             "  if [ $# -ge 15 ] && [ $((${14} + ${15})) -ge 10 ]; then\n"
+                             "    kill -9 $pid; break\n"
+                             "  fi\n"
                              "done\nwait $pid\n");
     openGroup("GAMES");
     typeTetrisHeader();
