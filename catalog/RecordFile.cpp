@@ -85,8 +85,25 @@ void RecordFile::Write(int n, const CatalogueRecord& record) {
 
 int RecordFile::Append(const CatalogueRecord& record) {
     const int n = RecordCount() + 1;
-    Write(n, record);
+    const std::int64_t length = file_.length();
+    try {
+        Write(n, record);
+    } catch (const dos::DosError&) {
+        try {
+            file_.truncate(length);
+        } catch (const dos::DosError&) {
+            // What is left of the record is an incomplete last record, which nothing reads.
+        }
+        throw;
+    }
     return n;
+}
+
+void RecordFile::CutBack(int count) {
+    if (count < 0 || count > RecordCount()) {
+        throw dos::DosError(dos::ErrorCode::BadRecordNumber);
+    }
+    file_.truncate(OffsetOf(count + 1));
 }
 
 std::optional<int> FindLiveRecord(const RecordFile& records, std::string_view name) {

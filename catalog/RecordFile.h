@@ -37,8 +37,12 @@ public:
     // Stores record n, 1 <= n <= RecordCount() + 1 (the last number appends); each field is
     // fitted to its width. "Bad record number" otherwise.
     void Write(int n, const CatalogueRecord& record);
-    // Stores the record at RecordCount() + 1 and returns its number.
+    // Stores the record at RecordCount() + 1 and returns its number. A write that fails
+    // halfway (a full disk) is taken back: the file is cut to its old length.
     int Append(const CatalogueRecord& record);
+    // Cuts the file after record count, taking back appends that could not be completed; a
+    // trailing incomplete record goes too. Cutting never needs space on the disk.
+    void CutBack(int count);
 
 private:
     dos::File file_;

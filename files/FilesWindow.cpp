@@ -3,10 +3,12 @@
 #include <exception>
 #include <new>
 
+#include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/RemoveFile.h"
+#include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
-#include "files/Selection.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -64,7 +66,7 @@ std::string FilesWindow::ColumnHeader() {
 
 void FilesWindow::Form_Load() {
     try {
-        std::string group = CurrentGroup(app());
+        std::string group = catalog::CurrentGroup(app());
         if (group.empty()) {
             ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
             return;
@@ -107,11 +109,19 @@ void FilesWindow::Cmdpridat_Click() {
 }
 
 void FilesWindow::Cmdodstranit_Click() {
-    // Removing an entry comes with the remove operation.
+    RunOnCurrentEntry(catalog::RemoveFile);
 }
 
 void FilesWindow::Cmdupravit_Click() {
-    // Editing a header comes with the header entry screen.
+    RunOnCurrentEntry(catalog::EditHeader);
+}
+
+void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&)) {
+    hide();
+    app().window(win::frmSkupiny).hide();
+    operation(app(), fs_);
+    unload();
+    show();
 }
 
 void FilesWindow::Cmdextrakt_Click() {

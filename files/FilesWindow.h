@@ -47,6 +47,9 @@ private:
     void Cmdzpet_Click();
 
     void ListEntries(const std::string& group);
+    // Remove and Edit Header: the operation runs with every window hidden, then the list is
+    // read afresh.
+    void RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&));
 };
 
 }  // namespace files

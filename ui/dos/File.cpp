@@ -153,6 +153,17 @@ void File::seek(std::int64_t offset) {
     dropBuffer();
 }
 
+void File::truncate(std::int64_t length) {
+    requireWriting();
+    checkOffset(length);
+    while (::ftruncate(fd_, length) != 0) {
+        if (errno != EINTR) {
+            throwErrno(errno);
+        }
+    }
+    dropBuffer();
+}
+
 void File::close() {
     if (fd_ < 0) {
         return;

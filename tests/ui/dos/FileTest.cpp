@@ -176,6 +176,21 @@ TEST_F(Files, ItemsEndAtACommaALineEndOrTheEnd) {
     }
 }
 
+TEST_F(Files, TruncateCutsOrExtendsAWritableFileOnly) {
+    {
+        File f = open("0123456789", File::Mode::random);
+        f.truncate(4);
+        EXPECT_EQ(f.length(), 4);
+        EXPECT_EQ(f.readAt(0, 10), "0123");
+        f.truncate(6);
+        EXPECT_EQ(f.readAt(0, 10), std::string("0123\0\0", 6));
+        EXPECT_EQ(outcome([&] { f.truncate(-1); }), "Bad record number");
+    }
+    File input = open("0123456789");
+    EXPECT_EQ(outcome([&] { input.truncate(2); }), "Bad file mode");
+    EXPECT_EQ(drive.read("DATA.TXT"), "0123456789");
+}
+
 TEST_F(Files, NothingToReadInAnEmptyFile) {
     File f = open("");
     EXPECT_TRUE(f.atEnd());
