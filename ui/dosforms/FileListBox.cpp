@@ -4,6 +4,7 @@
 
 #include "ui/dosforms/DosListing.h"
 #include "ui/dosforms/ListLine.h"
+#include "ui/forms/ScrollBar.h"
 
 namespace ui {
 
@@ -68,6 +69,15 @@ void FileListBox::setAttributes(FileAttributes attributes) {
 void FileListBox::Refresh() {
     const std::string highlighted = Text();
     show(namesIn(path_), highlighted);
+}
+
+void FileListBox::handleMouse(const MouseEvent& ev, int row, int col) {
+    ListView::handleMouse(ev, row, col);
+    const ListPage p = page();
+    const bool onBar = scrollBarNeeded(p) && col == rect().width - 1;
+    if (ev.kind == MouseEvent::Kind::doubleClick && !onBar && p.lineAt(row) < 0) {
+        raise(DblClick);
+    }
 }
 
 void FileListBox::resetToDesign() {

@@ -24,8 +24,9 @@ struct FileAttributes {
 
 // A file list: the names of the files of one directory that match its pattern and its
 // attributes, sorted without regard to case. Nothing is highlighted until the user moves to a
-// line (keys and mouse as in every list; a double click on the highlighted line raises
-// DblClick); Text() is the highlighted name, "" when none is. Disabled, the list shows its files
+// line (keys and mouse as in every list); Text() is the highlighted name, "" when none is. A
+// double click on a line, or below the last one, raises DblClick: with no file there, the window
+// hears of it and can say so. Disabled, the list shows its files
 // but takes neither the focus nor the mouse, so nothing is ever highlighted. The design state is
 // the working directory with the pattern "*.*", read by Refresh.
 class FileListBox : public ListView {
@@ -48,6 +49,7 @@ public:
     void Refresh();
 
     // Control
+    void handleMouse(const MouseEvent& ev, int row, int col) override;
     void resetToDesign() override;
 
 protected:

@@ -108,7 +108,9 @@ TEST_F(FileListBoxTest, AReadOnlyFileIsShownOnlyWhenReadOnlyFilesAre) {
               "A.c b.TXT link.c readme ro.txt Zeta.pas | A.c b.TXT link.c readme Zeta.pas | ");
 }
 
-TEST_F(FileListBoxTest, ADoubleClickOnTheHighlightedFileRaisesDblClick) {
+// On a line the double click highlights it first; below the last line nothing is highlighted.
+TEST_F(FileListBoxTest, ADoubleClickRaisesDblClick) {
+    drive.makeDir("EMPTY");
     open();
     term.click(2, 32);
     run();
@@ -116,7 +118,10 @@ TEST_F(FileListBoxTest, ADoubleClickOnTheHighlightedFileRaisesDblClick) {
     EXPECT_TRUE(w->File1.hasFocus());
     term.doubleClick(3, 32);
     run();
-    EXPECT_EQ(w->events, (Lines{"File1 DblClick link.c"}));
+    w->File1.setPath("C:\\EMPTY");
+    term.doubleClick(1, 32);
+    run();
+    EXPECT_EQ(w->events, (Lines{"File1 DblClick link.c", "File1 DblClick "}));
 }
 
 // Disabled, the list shows its files in the disabled colour and takes neither the focus nor
