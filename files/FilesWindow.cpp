@@ -4,6 +4,7 @@
 #include "catalog/RecordFile.h"
 #include "catalog/WindowNames.h"
 #include "files/Selection.h"
+#include "files/ViewEntryFlow.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -94,7 +95,7 @@ void FilesWindow::List1_KeyPress(int& keyAscii) {
 }
 
 void FilesWindow::List1_DblClick() {
-    // Viewing an entry comes with the entry view.
+    ViewEntryFlow(app(), fs_);
 }
 
 void FilesWindow::Cmdpridat_Click() {
