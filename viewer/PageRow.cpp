@@ -47,7 +47,7 @@ public:
     // false once the row can take no more characters.
     bool add(char32_t c) {
         c = blankForFormFeedOrTab(c);
-        const int width = ui::cellWidth(c);
+        const int width = c >= 0x20 && c < 0x7F ? 1 : ui::cellWidth(c);  // most text is ASCII
         if (width == 0 && skippedLast_) {
             return true;  // a mark of a character left of the view
         }
