@@ -160,6 +160,18 @@ TEST_F(ViewEntryFlowTest, SetAsideNameOfAnotherRunIsLeftAlone) {
     EXPECT_EQ(term.errorBeeps(), 0);
 }
 
+// The terminal hangs up in the middle of a view: the program ends, but first the copy goes and
+// the set-aside file is back under its name.
+TEST_F(ViewEntryFlowTest, EndOfTheProgramDuringTheViewStillUndoesIt) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([] { throw ui::ProgramExit{1}; });
+    EXPECT_TRUE(run());
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_FALSE(exists(kSetAsideName));
+}
+
 struct NothingExtractedCase {
     const char* what;
     bool removeArchiver;
