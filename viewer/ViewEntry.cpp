@@ -76,9 +76,8 @@ void DrawFrame(ui::Screen& screen) {
     screen.print("\xC8" + rule + "\xBC");
 }
 
-}  // namespace
-
 void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
+    screen.showCursor(false);
     DrawFrame(screen);
     screen.color(4, 3);
     for (const Placed& value : kValues) {
@@ -91,6 +90,8 @@ void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
         screen.print(ui::cp852::text(label.text));
     }
 }
+
+}  // namespace
 
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
                std::string_view recordFileName) {
