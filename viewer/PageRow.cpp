@@ -59,7 +59,9 @@ public:
         skippedLast_ = false;
         if (width == 0) {
             // joins the character before it, or a blank of its own at the start of the row
-            cells_ = cells_ == 0 ? 1 : cells_;
+            if (cells_ == 0) {
+                cells_ = 1;
+            }
             out_ += c;
             return true;
         }
