@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "bench/Installation.h"
@@ -59,6 +60,30 @@ void ListGroupOf10000Records(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 BENCHMARK(ListGroupOf10000Records)->Unit(benchmark::kMillisecond);
+
+// The main window loaded over a SKUPINY.CIT of 100,000 group names in no order: the sorted
+// group list filled line by line, then shown. The target is under 0.2 s.
+void MainWindowWith100000Groups(benchmark::State& state) {
+    BenchInstallation install;
+    std::string cit;
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 100'000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        cit += (seed % 3 == 0 ? "group " : "GROUP ") + std::to_string(seed % 1'000'000) +
+               " of the catalogue\r\n";
+    }
+    install.install.writeFile("SKUPINY.CIT", cit);
+    install.start();
+    for (auto _ : state) {
+        install.morak->frmSkupiny.unload();
+        install.morak->frmSkupiny.show();
+        install.app->refresh();
+    }
+    if (install.morak->frmSkupiny.List1.ListCount() != 100'000) {
+        state.SkipWithError("the list does not hold every group");
+    }
+}
+BENCHMARK(MainWindowWith100000Groups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "catalog/ArchiverCommands.h"
 
-#include <algorithm>
+#include <optional>
+
+#include "catalog/FileNames.h"
 
 #include "ui/dos/CommandShell.h"
 #include "ui/dos/DosError.h"
@@ -49,20 +51,11 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
     return status;
 }
 
-// UCASE$: only the letters a to z change; code page 852 letters stay as they are.
-[[nodiscard]] std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return upper;
-}
-
 [[nodiscard]] bool ListingNames(const dos::FileSystem& fs, std::string_view name) {
     if (!fs.fileExists(kListDeleted)) {
         return false;
     }
-    const std::string upper = UpperAscii(name);
+    const std::string upper = UpperCase(name);
     dos::File listing(fs, kListDeleted, dos::File::Mode::input);
     while (!listing.atEnd()) {
         std::string item;
@@ -80,6 +73,25 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
         }
     }
     return false;
+}
+
+// The last line a failed run wrote, "ukaz: opening HRY.ZIP: Disk not ready", names its failure
+// after its last ": ". A text that is none of the standard ones is "Unprintable error".
+[[nodiscard]] dos::ErrorCode ReportedFailure(const dos::FileSystem& fs) {
+    std::string last;
+    if (fs.fileExists(kListDeleted)) {
+        dos::File listing(fs, kListDeleted, dos::File::Mode::input);
+        while (!listing.atEnd()) {
+            std::string line = listing.readLine();
+            if (!line.empty()) {
+                last = std::move(line);
+            }
+        }
+    }
+    const std::size_t colon = last.rfind(": ");
+    const std::string_view text =
+        colon == std::string::npos ? std::string_view{} : std::string_view(last).substr(colon + 2);
+    return dos::errorCodeOfText(text).value_or(dos::ErrorCode::Unprintable);
 }
 
 }  // namespace
@@ -122,10 +134,18 @@ int RunView(const dos::FileSystem& fs, std::string_view base, std::string_view m
 }
 
 bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
-    // What a failed run wrote is its reason, not a listing of members.
-    const bool listed = Run(fs, DuplicateCheckCommand(base)) == 0;
-    const bool found = listed && ListingNames(fs, name);
+    const int status = Run(fs, DuplicateCheckCommand(base));
+    // What a failed run wrote is its reason, not a listing of members: an archive that could
+    // not be listed must never pass for one without the file.
+    const std::optional<dos::ErrorCode> failure = status == 0 ? std::nullopt
+                                                  : status == kNotRun
+                                                      ? std::optional(dos::ErrorCode::FileNotFound)
+                                                      : std::optional(ReportedFailure(fs));
+    const bool found = !failure && ListingNames(fs, name);
     DeleteListFile(fs, kListWritten);
+    if (failure) {
+        throw dos::DosError(*failure);
+    }
     return found;
 }
 

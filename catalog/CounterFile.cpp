@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
@@ -42,11 +43,21 @@ void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long 
 
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group,
                  const CatalogueRecord& record) {
+    const GroupLock lock(fs, group);
     RecordFile records(fs, group.recordFile);
     // Read for its failures alone: the record count, not the counter, says where the record goes.
     static_cast<void>(ReadCounter(fs, group.counterFile));
     const int n = records.Append(record);
-    WriteCounter(fs, group.counterFile, n);
+    try {
+        WriteCounter(fs, group.counterFile, n);
+    } catch (const dos::DosError&) {
+        try {
+            records.CutBack(n - 1);
+        } catch (const dos::DosError&) {
+            // The failure that stopped the add is the one to report.
+        }
+        throw;
+    }
     return n;
 }
 

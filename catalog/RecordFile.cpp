@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <string>
 
@@ -12,8 +11,8 @@ namespace catalog {
 
 namespace {
 
-// Records per read when the whole file is scanned: about 110 KB a read.
-constexpr int kBlockRecords = 1024;
+// Records per read when the whole file is scanned: 612 records, just under 64 KB a read.
+constexpr int kBlockRecords = static_cast<int>((64 * 1024) / kRecordSize);
 
 [[nodiscard]] dos::File OpenRecordFile(const dos::FileSystem& fs, std::string_view recordFile) {
     if (recordFile.empty()) {
@@ -59,16 +58,22 @@ std::vector<CatalogueRecord> RecordFile::ReadRange(int first, int count) const {
     return records;
 }
 
-std::vector<CatalogueRecord> RecordFile::ReadAll() const {
+void RecordFile::ForEach(
+    const std::function<bool(int n, const CatalogueRecord& record)>& visit) const {
     const int total = RecordCount();
-    std::vector<CatalogueRecord> records;
-    records.reserve(static_cast<std::size_t>(total));
     for (int first = 1; first <= total; first += kBlockRecords) {
-        std::vector<CatalogueRecord> block =
-            ReadRange(first, std::min(kBlockRecords, total - first + 1));
-        std::move(block.begin(), block.end(), std::back_inserter(records));
+        const int count = std::min(kBlockRecords, total - first + 1);
+        const std::string bytes =
+            file_.readAt(OffsetOf(first), static_cast<std::size_t>(count) * kRecordSize);
+        const std::string_view view(bytes);
+        for (int i = 0; i < count; ++i) {
+            const std::size_t offset =
+                std::min(static_cast<std::size_t>(i) * kRecordSize, view.size());
+            if (!visit(first + i, CatalogueRecord::fromBytes(view.substr(offset, kRecordSize)))) {
+                return;
+            }
+        }
     }
-    return records;
 }
 
 void RecordFile::Write(int n, const CatalogueRecord& record) {
@@ -80,23 +85,36 @@ void RecordFile::Write(int n, const CatalogueRecord& record) {
 
 int RecordFile::Append(const CatalogueRecord& record) {
     const int n = RecordCount() + 1;
-    Write(n, record);
+    const std::int64_t length = file_.length();
+    try {
+        Write(n, record);
+    } catch (const dos::DosError&) {
+        try {
+            file_.truncate(length);
+        } catch (const dos::DosError&) {
+            // What is left of the record is an incomplete last record, which nothing reads.
+        }
+        throw;
+    }
     return n;
 }
 
-std::optional<int> FindLiveRecord(const RecordFile& records, std::string_view name) {
-    const int total = records.RecordCount();
-    for (int first = 1; first <= total; first += kBlockRecords) {
-        const std::vector<CatalogueRecord> block =
-            records.ReadRange(first, std::min(kBlockRecords, total - first + 1));
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            const CatalogueRecord& record = block[i];
-            if (!IsLookupDeleted(record) && record.fileName.find(name) != std::string::npos) {
-                return first + static_cast<int>(i);
-            }
-        }
+void RecordFile::CutBack(int count) {
+    if (count < 0 || count > RecordCount()) {
+        throw dos::DosError(dos::ErrorCode::BadRecordNumber);
     }
-    return std::nullopt;
+    file_.truncate(OffsetOf(count + 1));
+}
+
+std::optional<int> FindLiveRecord(const RecordFile& records, std::string_view name) {
+    std::optional<int> found;
+    records.ForEach([&](int n, const CatalogueRecord& record) {
+        if (!IsLookupDeleted(record) && record.fileName.find(name) != std::string::npos) {
+            found = n;
+        }
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace catalog

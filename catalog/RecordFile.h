@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,15 +28,21 @@ public:
     [[nodiscard]] CatalogueRecord Read(int n) const;
     // Records first .. first + count - 1 in one read; the range must lie within the file.
     [[nodiscard]] std::vector<CatalogueRecord> ReadRange(int first, int count) const;
-    // Every record in record order, read in large blocks.
-    [[nodiscard]] std::vector<CatalogueRecord> ReadAll() const;
+    // Hands every record to visit in record order, with its number, until visit returns
+    // false. The file is read a block of about 64 KB at a time, so the memory this takes does
+    // not grow with the file.
+    void ForEach(const std::function<bool(int n, const CatalogueRecord& record)>& visit) const;
 
     // operations
     // Stores record n, 1 <= n <= RecordCount() + 1 (the last number appends); each field is
     // fitted to its width. "Bad record number" otherwise.
     void Write(int n, const CatalogueRecord& record);
-    // Stores the record at RecordCount() + 1 and returns its number.
+    // Stores the record at RecordCount() + 1 and returns its number. A write that fails
+    // halfway (a full disk) is taken back: the file is cut to its old length.
     int Append(const CatalogueRecord& record);
+    // Cuts the file after record count, taking back appends that could not be completed; a
+    // trailing incomplete record goes too. Cutting never needs space on the disk.
+    void CutBack(int count);
 
 private:
     dos::File file_;

@@ -1,9 +1,14 @@
 #include "files/FilesWindow.h"
 
+#include <exception>
+#include <new>
+
+#include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/RemoveFile.h"
+#include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
-#include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
@@ -62,7 +67,7 @@ std::string FilesWindow::ColumnHeader() {
 
 void FilesWindow::Form_Load() {
     try {
-        std::string group = CurrentGroup(app());
+        std::string group = catalog::CurrentGroup(app());
         if (group.empty()) {
             ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
             return;
@@ -70,20 +75,22 @@ void FilesWindow::Form_Load() {
         ListEntries(group);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app(), e, "ERROR");
+    } catch (const std::bad_alloc& e) {
+        // The block being read is given back by now, which leaves room for the box.
+        ui::ReportFailure(app(), e, "ERROR");
     }
 }
 
 void FilesWindow::ListEntries(const std::string& group) {
     catalog::GroupFiles files = catalog::LookupGroup(group);
     catalog::RecordFile records(fs_, files.recordFile);
-    std::vector<catalog::CatalogueRecord> all = records.ReadAll();
-    List1.reserve(all.size());
-    for (const catalog::CatalogueRecord& record : all) {
+    records.ForEach([this](int, const catalog::CatalogueRecord& record) {
         if (!catalog::IsListedDeleted(record)) {
             List1.AddItem(catalog::EntryLine(record));
             List1.setListIndex(0);
         }
-    }
+        return true;
+    });
 }
 
 void FilesWindow::List1_KeyPress(int& keyAscii) {
@@ -103,11 +110,19 @@ void FilesWindow::Cmdpridat_Click() {
 }
 
 void FilesWindow::Cmdodstranit_Click() {
-    // Removing an entry comes with the remove operation.
+    RunOnCurrentEntry(catalog::RemoveFile);
 }
 
 void FilesWindow::Cmdupravit_Click() {
-    // Editing a header comes with the header entry screen.
+    RunOnCurrentEntry(catalog::EditHeader);
+}
+
+void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&)) {
+    hide();
+    app().window(win::frmSkupiny).hide();
+    operation(app(), fs_);
+    unload();
+    show();
 }
 
 void FilesWindow::Cmdextrakt_Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "ui/dos/FileSystem.h"
@@ -46,6 +47,9 @@ private:
     void Cmdzpet_Click();
 
     void ListEntries(const std::string& group);
+    // Remove and Edit Header: the operation runs with every window hidden, then the list is
+    // read afresh.
+    void RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&));
 };
 
 }  // namespace files

@@ -8,8 +8,8 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
-#include "files/Selection.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/Window.h"
@@ -108,8 +108,8 @@ void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs) {
         }
     };
     try {
-        const catalog::GroupFiles group = catalog::LookupGroup(CurrentGroup(app));
-        const std::string field = catalog::EntryFileName(CurrentEntry(app));
+        const catalog::GroupFiles group = catalog::LookupGroup(catalog::CurrentGroup(app));
+        const std::string field = catalog::EntryFileName(catalog::CurrentEntry(app));
         run.emplace(fs, NameOnDisk(field));
         run->SetAside();
         window.hide();

@@ -1,6 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 
 #include "catalog/WindowNames.h"
@@ -83,6 +84,9 @@ void MainWindow::Form_Load() {
         app().errorBeep();
         List1.AddItem("CIT file not found");
         List1.setListIndex(0);
+    } catch (const std::bad_alloc& e) {
+        // The line being read is given back by now, which leaves room for the box.
+        ui::ReportFailure(app(), e, "ERROR");
     }
 }
 

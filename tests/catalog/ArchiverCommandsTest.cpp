@@ -5,6 +5,7 @@
 
 #include "catalog/ArchiverCommands.h"
 #include "tests/catalog/TempDrive.h"
+#include "ui/dos/DosError.h"
 
 namespace catalog {
 namespace {
@@ -141,14 +142,66 @@ INSTANTIATE_TEST_SUITE_P(
         ListingCase{"empty listing", "", "TETRIS.C", false},
         ListingCase{"blank lines only", "\r\n\r\n  \r\n", "TETRIS.C", false}));
 
-TEST_F(ArchiverRunTest, DuplicateCheckWithoutUkazFindsNothing) {
-    EXPECT_FALSE(RunDuplicateCheck(fs(), "HRY", "TETRIS.C"));
+TEST_F(ArchiverRunTest, DuplicateCheckWithoutUkazIsFileNotFound) {
+    try {
+        (void)RunDuplicateCheck(fs(), "HRY", "TETRIS.C");
+        ADD_FAILURE() << "a check that could not run passed";
+    } catch (const dos::DosError& e) {
+        EXPECT_EQ(e.code(), dos::ErrorCode::FileNotFound);
+    }
     EXPECT_FALSE(exists("list.lst"));
 }
 
-TEST_F(ArchiverRunTest, DuplicateCheckIgnoresTheReasonOfAFailedRun) {
-    // A group's first add has no archive yet: Ukaz's reason names the archive, not a member.
-    writeScript("ukaz", "echo HRY.ZIP: File not found\nexit 1\n");
+struct FailedCheckCase {
+    const char* what;
+    std::string script;
+    std::string text;
+};
+
+void PrintTo(const FailedCheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FailedDuplicateCheckTest : public TempDrive,
+                                 public ::testing::WithParamInterface<FailedCheckCase> {};
+
+// A run that failed never counts as "not in the archive": its reason, the standard text after
+// the last ": " of the last line it wrote, fails the check.
+TEST_P(FailedDuplicateCheckTest, FailsWithTheReasonUkazGave) {
+    writeScript("ukaz", GetParam().script);
+    try {
+        (void)RunDuplicateCheck(fs(), "HRY", "TETRIS.C");
+        ADD_FAILURE() << "a failed check passed";
+    } catch (const dos::DosError& e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().text);
+    }
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailedDuplicateCheckTest,
+    ::testing::Values(
+        FailedCheckCase{"a drive not ready",
+                        "echo 'ukaz: opening HRY.ZIP: Disk not ready' >&2\nexit 1\n",
+                        "Disk not ready"},
+        FailedCheckCase{"a damaged archive",
+                        "echo 'ukaz: reading HRY.ZIP: Device I/O error'\nexit 1\n",
+                        "Device I/O error"},
+        FailedCheckCase{"the name listed before the failure",
+                        "echo TETRIS.C\necho 'ukaz: writing the result: Disk full'\nexit 1\n",
+                        "Disk full"},
+        FailedCheckCase{"blank lines after the reason",
+                        "printf 'ukaz: opening HRY.ZIP: File not found\\r\\n\\r\\n'\nexit 1\n",
+                        "File not found"},
+        FailedCheckCase{"a reason that is no standard text",
+                        "echo 'ukaz: opening HRY.ZIP: no such thing'\nexit 1\n",
+                        "Unprintable error"},
+        FailedCheckCase{"no reason at all", "exit 3\n", "Unprintable error"},
+        FailedCheckCase{"a listing, then killed", "echo A.C\nkill -9 $$\n", "Unprintable error"}));
+
+TEST_F(ArchiverRunTest, DuplicateCheckOfAGroupWithoutArchiveFindsNothing) {
+    // Ukaz lists nothing for an archive that does not exist yet, and succeeds.
+    writeScript("ukaz", "exit 0\n");
     EXPECT_FALSE(RunDuplicateCheck(fs(), "HRY", "HRY"));
     EXPECT_FALSE(exists("list.lst"));
 }

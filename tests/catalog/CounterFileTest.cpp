@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +151,27 @@ TEST_F(CounterFileTest, AppendCreatesTheRecordFileEvenWhenTheCounterIsMissing) {
     EXPECT_THROW((void)AppendRecord(fs(), kGames, Entry("New", "NEW.C")), dos::DosError);
     EXPECT_TRUE(exists("HRY.DAT"));
     EXPECT_EQ(readFile("HRY.DAT"), "");
+}
+
+// A FIFO in place of the counter is read, replaced and added to never: each fails at once with
+// the standard text, and the records stay as they were.
+TEST_F(CounterFileTest, AFifoForTheCounterFailsAtOnce) {
+    writeFile("HRY.DAT", Stored(2));
+    ASSERT_EQ(::mkfifo(hostPath("HRY.IDX").c_str(), 0666), 0);
+    const auto text = [](const auto& operation) {
+        try {
+            operation();
+        } catch (const dos::DosError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no failure");
+    };
+    EXPECT_EQ(text([&] { (void)ReadCounter(fs(), "HRY.IDX"); }), "Device unavailable");
+    EXPECT_EQ(text([&] { WriteCounter(fs(), "HRY.IDX", 3); }), "Device unavailable");
+    EXPECT_EQ(text([&] { (void)AppendRecord(fs(), kGames, Entry("New", "NEW.C")); }),
+              "Device unavailable");
+    EXPECT_EQ(readFile("HRY.DAT"), Stored(2));
+    EXPECT_TRUE(std::filesystem::is_fifo(hostPath("HRY.IDX")));
 }
 
 TEST_F(CounterFileTest, AppendForUnknownGroupIsBadFileName) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "catalog/GroupTable.h"
 #include "tests/catalog/Printers.h"
@@ -45,51 +47,49 @@ INSTANTIATE_TEST_SUITE_P(NotInTable, LookupGroupTest,
                                            LookupCase{"dos and other operating systems", {}},
                                            LookupCase{"MENU.DAT", {}}));
 
-// The rows as the catalogues on disk know them, written out once more so that a slip in the
-// table shows here.
-constexpr std::pair<std::string_view, std::string_view> kStoredRows[] = {
-    {"MATHS ALGORITHMS", "ALGOR"},
-    {"ANSI", "ANSI"},
-    {"LIBRARY", "ASSEMBL"},
-    {"DATABASE", "DATABAZE"},
-    {"DATE & TIME", "DATUM"},
-    {"DEMONSTRATIONS", "DEMO"},
-    {"SECURITY", "DIALEKTY"},
-    {"COMPUTER HARDWARE", "HARDWARE"},
-    {"DISK & DISKETTE", "DISK"},
-    {"DOS and other operating systems", "DOS"},
-    {"EDITORS & WORD PROCESSORS", "WORD"},
-    {"GRAPHICS, screen savers, etc.", "GRAFIKA"},
-    {"GAMES", "HRY"},
-    {"INTERRUPT routines, functions", "INTERR"},
-    {"KEYBOARD", "KLAVES"},
-    {"MENU", "MENU"},
-    {"MODEM & COMMUNICATIONS", "MODEM"},
-    {"MONITOR & VIDEO", "VIDEO"},
-    {"MOUSE", "MYS"},
-    {"BUSINESS", "OBCHOD"},
-    {"MISCELLANEOUS", "OSTATNI"},
-    {"MEMORY", "PAMET"},
-    {"PROGRAMMING", "PROGRAM"},
-    {"NETWORK", "SIT"},
-    {"FILE & DIRECTORY", "SOUBOR"},
-    {"TEXT", "TEXT"},
-    {"PRINTING", "TISK"},
-    {"VIRUS", "VIRUS"},
-    {"EDUCATION", "VZDELAV"},
-    {"SOUND & MUSIC", "ZVUK"},
-};
-
-TEST(GroupTable, HoldsTheThirtyStoredRowsInOrder) {
-    ASSERT_EQ(kGroups.size(), std::size(kStoredRows));
-    for (std::size_t i = 0; i < kGroups.size(); ++i) {
-        const auto [displayName, baseName] = kStoredRows[i];
-        EXPECT_EQ(kGroups[i].displayName, displayName) << "row " << i + 1;
-        EXPECT_EQ(kGroups[i].baseName, baseName) << "row " << i + 1;
-        const std::string base(baseName);
-        EXPECT_EQ(LookupGroup(displayName), (GroupFiles{base + ".DAT", base + ".IDX", base}))
-            << displayName;
+// The installation's own files are the independent source: its SKUPINY.CIT lists the display
+// names, one a CR LF line, and it holds a counter file under each group's base name.
+std::vector<std::string> installedGroupNames() {
+    std::ifstream in(std::filesystem::path(MORAK_INSTALL_DIR) / "SKUPINY.CIT", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find("\r\n", start);
+        EXPECT_NE(end, std::string::npos) << "a line without CR LF at byte " << start;
+        if (end == std::string::npos) {
+            break;
+        }
+        names.push_back(all.substr(start, end - start));
+        start = end + 2;
     }
+    return names;
+}
+
+TEST(GroupTable, HoldsTheInstallationsGroupNamesInItsOrder) {
+    std::vector<std::string> installed = installedGroupNames();
+    ASSERT_EQ(installed.size(), kGroups.size());
+    for (std::size_t i = 0; i < kGroups.size(); ++i) {
+        EXPECT_EQ(kGroups[i].displayName, installed[i]) << "line " << i + 1 << " of SKUPINY.CIT";
+    }
+}
+
+TEST(GroupTable, EveryBaseNameIsACounterFileOfTheInstallation) {
+    std::set<std::string> counterFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(MORAK_INSTALL_DIR)) {
+        std::string name = entry.path().filename().string();
+        bool settings = name == "datform.idx" || name == "casform.idx";
+        if (entry.path().extension() == ".IDX" && !settings) {
+            counterFiles.insert(name);
+        }
+    }
+    std::set<std::string> baseNames;
+    for (const Group& group : kGroups) {
+        std::string base(group.baseName);
+        baseNames.insert(base + ".IDX");
+        EXPECT_EQ(LookupGroup(group.displayName), (GroupFiles{base + ".DAT", base + ".IDX", base}))
+            << group.displayName;
+    }
+    EXPECT_EQ(baseNames, counterFiles);
 }
 
 TEST(GroupTable, NamesAreDistinctAndBaseNamesAreShortUpperCaseWords) {

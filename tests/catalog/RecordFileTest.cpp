@@ -9,6 +9,7 @@
 #include "catalog/RecordFile.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
+#include "tests/support/HeapWatch.h"
 #include "ui/dos/DosError.h"
 
 namespace catalog {
@@ -21,6 +22,17 @@ CatalogueRecord Entry(std::string_view description, std::string_view fileName) {
     return CatalogueRecord{
         std::string(description), "Author", std::string(fileName), "1.1.1995", "C", "Disk"}
         .fitted();
+}
+
+// Every record the file hands out, in order.
+std::vector<CatalogueRecord> Visited(const RecordFile& records) {
+    std::vector<CatalogueRecord> all;
+    records.ForEach([&](int n, const CatalogueRecord& record) {
+        EXPECT_EQ(n, static_cast<int>(all.size()) + 1);
+        all.push_back(record);
+        return true;
+    });
+    return all;
 }
 
 std::string Stored(std::initializer_list<CatalogueRecord> records) {
@@ -45,7 +57,7 @@ using RecordFileTest = TempDrive;
 TEST_F(RecordFileTest, OpeningCreatesMissingFileEmpty) {
     RecordFile records(fs(), "HRY.DAT");
     EXPECT_EQ(records.RecordCount(), 0);
-    EXPECT_TRUE(records.ReadAll().empty());
+    EXPECT_TRUE(Visited(records).empty());
     EXPECT_TRUE(exists("HRY.DAT"));
     EXPECT_EQ(readFile("HRY.DAT"), "");
 }
@@ -72,7 +84,7 @@ TEST_F(RecordFileTest, IncompleteLastRecordIsNeverRead) {
     RecordFile records(fs(), "HRY.DAT");
     EXPECT_EQ(records.RecordCount(), 5);
     EXPECT_EQ(records.Read(5), Entry("Entry 5", "E5.C"));
-    EXPECT_EQ(records.ReadAll().size(), 5u);
+    EXPECT_EQ(Visited(records).size(), 5u);
     ExpectDosError(dos::ErrorCode::BadRecordNumber, [&] { (void)records.Read(6); });
 }
 
@@ -130,19 +142,45 @@ TEST_F(RecordFileTest, NulBytesTravelThroughTheFile) {
     EXPECT_EQ(readFile("HRY.DAT"), bytes + std::string(kRecordSize, '\0'));
 }
 
-TEST_F(RecordFileTest, ReadAllCrossesBlockBoundaries) {
+TEST_F(RecordFileTest, ForEachCrossesBlockBoundariesAndStopsWhenAsked) {
     std::string bytes;
     for (int i = 1; i <= 2500; ++i) {
         bytes += Entry("Entry", "E" + std::to_string(i) + ".C").toBytes();
     }
+    writeFile("HRY.DAT", bytes + "partial");
+    RecordFile records(fs(), "HRY.DAT");
+    const std::vector<CatalogueRecord> all = Visited(records);
+    ASSERT_EQ(all.size(), 2500u);
+    for (int n : {1, 612, 613, 1224, 1225, 2500}) {
+        EXPECT_EQ(all[static_cast<std::size_t>(n - 1)].fileName,
+                  FitField("E" + std::to_string(n) + ".C", 12));
+    }
+    int last = 0;
+    records.ForEach([&](int n, const CatalogueRecord&) {
+        last = n;
+        return n < 700;
+    });
+    EXPECT_EQ(last, 700);
+    EXPECT_EQ(FindLiveRecord(records, FitField("E2049.C", 12)), 2049);
+}
+
+// A record file of any size is read through a window of one block: what the heap holds at
+// once stays far below the file, whose records at their in-memory size would take some 7 MB.
+TEST_F(RecordFileTest, ReadingEveryRecordHoldsOneBlockAtATime) {
+    const std::string one = Entry("A description of thirty chars", "E.C").toBytes();
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i) {
+        bytes += one;
+    }
     writeFile("HRY.DAT", bytes);
     RecordFile records(fs(), "HRY.DAT");
-    const std::vector<CatalogueRecord> all = records.ReadAll();
-    ASSERT_EQ(all.size(), 2500u);
-    EXPECT_EQ(all[1023].fileName, FitField("E1024.C", 12));
-    EXPECT_EQ(all[1024].fileName, FitField("E1025.C", 12));
-    EXPECT_EQ(all[2499].fileName, FitField("E2500.C", 12));
-    EXPECT_EQ(FindLiveRecord(records, FitField("E2049.C", 12)), 2049);
+    int seen = 0;
+    support::HeapWatch::start();
+    records.ForEach([&](int, const CatalogueRecord&) { return ++seen > 0; });
+    (void)FindLiveRecord(records, "NOT THERE");
+    support::HeapWatch::stop();
+    EXPECT_EQ(seen, 20000);
+    EXPECT_LT(support::HeapWatch::peakGrowth(), 128u * 1024) << "a 2 MB file";
 }
 
 struct FindCase {

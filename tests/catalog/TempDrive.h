@@ -20,6 +20,7 @@ protected:
 
     [[nodiscard]] const dos::FileSystem& fs() const { return *fs_; }
     [[nodiscard]] std::filesystem::path hostPath(std::string_view name) const;
+    [[nodiscard]] const std::filesystem::path& root() const { return root_; }  // drive C
 
     // Files of the current directory, seen from the host side.
     void writeFile(std::string_view name, std::string_view bytes) const;

@@ -30,6 +30,10 @@ protected:
     TmuxSession& startMorak(std::vector<std::string> arguments = {});
     // An interactive shell in the pane (prompt "$ "), for what happens after the program.
     TmuxSession& startShell();
+    // Any command in the pane (env TERM=dumb morak, say).
+    TmuxSession& startCommand(std::vector<std::string> command) {
+        return start(std::move(command));
+    }
     // The command line that starts the program from the shell.
     [[nodiscard]] static std::string morakCommand();
 

@@ -149,5 +149,33 @@ TEST_F(MorakFlow, ASmallTerminalAsksToBeEnlargedUntilItIs) {
     EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
+// Keys typed while the program asks to be enlarged act on nothing the user cannot see: G and
+// Enter would otherwise open GAMES behind the request.
+TEST_F(MorakFlow, ASmallTerminalIgnoresKeysUntilItIsEnlarged) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    const StyledScreen before = tmux.styled();
+    tmux.resize(70, 20);
+    ASSERT_TRUE(tmux.waitForText("Please enlarge the terminal to 80 x 25 for MORAK."));
+    tmux.type("G");
+    tmux.keys({"Enter", "Tab", "Escape"});
+    ASSERT_TRUE(tmux.waitForInputRead());
+    tmux.resize(80, 25);
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    const StyledScreen after = tmux.styled();
+    for (int row = 1; row < screenRows; ++row) {
+        EXPECT_EQ(after.text(row), before.text(row)) << "row " << row;
+        EXPECT_EQ(after.bg(row), before.bg(row)) << "row " << row;
+    }
+    EXPECT_FALSE(tmux.ended());
+    tmux.type("G");  // and now they act again
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+}
+
 }  // namespace
 }  // namespace e2e

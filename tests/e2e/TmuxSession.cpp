@@ -1,6 +1,9 @@
 #include "tests/e2e/TmuxSession.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -225,6 +228,22 @@ std::string TmuxSession::dump() {
                                                        std::chrono::milliseconds limit) {
     return waitUntil([&] { return format("#{pane_current_command}") == name; },
                      "the pane to run " + std::string(name), limit);
+}
+
+::testing::AssertionResult TmuxSession::waitForInputRead(std::chrono::milliseconds limit) {
+    const std::string tty = format("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return ::testing::AssertionFailure() << "cannot open the pane's terminal " << tty;
+    }
+    ::testing::AssertionResult result = waitUntil(
+        [&] {
+            int pending = -1;
+            return ::ioctl(fd, FIONREAD, &pending) == 0 && pending == 0;
+        },
+        "the program to read its input", limit);
+    ::close(fd);
+    return result;
 }
 
 bool TmuxSession::ended() {

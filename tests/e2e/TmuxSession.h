@@ -69,6 +69,10 @@ public:
     // Until the pane's foreground program is `name` (the shell again, after a program ended).
     [[nodiscard]] ::testing::AssertionResult waitForCommand(
         std::string_view name, std::chrono::milliseconds limit = defaultLimit);
+    // Until the program has read everything typed into the pane (its terminal's input queue is
+    // empty): for input whose effect cannot be seen.
+    [[nodiscard]] ::testing::AssertionResult waitForInputRead(
+        std::chrono::milliseconds limit = defaultLimit);
     [[nodiscard]] ::testing::AssertionResult waitUntil(
         const std::function<bool()>& condition, std::string_view what,
         std::chrono::milliseconds limit = defaultLimit);

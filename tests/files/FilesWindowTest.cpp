@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HeapWatch.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/forms/ListBox.h"
 
@@ -58,50 +59,66 @@ protected:
     }
 };
 
+// The whole window as one grid: the column header, the entries (the first selected), the
+// buttons on their shadows and the hints below the list.
 TEST_F(FilesWindowTest, LayoutOfEveryControl) {
     writeFile("HRY.DAT", record("Towers of Hanoi", "Morak Software Works", "HANOI.PAS") +
                              record("Guess the number", "M. Novak", "GUESS.C"));
     open("GAMES");
     ASSERT_TRUE(morak->frmSoubory.visible());
     EXPECT_FALSE(morak->frmSkupiny.visible());
-    std::string header = text(0, 0, 80);
-    EXPECT_EQ(header.find("Description"), 6u);
-    EXPECT_EQ(header.find("Author"), 35u);
-    EXPECT_EQ(header.find("Filename"), 61u);
-    EXPECT_EQ(fg(0, 0, 80), repeat('0', 80));
-    EXPECT_EQ(bg(0, 0, 80), repeat('5', 80));
     const std::string first = entry("Towers of Hanoi", "Morak Software Works", "HANOI.PAS");
     ASSERT_EQ(first.size(), 76u);
-    EXPECT_EQ(text(1, 0, 80), first + repeat(' ', 4));
-    EXPECT_EQ(text(2, 0, 80), entry("Guess the number", "M. Novak", "GUESS.C") + repeat(' ', 4));
-    EXPECT_EQ(bg(1, 0, 80), repeat('0', 80));  // selected
-    EXPECT_EQ(fg(2, 0, 80), repeat('0', 80));
-    EXPECT_EQ(bg(2, 0, 80), repeat('7', 80));
+    ui::testing::Grids expected;
+    expected.text = {
+        "      Description                  Author                    Filename"
+        "           ",
+        first + repeat(' ', 4), entry("Guess the number", "M. Novak", "GUESS.C") + repeat(' ', 4)};
+    expected.fg = {repeat('0', 80), repeat('7', 80), repeat('0', 80)};
+    expected.bg = {repeat('5', 80), repeat('0', 80), repeat('7', 80)};
     for (int row = 3; row <= 21; ++row) {
-        EXPECT_EQ(text(row, 0, 80), repeat(' ', 80)) << row;
-        EXPECT_EQ(bg(row, 0, 80), repeat('7', 80)) << row;
+        expected.text.push_back(repeat(' ', 80));
+        expected.fg.push_back(repeat('0', 80));
+        expected.bg.push_back(repeat('7', 80));
     }
-    struct Button {
+    expected.text.insert(
+        expected.text.end(),
+        {"  Add new  ▄  Remove  ▄  Extract  ▄ Edit Header ▄   <DblClick> =View    Back  ▄ ",
+         "  ▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀  ▀▀▀▀▀▀▀▀▀▀▀▀   <KeyPress> <Esc>    ▀▀▀▀▀▀▀ ",
+         repeat(' ', 80)});
+    expected.fg.insert(
+        expected.fg.end(),
+        {"00000000000000000000000000000000000000000000000000001111111111011111100000000000",
+         "00000000000000000000000000000000000000000000000000001111111111044444000000000000",
+         repeat('0', 80)});
+    expected.bg.insert(
+        expected.bg.end(),
+        {"76666666666776666666667766666666667766666666666677777777777777777777777444444477",
+         repeat('7', 80), repeat('7', 80)});
+    EXPECT_EQ(ui::testing::wholeScreen(term), expected);
+}
+
+// Focused, each button shows it without losing a letter: marks beside a caption with room
+// for them, the marks' colour for Edit Header, which fills its face.
+TEST_F(FilesWindowTest, FocusedButtonsKeepTheirCaptionsWhole) {
+    open("GAMES");
+    struct Focused {
         int col, width;
-        const char* caption;
-        char back;
+        std::string text, fg;
     };
-    for (Button b : {Button{1, 11, "Add new", '6'}, Button{13, 10, "Remove", '6'},
-                     Button{24, 11, "Extract", '6'}, Button{36, 13, "Edit Header", '6'},
-                     Button{71, 8, "Back", '4'}}) {
-        std::string face = text(22, b.col, b.width);
-        EXPECT_NE(face.find(b.caption), std::string::npos) << b.caption << ": " << face;
-        EXPECT_EQ(bg(22, b.col, b.width - 1), repeat(b.back, b.width - 1)) << b.caption;
-        EXPECT_EQ(fg(22, b.col + static_cast<int>(face.find(b.caption)), 1), "0") << b.caption;
+    const std::vector<Focused> buttons = {
+        {1, 11, "►Add new◄ ▄", "F0000000F00"},       //
+        {13, 10, "►Remove◄ ▄", "F000000F00"},        //
+        {36, 13, "Edit Header ▄", "FFFFFFFFFFF00"},  //
+        {71, 8, "►Back◄ ▄", "F0000F00"},             //
+        {24, 11, "►Extract◄ ▄", "F0000000F00"},      //
+    };
+    for (const Focused& b : buttons) {
+        term.key(Key::tab);
+        run();
+        EXPECT_EQ(ui::testing::textAt(term, 22, b.col, b.width), b.text) << b.text;
+        EXPECT_EQ(fg(22, b.col, b.width), b.fg) << b.text;
     }
-    EXPECT_EQ(text(22, 52, 10), "<DblClick>");
-    EXPECT_EQ(text(23, 52, 10), "<KeyPress>");
-    EXPECT_EQ(text(22, 63, 6), "=View ");
-    EXPECT_EQ(text(23, 63, 5), "<Esc>");
-    EXPECT_EQ(fg(22, 52, 10) + fg(23, 52, 10) + fg(22, 63, 5), repeat('1', 25));
-    EXPECT_EQ(fg(23, 63, 5), repeat('4', 5));
-    EXPECT_EQ(bg(23, 52, 16), repeat('7', 16));
-    EXPECT_EQ(bg(24, 0, 80), repeat('7', 80));
 }
 
 TEST_F(FilesWindowTest, FocusOrder) {
@@ -225,6 +242,47 @@ TEST_F(FilesWindowTest, OpensByDoubleClickToo) {
     run();
     EXPECT_TRUE(morak->frmSoubory.visible());
     EXPECT_EQ(lines().size(), 1u);
+}
+
+// Running out of memory while the records are listed is a loading failure like any other: the
+// beep, the standard text in the ERROR box, the lines added so far, and the program goes on.
+TEST_F(FilesWindowTest, RunningOutOfMemoryWhileListingShowsTheStandardText) {
+    std::string records;
+    for (int i = 0; i < 20000; ++i) {
+        records += record("Entry " + std::to_string(i), "Author", "E.C");
+    }
+    writeFile("HRY.DAT", records);
+    start();
+    const ui::ListBox& groups = morak->frmSkupiny.List1;
+    for (int i = 0; i < groups.ListCount(); ++i) {
+        if (groups.List(i) == "GAMES") {
+            morak->frmSkupiny.List1.setListIndex(i);
+        }
+    }
+    // The 20,000 lines would take some 2.5 MB.
+    term.then([] { support::HeapWatch::startWithCeiling(1 << 20); });
+    term.key(Key::enter);
+    bool boxShown = false;
+    term.then([&] {
+        support::HeapWatch::stop();
+        const std::string screen = term.dump();
+        boxShown = screen.find("ERROR") != std::string::npos &&
+                   screen.find("Out of memory") != std::string::npos;
+        EXPECT_TRUE(boxShown) << screen;
+    });
+    term.key(Key::enter);
+    EXPECT_FALSE(run());
+    support::HeapWatch::stop();
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(support::HeapWatch::refused(), 0u);
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_GT(lines().size(), 0u);
+    EXPECT_LT(lines().size(), 20000u);
+    EXPECT_EQ(lines()[0], entry("Entry 0", "Author", "E.C"));
+    term.key(Key::esc);
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(morak->frmSkupiny.visible());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/ProductTexts.h"
+#include "tests/support/HeapWatch.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/forms/ListBox.h"
 
@@ -187,6 +188,30 @@ TEST_F(MainWindowTest, DriveNotReadyStopsTheLoadWithAnErrorBox) {
     EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 0);
     EXPECT_EQ(term.errorBeeps(), 1);
     EXPECT_TRUE(morak->frmSkupiny.visible());
+}
+
+// A group list too large for the memory left is a load failure like any other: the beep, the
+// standard text in the ERROR box, the lines read so far, and the window is shown.
+TEST_F(MainWindowTest, RunningOutOfMemoryShowsTheStandardTextAndGoesOn) {
+    writeFile("SKUPINY.CIT", "GAMES\r\n" + repeat('x', 8 << 20) + "\r\nANSI\r\n");
+    bool boxShown = false;
+    term.then([&] {
+        support::HeapWatch::stop();
+        const std::string screen = term.dump();
+        boxShown = screen.find("ERROR") != std::string::npos &&
+                   screen.find("Out of memory") != std::string::npos;
+        EXPECT_TRUE(boxShown) << screen;
+    });
+    term.key(Key::enter);
+    support::HeapWatch::startWithCeiling(2 << 20);
+    start();
+    support::HeapWatch::stop();
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(listed(morak->frmSkupiny.List1), std::vector<std::string>{"GAMES"});
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSkupiny.visible());
+    term.key(Key::esc);
+    EXPECT_TRUE(run());
 }
 
 TEST_F(MainWindowTest, EscAndQuitEndThroughTheExitScreen) {

@@ -61,15 +61,15 @@ void ProgramTest::removeFile(std::string_view name) const {
 }
 
 std::string ProgramTest::text(int row, int col, int width) const {
-    return term.bytes(row).substr(col, width);
+    return ui::testing::bytesAt(term, row, col, width);
 }
 
 std::string ProgramTest::fg(int row, int col, int width) const {
-    return term.fg(row).substr(col, width);
+    return ui::testing::fgAt(term, row, col, width);
 }
 
 std::string ProgramTest::bg(int row, int col, int width) const {
-    return term.bg(row).substr(col, width);
+    return ui::testing::bgAt(term, row, col, width);
 }
 
 }  // namespace shell::testing

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "shell/Morak.h"
+#include "tests/support/ScreenReading.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
@@ -31,7 +32,8 @@ protected:
     void writeFile(std::string_view name, std::string_view bytes) const;
     [[nodiscard]] std::string readFile(std::string_view name) const;
     void removeFile(std::string_view name) const;
-    // The cells of a row from col (0-based) on, as text and as colour digits.
+    // The cells of a row from col (0-based) on, as code page 852 bytes and as colour digits
+    // (ui::testing reads the terminal in more ways: text, grids, rows holding a text).
     [[nodiscard]] std::string text(int row, int col, int width) const;
     [[nodiscard]] std::string fg(int row, int col, int width) const;
     [[nodiscard]] std::string bg(int row, int col, int width) const;

@@ -55,8 +55,7 @@ struct Temporary {
 
 void fill(Temporary& temp, const std::filesystem::path& target, std::string_view bytes) {
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(temp.fd.get(), old.st_mode & 07777) != 0) {
+    if (::stat(target.c_str(), &old) == 0 && ::fchmod(temp.fd.get(), old.st_mode & 07777) != 0) {
         throwErrno(errno);
     }
     writeAll(temp.fd.get(), bytes);
@@ -82,6 +81,11 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 void atomicReplaceHost(const std::filesystem::path& given, std::string_view bytes) {
     const std::filesystem::path target = followLinks(given);
+    // A FIFO, a device or a directory at the name is not a file to replace.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        requireRegular(st);
+    }
     Temporary temp = createTemporary(target);
     try {
         fill(temp, target, bytes);

@@ -135,7 +135,9 @@ struct Output {
             throw;
         }
     }
-    return Output{openHost(host.c_str(), O_WRONLY | O_TRUNC), {}};
+    // An existing list file is emptied only when it is a file: a FIFO there would hold the
+    // shell until someone read it.
+    return Output{openRegular(host.c_str(), O_WRONLY | O_TRUNC), {}};
 }
 
 [[nodiscard]] pid_t spawn(const std::filesystem::path& program, const CommandLine& command,

@@ -61,6 +61,29 @@ const char* errorText(ErrorCode code) {
     return "Unprintable error";
 }
 
+std::optional<ErrorCode> errorCodeOfText(std::string_view text) {
+    static constexpr ErrorCode kCodes[] = {
+        ErrorCode::IllegalFunctionCall, ErrorCode::Overflow,
+        ErrorCode::OutOfMemory,         ErrorCode::SubscriptOutOfRange,
+        ErrorCode::OutOfStringSpace,    ErrorCode::BadFileNameOrNumber,
+        ErrorCode::FileNotFound,        ErrorCode::BadFileMode,
+        ErrorCode::FileAlreadyOpen,     ErrorCode::DeviceIoError,
+        ErrorCode::FileAlreadyExists,   ErrorCode::DiskFull,
+        ErrorCode::InputPastEndOfFile,  ErrorCode::BadRecordNumber,
+        ErrorCode::BadFileName,         ErrorCode::TooManyFiles,
+        ErrorCode::DeviceUnavailable,   ErrorCode::PermissionDenied,
+        ErrorCode::DiskNotReady,        ErrorCode::DiskMediaError,
+        ErrorCode::RenameAcrossDisks,   ErrorCode::PathFileAccessError,
+        ErrorCode::PathNotFound,
+    };
+    for (ErrorCode code : kCodes) {
+        if (text == errorText(code)) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
 // ENOENT means the file itself; a missing directory on the way is found by the path
 // resolution, which throws "Path not found" before any call can report ENOENT for it.
 ErrorCode errorFromErrno(int err) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
@@ -35,6 +37,10 @@ enum class ErrorCode {
 
 // The standard text shown for a failure ("File not found", "Disk not ready", ...).
 [[nodiscard]] const char* errorText(ErrorCode code);
+
+// The failure whose standard text this is, as another program of the DOS machine reported it;
+// nothing for any other text ("Unprintable error" included).
+[[nodiscard]] std::optional<ErrorCode> errorCodeOfText(std::string_view text);
 
 // Maps a host errno to the failure a DOS program would have seen.
 [[nodiscard]] ErrorCode errorFromErrno(int err);

@@ -91,6 +91,7 @@ DriveMap DriveMap::fromLookup(const Lookup& lookup) {
             map.set('C', data / "morak" / "drive_c");
         }
         map.set('Z', "/");
+        map.default_ = true;
     }
     return map;
 }
@@ -141,6 +142,7 @@ void DriveMap::set(char letter, std::filesystem::path hostDir) {
     int i = driveIndex(letter);
     if (i >= 0) {
         roots_[i] = normalRoot(hostDir);
+        default_ = false;
     }
 }
 

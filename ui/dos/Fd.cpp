@@ -1,6 +1,7 @@
 #include "ui/dos/Fd.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,6 +65,44 @@ Fd openHost(const char* path, int flags, unsigned mode) {
         throwErrno(errno);
     }
     return Fd(fd);
+}
+
+void requireRegular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) {
+        return;
+    }
+    throw DosError(S_ISDIR(st.st_mode) ? ErrorCode::PathFileAccessError
+                                       : ErrorCode::DeviceUnavailable);
+}
+
+// A FIFO opened for writing with nobody reading fails with ENXIO at once, and for reading opens
+// at once; a device may answer EAGAIN instead of waiting. The stat before the open spares a
+// device the side effects of being opened at all; the fstat after it settles the race.
+Fd openRegular(const char* path, int flags, unsigned mode) {
+    struct stat st {};
+    if (::stat(path, &st) == 0) {
+        requireRegular(st);
+    }
+    int raw;
+    do {
+        raw = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    } while (raw < 0 && errno == EINTR);
+    if (raw < 0) {
+        if (errno == EAGAIN) {
+            throw DosError(ErrorCode::DeviceUnavailable);
+        }
+        throwErrno(errno);
+    }
+    Fd fd(raw);
+    if (::fstat(fd.get(), &st) != 0) {
+        throwErrno(errno);
+    }
+    requireRegular(st);
+    const int status = ::fcntl(fd.get(), F_GETFL);
+    if (status < 0 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        throwErrno(errno);
+    }
+    return fd;
 }
 
 void writeAllAt(int fd, std::int64_t offset, std::string_view bytes) {

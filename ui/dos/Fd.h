@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -53,6 +54,14 @@ private:
 // Opens a host path with O_CLOEXEC added, so no child program inherits our files; throws the
 // DosError of the failure.
 [[nodiscard]] Fd openHost(const char* path, int flags, unsigned mode = 0666);
+
+// Opens a host file that must be a regular file, and never waits: a FIFO, a socket or a device
+// at that name is neither opened for long nor read or written ("Device unavailable"), nor is a
+// directory ("Path/File access error"). The descriptor given back blocks as usual.
+[[nodiscard]] Fd openRegular(const char* path, int flags, unsigned mode = 0666);
+
+// Throws the failure of using what `st` describes as a data file; nothing for a regular file.
+void requireRegular(const struct stat& st);
 
 // Whole-buffer transfers that survive interruptions and short counts; throw DosError.
 void writeAllAt(int fd, std::int64_t offset, std::string_view bytes);

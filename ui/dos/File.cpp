@@ -35,22 +35,19 @@ constexpr std::size_t readAhead = 64 * 1024;
 }
 
 // A random file the host lets us only read still serves its records; writing then fails
-// with "Permission denied".
+// with "Permission denied". Only regular files open: anything else at the name fails at once.
 [[nodiscard]] Fd openFor(const std::filesystem::path& host, File::Mode mode, bool& writable) {
     writable = mode != File::Mode::input;
     try {
-        return openHost(host.c_str(), flagsFor(mode));
+        return openRegular(host.c_str(), flagsFor(mode));
     } catch (const DosError& e) {
         if (mode != File::Mode::random || e.code() != ErrorCode::PermissionDenied) {
             throw;
         }
-        int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            throw;
-        }
-        writable = false;
-        return Fd(fd);
     }
+    Fd fd = openRegular(host.c_str(), O_RDONLY);
+    writable = false;
+    return fd;
 }
 
 [[nodiscard]] std::int64_t sizeOf(int fd) {
@@ -153,6 +150,17 @@ void File::seek(std::int64_t offset) {
     }
     checkOffset(offset);
     pos_ = offset;
+    dropBuffer();
+}
+
+void File::truncate(std::int64_t length) {
+    requireWriting();
+    checkOffset(length);
+    while (::ftruncate(fd_, length) != 0) {
+        if (errno != EINTR) {
+            throwErrno(errno);
+        }
+    }
     dropBuffer();
 }
 

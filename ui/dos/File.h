@@ -46,6 +46,9 @@ public:
     [[nodiscard]] double readNumber();
     void write(std::string_view bytes);  // at the sequential position
     void seek(std::int64_t offset);      // sequential position, from 0
+    // Cuts the file to length bytes (or extends it with NUL bytes); cutting never needs space
+    // on the disk, so it can take back a write that a full disk stopped halfway.
+    void truncate(std::int64_t length);
     // Closes now, reporting what the host reports when the last bytes reach the disk; the
     // destructor closes silently. Any later use is "Bad file name or number".
     void close();

@@ -106,14 +106,7 @@ void FileSystem::remove(std::string_view dosPath) const {
 }
 
 std::string FileSystem::readAll(std::string_view dosPath) const {
-    Fd fd = openHost(toHost(dosPath).c_str(), O_RDONLY);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        throwErrno(errno);
-    }
-    if (S_ISDIR(st.st_mode)) {
-        throw DosError(ErrorCode::PathFileAccessError);
-    }
+    Fd fd = openRegular(toHost(dosPath).c_str(), O_RDONLY);
     return readToEnd(fd.get());
 }
 

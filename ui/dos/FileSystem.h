@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::optional<std::filesystem::path> root(char letter) const;
     [[nodiscard]] std::vector<char> letters() const;  // mapped drives, A to Z
     [[nodiscard]] bool empty() const;
+    // Whether the map is the default one: no MORAK_DRIVE_ variable was set and no drive has
+    // been set since.
+    [[nodiscard]] bool isDefault() const { return default_; }
     // "MORAK_DRIVE_X=DIR" entries for a child's environment.
     [[nodiscard]] std::vector<std::string> environment() const;
 
@@ -40,6 +43,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> roots_[26];
+    bool default_ = false;
 };
 
 enum class Attribute : std::uint8_t {

@@ -1,15 +1,23 @@
 #include "ui/forms/Application.h"
 
 #include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include "ui/codepage/CodePage852.h"
 #include "ui/forms/Canvas.h"
-#include "ui/forms/MenuBar.h"
+#include "ui/forms/Popup.h"
 #include "ui/forms/Timer.h"
 #include "ui/forms/Window.h"
 
 namespace ui {
+
+namespace {
+template <typename T>
+bool holds(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+}  // namespace
 
 Application::Application(Backend& backend, int rows) : console_(backend, rows) {}
 
@@ -30,13 +38,17 @@ Control& Application::control(std::string_view windowName, std::string_view cont
                       std::string(windowName));
 }
 
-Window* Application::activeWindow() const {
+Window* Application::frontWindow() const {
     for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
         if ((*it)->enabled()) {
             return *it;
         }
     }
     return nullptr;
+}
+
+Window* Application::activeWindow() const {
+    return modal_.empty() ? frontWindow() : modal_.back().window;
 }
 
 bool Application::anyVisible() const {
@@ -52,18 +64,15 @@ void Application::setSetting(int index, int value) {
     // Each wallpaper picture sets the pattern to 0 again: what the screen shows now is the
     // desktop, whatever the pattern was before.
     if (newPicture) {
-        const Screen& s = screen();
-        desktopPicture_.resize(static_cast<std::size_t>(s.rows() * s.cols()));
-        for (int r = 0; r < s.rows(); ++r) {
-            for (int c = 0; c < s.cols(); ++c) {
-                desktopPicture_[r * s.cols() + c] = s.at(r, c);
-            }
-        }
+        desktopPicture_ = CellCopy(screen(), {0, 0, screen().rows(), screen().cols()});
     }
     invalidate();
 }
 
 void Application::hideAll() {
+    if (zOrder_.empty()) {
+        return;
+    }
     hiddenByHideAll_ = zOrder_;
     for (Window* w : hiddenByHideAll_) {
         w->hide();
@@ -91,12 +100,8 @@ void Application::refresh() {
 void Application::paintDesktop() {
     Screen& s = screen();
     int pattern = settings_[Setting::desktopPattern];
-    if (pattern == 0 && desktopPicture_.size() == static_cast<std::size_t>(s.rows() * s.cols())) {
-        for (int r = 0; r < s.rows(); ++r) {
-            for (int c = 0; c < s.cols(); ++c) {
-                s.set(r, c, desktopPicture_[r * s.cols() + c]);
-            }
-        }
+    if (pattern == 0 && desktopPicture_.area() == Rect{0, 0, s.rows(), s.cols()}) {
+        desktopPicture_.putBack(s, false);
         return;
     }
     Canvas canvas(s, {0, 0, s.rows(), s.cols()});
@@ -105,17 +110,40 @@ void Application::paintDesktop() {
                 settings_[Setting::desktopFg], settings_[Setting::desktopBg]);
 }
 
+void Application::paintPopupOver(const Window* owner) {
+    if (popup_ != nullptr && &popup_->owner() == owner) {
+        popup_->paint(screen(), settings_);
+    }
+}
+
 void Application::paint() {
-    // With every window hidden the screen belongs to direct output.
-    if (zOrder_.empty()) {
-        return;
+    // With every window hidden the screen belongs to direct output, and a modal box stands on
+    // what it shows.
+    if (!zOrder_.empty()) {
+        // What a window over the whole screen covers is not painted first.
+        Rect whole{0, 0, screen().rows(), screen().cols()};
+        auto from = std::find_if(zOrder_.rbegin(), zOrder_.rend(),
+                                 [&](const Window* w) { return w->rect() == whole; });
+        if (from == zOrder_.rend()) {
+            paintDesktop();
+        }
+        Window* front = frontWindow();
+        for (auto it = from == zOrder_.rend() ? zOrder_.begin() : std::prev(from.base());
+             it != zOrder_.end(); ++it) {
+            (*it)->paint(screen(), settings_, *it == front);
+        }
+        for (Window* w : zOrder_) {
+            paintPopupOver(w);
+        }
+        screen().showCursor(false);
     }
-    paintDesktop();
-    Window* active = activeWindow();
-    for (Window* w : zOrder_) {
-        w->paint(screen(), settings_, w == active);
+    for (const ModalRun& run : modal_) {
+        if (run.window->visible()) {
+            run.window->paint(screen(), settings_, run.window == activeWindow());
+            paintPopupOver(run.window);
+            screen().showCursor(false);
+        }
     }
-    screen().showCursor(false);
 }
 
 void Application::step(std::int64_t maxWaitMs) {
@@ -144,30 +172,146 @@ void Application::doEvents() {
     refresh();
 }
 
-void Application::dispatch(const Event& ev) {
-    if (const Key* key = std::get_if<Key>(&ev)) {
-        if (Window* w = activeWindow()) {
-            w->dispatchKey(*key);
-        }
-    } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
-        // An open menu reaches below its window: it sees the mouse first.
-        Window* active = activeWindow();
-        if (active != nullptr && active->menuBar() != nullptr && active->menuBar()->isActive()) {
-            active->dispatchMouse(*mouse);
-            return;
-        }
-        for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
-            if ((*it)->rect().contains(mouse->row, mouse->col)) {
-                if ((*it)->enabled()) {
-                    (*it)->dispatchMouse(*mouse);
+Rect Application::beneath(const Window& window) {
+    // The window and its shadow: two columns to the right, one row below.
+    Rect r = window.rect();
+    return {r.row, r.col, r.height + 1, r.width + 2};
+}
+
+void Application::runModal(Window& window) {
+    refresh();
+    ModalRun run;
+    run.window = &window;
+    run.order = zOrder_;
+    for (Window* w : windows_) {
+        run.focus.emplace_back(w, w->activeControl());
+    }
+    {
+        SavedRegion under(screen(), beneath(window));
+        modal_.push_back(std::move(run));
+        std::size_t depth = modal_.size() - 1;
+        // However the run ends, the window goes and the run's state comes back.
+        struct Ending {
+            Application& app;
+            Window& window;
+            ~Ending() {
+                if (window.visible()) {
+                    window.hide();
                 }
-                break;
+                ModalRun ended = std::move(app.modal_.back());
+                app.modal_.pop_back();
+                app.putBack(ended);
+            }
+        } ending{*this, window};
+        window.show();
+        while (!modal_[depth].ended && window.visible()) {
+            refresh();
+            if (std::optional<Event> ev = backend().waitEvent(-1)) {
+                dispatch(*ev);
             }
         }
+    }
+    refresh();
+}
+
+void Application::putBack(const ModalRun& run) {
+    std::vector<Window*> order;
+    for (Window* w : run.order) {
+        if (holds(zOrder_, w)) {
+            order.push_back(w);
+        }
+    }
+    for (Window* w : zOrder_) {
+        if (!holds(order, w)) {
+            order.push_back(w);
+        }
+    }
+    zOrder_ = std::move(order);
+    for (const auto& [w, c] : run.focus) {
+        if (c != nullptr && w->loaded() && w->activeControl() != c && holds(w->controls(), c) &&
+            c->canTakeFocus()) {
+            w->returnFocus(*c);
+        }
+    }
+    invalidate();
+}
+
+void Application::endModal() {
+    if (!modal_.empty()) {
+        modal_.back().ended = true;
+    }
+}
+
+bool Application::isModal(const Window& window) const {
+    return std::any_of(modal_.begin(), modal_.end(),
+                       [&](const ModalRun& run) { return run.window == &window; });
+}
+
+void Application::openPopup(Popup& popup) {
+    if (popup_ == &popup) {
+        return;
+    }
+    if (popup_ != nullptr) {
+        closePopup(*popup_);
+    }
+    popup_ = &popup;
+    invalidate();
+}
+
+void Application::closePopup(Popup& popup) {
+    if (popup_ != &popup) {
+        return;
+    }
+    popup_ = nullptr;
+    invalidate();
+    popup.closed();
+}
+
+void Application::forgetPopup(Popup& popup) {
+    if (popup_ == &popup) {
+        popup_ = nullptr;
+        invalidate();
+    }
+}
+
+void Application::dispatch(const Event& ev) {
+    if (const Key* key = std::get_if<Key>(&ev)) {
+        Window* target = activeWindow();
+        if (target == nullptr) {
+            return;
+        }
+        if (popup_ != nullptr && &popup_->owner() == target && popup_->handleKey(*key)) {
+            return;
+        }
+        target->dispatchKey(*key);
+    } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
+        dispatchMouse(*mouse);
     } else if (std::holds_alternative<RefusedInput>(ev)) {
         bell();
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         screen().markAllChanged();
+    }
+}
+
+void Application::dispatchMouse(const MouseEvent& ev) {
+    Window* target = activeWindow();
+    // An open popup reaches beyond its window: it sees the mouse first, anywhere.
+    if (popup_ != nullptr && &popup_->owner() == target && popup_->handleMouse(ev)) {
+        return;
+    }
+    if (!modal_.empty()) {
+        if (target->rect().contains(ev.row, ev.col)) {
+            target->dispatchMouse(ev);
+        }
+        return;
+    }
+    for (auto it = zOrder_.rbegin(); it != zOrder_.rend(); ++it) {
+        if ((*it)->rect().contains(ev.row, ev.col)) {
+            if ((*it)->enabled()) {
+                (*it)->dispatchMouse(ev);
+            }
+            break;
+        }
     }
 }
 
@@ -196,6 +340,9 @@ std::int64_t Application::msToNextTimer() {
 }
 
 void Application::fireDueTimers() {
+    if (!modal_.empty()) {
+        return;  // a modal box holds the program until it is answered
+    }
     std::int64_t now = nowTicks();
     // A handler may load or unload windows: walk a copy.
     std::vector<Timer*> due;
@@ -224,16 +371,34 @@ void Application::unregisterWindow(Window& window) {
     std::erase(windows_, &window);
     std::erase(zOrder_, &window);
     std::erase(hiddenByHideAll_, &window);
+    for (ModalRun& run : modal_) {
+        std::erase(run.order, &window);
+        std::erase_if(run.focus, [&](const auto& entry) { return entry.first == &window; });
+    }
+    if (popup_ != nullptr && &popup_->owner() == &window) {
+        popup_ = nullptr;
+    }
 }
 
 void Application::windowShown(Window& window) {
+    invalidate();
+    if (isModal(window)) {
+        std::erase(zOrder_, &window);  // a shown window run modally leaves the windows' layer
+        return;
+    }
+    // A popup belongs to the window in front; a box over it leaves it open.
+    if (popup_ != nullptr && &popup_->owner() != &window) {
+        closePopup(*popup_);
+    }
     std::erase(zOrder_, &window);
     zOrder_.push_back(&window);
-    invalidate();
 }
 
 void Application::windowHidden(Window& window) {
     std::erase(zOrder_, &window);
+    if (popup_ != nullptr && &popup_->owner() == &window) {
+        closePopup(*popup_);
+    }
     invalidate();
 }
 

@@ -4,8 +4,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "ui/forms/SavedRegion.h"
 #include "ui/forms/ScreenSettings.h"
 #include "ui/terminal/Backend.h"
 #include "ui/terminal/Console.h"
@@ -13,6 +15,7 @@
 namespace ui {
 
 class Control;
+class Popup;
 class Window;
 class Timer;
 
@@ -23,7 +26,12 @@ public:
 };
 
 // The forms toolkit's one place of shared state: the screen and its back end, the screen
-// settings, the windows and their order, and the event loop.
+// settings, the windows and their order, the popup slot, the modal runs and the event loop.
+//
+// The screen is painted in layers: the desktop and the shown windows (none while direct output
+// has the screen), then each modal window over them, the popup over its own window's layer.
+// Input goes to the popup first, then to the window that takes the keys: the innermost modal
+// window, else the frontmost enabled one.
 class Application {
 public:
     // construction
@@ -42,8 +50,10 @@ public:
     // A control of a window, both by name, as another window reads it; throws UnknownName when
     // either is missing.
     [[nodiscard]] Control& control(std::string_view window, std::string_view control) const;
-    // The window that takes the keys: the frontmost shown and enabled one.
+    // The window that takes the keys: the innermost modal one, else the frontmost shown and
+    // enabled one.
     [[nodiscard]] Window* activeWindow() const;
+    // Whether a window (not a modal box) is shown.
     [[nodiscard]] bool anyVisible() const;
     [[nodiscard]] std::int64_t nowTicks() { return msToTicks(backend().nowMs()); }
 
@@ -53,11 +63,29 @@ public:
     void setSetting(int index, int value);
 
     // windows
-    void hideAll();  // remembers which were shown
+    // Hides every shown window and remembers them for showAll. With nothing shown it keeps
+    // what it remembered, so a flow that hid its own window before hiding all brings back the
+    // windows of the first hiding.
+    void hideAll();
     void showAll();
     void invalidate() { invalid_ = true; }
     // Paints the windows now if something changed, and pushes the screen to the terminal.
     void refresh();
+
+    // modal runs
+    // Shows the window over everything (windows or direct output) and dispatches to it alone,
+    // no timer firing, until endModal() or until the window is hidden or unloaded. Then the
+    // window is hidden, and what lay beneath it, the order of the windows and the focus in each
+    // are put back. Runs nest.
+    void runModal(Window& window);
+    // Ends the innermost modal run once its handler returns.
+    void endModal();
+    [[nodiscard]] bool isModal(const Window& window) const;
+
+    // the popup slot
+    [[nodiscard]] Popup* popup() const { return popup_; }
+    void openPopup(Popup& popup);  // closes the one open before
+    void closePopup(Popup& popup);
 
     // event loop
     // Dispatches events and timers until a handler throws ProgramExit.
@@ -76,22 +104,40 @@ public:
     void unregisterWindow(Window& window);
     void windowShown(Window& window);
     void windowHidden(Window& window);
-    // Hands an event to the window it belongs to. Modal loops (message boxes) read events
-    // themselves and never come here, so no timer fires while they wait.
+    // A popup being destroyed leaves the slot without being told.
+    void forgetPopup(Popup& popup);
+    // Hands an event to the popup or the window it belongs to.
     void dispatch(const Event& ev);
+    // Fires the timers that are due; none while a modal run waits.
     void fireDueTimers();
     [[nodiscard]] std::int64_t msToNextTimer();
 
 private:
+    // What a modal run puts back when it ends.
+    struct ModalRun {
+        Window* window = nullptr;
+        bool ended = false;
+        std::vector<Window*> order;                       // the shown windows, back to front
+        std::vector<std::pair<Window*, Control*>> focus;  // each window's focused control
+    };
+
     Console console_;
     ScreenSettings settings_;
     std::vector<Window*> windows_;  // registration order
     std::vector<Window*> zOrder_;   // shown windows, back to front
     std::vector<Window*> hiddenByHideAll_;
-    std::vector<Cell> desktopPicture_;
+    std::vector<ModalRun> modal_;  // innermost last
+    Popup* popup_ = nullptr;
+    CellCopy desktopPicture_;
     bool invalid_ = true;
+
+    [[nodiscard]] Window* frontWindow() const;
     void paint();
     void paintDesktop();
+    void paintPopupOver(const Window* owner);
+    void dispatchMouse(const MouseEvent& ev);
+    void putBack(const ModalRun& run);
+    [[nodiscard]] static Rect beneath(const Window& window);
 };
 
 }  // namespace ui

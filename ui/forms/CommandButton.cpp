@@ -11,35 +11,47 @@ CommandButton::CommandButton(Window& window, std::string name, Rect rect, std::s
     setCaption(std::move(caption));
 }
 
-void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
-    bool threeD = look.on(Setting::threeD) && canvas.height() >= 2 && canvas.width() >= 3;
-    int faceWidth = threeD ? canvas.width() - 1 : canvas.width();
-    int faceHeight = threeD ? canvas.height() - 1 : canvas.height();
+void CommandButton::paintShadow(Canvas& canvas, Rect face) const {
     int under = window().backColor();
-    if (threeD) {
-        canvas.fill(U' ', 0, under);
-        for (int r = 0; r < faceHeight; ++r) {
-            canvas.put(r, faceWidth, r == 0 ? glyph::lowerHalf : glyph::block, 0, under);
-        }
-        for (int c = 1; c <= faceWidth; ++c) {
-            canvas.put(faceHeight, c, glyph::upperHalf, 0, under);
+    canvas.fill(U' ', 0, under);
+    if (face.width < canvas.width()) {
+        for (int r = 0; r < face.height; ++r) {
+            canvas.put(r, face.width, r == 0 ? glyph::lowerHalf : glyph::block, 0, under);
         }
     }
-    int fg = enabled() ? foreColor() : look[Setting::disabledFg];
-    canvas.fill({0, 0, faceHeight, faceWidth}, U' ', fg, backColor());
+    for (int c = 1; c < canvas.width(); ++c) {
+        canvas.put(face.height, c, glyph::upperHalf, 0, under);
+    }
+}
+
+void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
     std::string shown = shownCaption(caption());
-    int len = std::min(static_cast<int>(shown.size()), faceWidth);
-    int row = (faceHeight - 1) / 2;
-    int col = (faceWidth - len) / 2;
-    canvas.text(row, col, std::string_view(shown).substr(0, len), fg, backColor());
+    int captionWidth = static_cast<int>(shown.size());
+    bool threeD = look.on(Setting::threeD) && canvas.height() >= 2 && canvas.width() >= 3;
+    // The shadow's column only where the face beside it still holds the whole caption.
+    bool sideShadow = threeD && canvas.width() - 1 >= captionWidth;
+    Rect face{0, 0, threeD ? canvas.height() - 1 : canvas.height(),
+              sideShadow ? canvas.width() - 1 : canvas.width()};
+    if (threeD) {
+        paintShadow(canvas, face);
+    }
+    int fg = enabled() ? foreColor() : look[Setting::disabledFg];
+    canvas.fill(face, U' ', fg, backColor());
+    int len = std::min(captionWidth, face.width);
+    int row = (face.height - 1) / 2;
+    int col = (face.width - len) / 2;
+    bool focused = hasFocus() && window().visible();
+    bool marks = focused && len + 2 <= face.width;  // then the cells either side are free
+    int markFg = look[Setting::commandButtonFg];
+    canvas.text(row, col, std::string_view(shown).substr(0, len), focused && !marks ? markFg : fg,
+                backColor());
     if (int at = accessKeyPosition(caption()); enabled() && at >= 0 && at < len) {
         canvas.text(row, col + at, std::string_view(shown).substr(at, 1),
                     look[Setting::accessKeyFg], backColor());
     }
-    if (hasFocus() && window().visible()) {
-        int mark = look[Setting::commandButtonFg];
-        canvas.put(row, std::max(0, col - 1), glyph::pointerRight, mark, backColor());
-        canvas.put(row, std::min(faceWidth - 1, col + len), glyph::pointerLeft, mark, backColor());
+    if (marks) {
+        canvas.put(row, col - 1, glyph::pointerRight, markFg, backColor());
+        canvas.put(row, col + len, glyph::pointerLeft, markFg, backColor());
     }
 }
 

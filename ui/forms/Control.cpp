@@ -8,48 +8,6 @@
 
 namespace ui {
 
-int keyCodeOf(Key key) {
-    if (!key.isExtended()) {
-        std::uint8_t ch = key.ch;
-        if (ch >= 'a' && ch <= 'z') {
-            return ch - 'a' + 'A';
-        }
-        if (ch == 13 || ch == 27 || ch == 8 || ch == 9 || ch == 32 || (ch >= '0' && ch <= '9') ||
-            (ch >= 'A' && ch <= 'Z')) {
-            return ch;
-        }
-        return 0;
-    }
-    switch (key.scan) {
-        case 72:
-            return keycode::up;
-        case 80:
-            return keycode::down;
-        case 75:
-            return keycode::left;
-        case 77:
-            return keycode::right;
-        case 71:
-            return keycode::home;
-        case 79:
-            return keycode::end;
-        case 73:
-            return keycode::pgUp;
-        case 81:
-            return keycode::pgDn;
-        case 82:
-            return keycode::ins;
-        case 83:
-            return keycode::del;
-        default:
-            break;
-    }
-    if (key.scan >= 59 && key.scan <= 68) {
-        return keycode::f1 + key.scan - 59;
-    }
-    return 0;
-}
-
 char accessKeyOf(std::string_view caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] == '&') {
@@ -163,6 +121,15 @@ void Control::handleMouse(const MouseEvent& ev, int, int) {
     } else if (ev.kind == MouseEvent::Kind::doubleClick) {
         raise(DblClick);
     }
+}
+
+bool Control::handleShortcut(Key key) {
+    char letter = key.altLetter();
+    if (letter == 0 || letter != accessKey()) {
+        return false;
+    }
+    activate();
+    return true;
 }
 
 void Control::activate() {

@@ -7,18 +7,11 @@
 #include "ui/forms/Canvas.h"
 #include "ui/forms/ScreenSettings.h"
 #include "ui/input/Key.h"
+#include "ui/input/KeyCode.h"
 
 namespace ui {
 
 class Window;
-
-// The key codes of the KeyDown event (arrows 37 to 40), derived from a DOS key; 0 for keys
-// that have none.
-[[nodiscard]] int keyCodeOf(Key key);
-namespace keycode {
-inline constexpr int enter = 13, esc = 27, pgUp = 33, pgDn = 34, end = 35, home = 36, left = 37,
-                     up = 38, right = 39, down = 40, ins = 45, del = 46, f1 = 112;
-}
 
 // The letter after '&' in a caption, upper case; 0 when there is none.
 [[nodiscard]] char accessKeyOf(std::string_view caption);
@@ -91,6 +84,9 @@ public:
     virtual bool handleKey(Key key);
     // A mouse action at a cell of the control (row and column relative to the control).
     virtual void handleMouse(const MouseEvent& ev, int row, int col);
+    // A key the window offers every control before the focused one sees it; true when used.
+    // Alt with the control's access key activates it.
+    virtual bool handleShortcut(Key key);
     // The access key was pressed (Alt+letter, or the letter for a button): a button clicks.
     virtual void activate();
     // Back to the design state: properties and contents (a list loses its lines).

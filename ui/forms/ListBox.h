@@ -1,53 +1,46 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "ui/forms/Control.h"
+#include "ui/forms/LineList.h"
+#include "ui/forms/ListView.h"
 
 namespace ui {
 
-// A list of lines with at most one selected. Kept sorted by the collation when the design says
-// so: a new line equal to an existing one goes before it. Adding lines only marks the window
-// for repainting, so filling a long list costs no repaint per line.
-class ListBox : public Control {
+// A list of lines with at most one selected, on the shared list view. Kept sorted by the
+// collation when the design says so: a new line equal to an existing one goes before it, and
+// the selection stays on its line. Adding lines only marks the window for repainting, so
+// filling a long list costs no repaint per line; the lines are held compactly (LineList).
+class ListBox : public ListView {
 public:
     ListBox(Window& window, std::string name, Rect rect, bool sorted = false);
 
     // queries
-    [[nodiscard]] int ListCount() const { return static_cast<int>(items_.size()); }
-    [[nodiscard]] int ListIndex() const { return index_; }
-    [[nodiscard]] const std::string& List(int i) const { return items_.at(i); }
-    // The selected line, or "" when none is selected.
-    [[nodiscard]] std::string Text() const;
-    [[nodiscard]] int TopIndex() const { return top_; }
     [[nodiscard]] bool sorted() const { return sorted_; }
 
     // operations
     void AddItem(std::string item);
     void RemoveItem(int i);
     void Clear();
-    // -1 selects nothing. Raises Click, as a selection by the user does.
-    void setListIndex(int i);
-    void reserve(std::size_t n) { items_.reserve(n); }
+    // Lines need no room kept for them: a hint only.
+    void reserve(std::size_t lines) { (void)lines; }
 
     // Control
-    [[nodiscard]] bool focusable() const override { return true; }
-    void paint(Canvas& canvas, const ScreenSettings& look) const override;
-    bool handleKey(Key key) override;
-    void handleMouse(const MouseEvent& ev, int row, int col) override;
     void resetToDesign() override;
+
+protected:
+    [[nodiscard]] int itemCount() const override { return lines_.size(); }
+    [[nodiscard]] std::string_view itemText(int i) const override { return lines_.at(i); }
 
 private:
     bool sorted_;
-    std::vector<std::string> items_;
-    int index_ = -1;
-    int top_ = 0;
-    [[nodiscard]] int pageRows() const { return rect().height; }
-    [[nodiscard]] bool scrollBar() const { return ListCount() > pageRows(); }
-    void select(int i);  // by the user: scrolls to it and raises Click when it changes
-    void scrollIntoView();
-    void paintScrollBar(Canvas& canvas, const ScreenSettings& look) const;
+    LineList lines_;
+    // In a sorted list, the selected line, so a new line is placed before or after it without
+    // counting lines; valid while selectedAt_ is the selection.
+    std::string selectedText_;
+    int selectedAt_ = -1;
 };
 
 }  // namespace ui

@@ -5,18 +5,12 @@
 #include <deque>
 
 #include "ui/forms/Application.h"
-#include "ui/forms/Control.h"
 #include "ui/forms/Window.h"
 
 namespace ui {
 
-MenuBar::MenuBar(Window& window) : window_(window) {
-    window_.setMenuBar(this);
-}
-
-MenuBar::~MenuBar() {
-    window_.setMenuBar(nullptr);
-}
+MenuBar::MenuBar(Window& window)
+    : Control(window, "MenuBar", {0, 0, 1, window.clientRect().width}), dropDown_(*this) {}
 
 Menu& MenuBar::addMenu(std::string name, std::string title) {
     menus_.push_back(Menu{std::move(name), std::move(title), {}});
@@ -36,7 +30,19 @@ int MenuBar::titleColumn(int menu) const {
     return col;
 }
 
-Rect MenuBar::dropRect(int menu, Rect client) const {
+int MenuBar::titleAt(int col) const {
+    for (int m = 0; m < static_cast<int>(menus_.size()); ++m) {
+        int start = titleColumn(m) - 1;
+        int width = static_cast<int>(shownCaption(menus_[m].title).size()) + 2;
+        if (col >= start && col < start + width) {
+            return m;
+        }
+    }
+    return -1;
+}
+
+Rect MenuBar::dropRect(int menu) const {
+    Rect client = window().clientRect();
     int width = 0;
     for (const MenuItem& item : menus_[menu].items) {
         width = std::max(width, static_cast<int>(shownCaption(item.caption).size()));
@@ -62,14 +68,15 @@ void MenuBar::open(int menu, bool drop) {
     title_ = menu;
     item_ = 0;
     dropped_ = drop;
-    window_.app().invalidate();
+    dropDown_.open();
+    invalidate();
 }
 
 void MenuBar::close() {
-    if (title_ >= 0) {
-        title_ = -1;
-        dropped_ = false;
-        window_.app().invalidate();
+    if (dropDown_.isOpen()) {
+        dropDown_.close();  // the slot tells closed()
+    } else if (title_ >= 0) {
+        dropDown_.closed();
     }
 }
 
@@ -83,21 +90,35 @@ void MenuBar::choose(int menu, int item) {
     }
 }
 
-bool MenuBar::handleKey(Key key) {
-    int count = static_cast<int>(menus_.size());
-    if (!isActive()) {
-        if (key == Key::f10 && count > 0) {
-            open(0, false);
+void MenuBar::resetToDesign() {
+    Control::resetToDesign();
+    close();
+}
+
+bool MenuBar::handleShortcut(Key key) {
+    if (key == Key::f10 && !menus_.empty()) {
+        open(0, false);
+        return true;
+    }
+    if (char letter = key.altLetter()) {
+        if (int m = menuWithLetter(letter); m >= 0) {
+            open(m, true);
             return true;
         }
-        if (char letter = key.altLetter()) {
-            if (int m = menuWithLetter(letter); m >= 0) {
-                open(m, true);
-                return true;
-            }
-        }
-        return false;
     }
+    return false;
+}
+
+void MenuBar::handleMouse(const MouseEvent& ev, int, int col) {
+    if (ev.kind == MouseEvent::Kind::press) {
+        if (int m = titleAt(col); m >= 0) {
+            open(m, true);
+        }
+    }
+}
+
+void MenuBar::keyWhileOpen(Key key) {
+    int count = static_cast<int>(menus_.size());
     int items = static_cast<int>(menus_[title_].items.size());
     if (key == Key::esc || key == Key::f10) {
         close();
@@ -108,10 +129,10 @@ bool MenuBar::handleKey(Key key) {
         open(title_, true);
     } else if (dropped_ && key == Key::down && items > 0) {
         item_ = (item_ + 1) % items;
-        window_.app().invalidate();
+        invalidate();
     } else if (dropped_ && key == Key::up && items > 0) {
         item_ = (item_ + items - 1) % items;
-        window_.app().invalidate();
+        invalidate();
     } else if (dropped_ && key == Key::enter && items > 0) {
         choose(title_, item_);
     } else if (char letter = key.altLetter(); letter != 0 && menuWithLetter(letter) >= 0) {
@@ -122,73 +143,69 @@ bool MenuBar::handleKey(Key key) {
             for (int i = 0; i < items; ++i) {
                 if (accessKeyOf(menus_[title_].items[i].caption) == letter) {
                     choose(title_, i);
-                    return true;
+                    return;
                 }
             }
         } else if (int m = menuWithLetter(letter); m >= 0) {
             open(m, true);
         }
     }
-    return true;
 }
 
-bool MenuBar::handleMouse(const MouseEvent& ev) {
-    Rect client = window_.clientRect();
-    if (ev.kind != MouseEvent::Kind::press && ev.kind != MouseEvent::Kind::release) {
-        return isActive();
+void MenuBar::mouseWhileOpen(const MouseEvent& ev) {
+    using K = MouseEvent::Kind;
+    if (ev.kind != K::press && ev.kind != K::release) {
+        return;
     }
-    if (ev.row == client.row && ev.kind == MouseEvent::Kind::press) {
-        for (int m = 0; m < static_cast<int>(menus_.size()); ++m) {
-            int col = client.col + titleColumn(m) - 1;
-            int width = static_cast<int>(shownCaption(menus_[m].title).size()) + 2;
-            if (ev.col >= col && ev.col < col + width) {
-                if (isActive() && title_ == m && dropped_) {
-                    close();
-                } else {
-                    open(m, true);
-                }
-                return true;
+    Rect client = window().clientRect();
+    if (ev.row == client.row && ev.kind == K::press) {
+        if (int m = titleAt(ev.col - client.col); m >= 0) {
+            if (title_ == m && dropped_) {
+                close();
+            } else {
+                open(m, true);
             }
+            return;
         }
     }
-    if (!isActive()) {
-        return ev.row == client.row;
-    }
     if (dropped_) {
-        Rect drop = dropRect(title_, client);
+        Rect drop = dropRect(title_);
         int i = ev.row - drop.row - 1;
         if (drop.contains(ev.row, ev.col) && i >= 0 &&
             i < static_cast<int>(menus_[title_].items.size())) {
-            if (ev.kind == MouseEvent::Kind::release) {
+            if (ev.kind == K::release) {
                 choose(title_, i);
             } else {
                 item_ = i;
-                window_.app().invalidate();
+                invalidate();
             }
-            return true;
+            return;
         }
     }
-    if (ev.kind == MouseEvent::Kind::press) {
+    if (ev.kind == K::press) {
         close();
     }
-    return true;
 }
 
-void MenuBar::paint(Screen& screen, Rect client, const ScreenSettings& look, bool active) const {
+void MenuBar::paint(Canvas& bar, const ScreenSettings& look) const {
     int fg = look[Setting::menuFg], bg = look[Setting::menuBg];
     int selFg = look[Setting::menuSelectedFg], selBg = look[Setting::menuSelectedBg];
-    int keyFg = look[Setting::accessKeyFg];
-    Canvas bar(screen, {client.row, client.col, 1, client.width});
     bar.fill(U' ', fg, bg);
     for (int m = 0; m < static_cast<int>(menus_.size()); ++m) {
-        bool lit = active && m == title_;
+        bool lit = m == title_;
         std::string shown = " " + shownCaption(menus_[m].title) + " ";
         bar.text(0, titleColumn(m) - 1, shown, lit ? selFg : fg, lit ? selBg : bg);
     }
-    if (!active || !dropped_ || title_ < 0) {
+}
+
+void MenuBar::paintDropDown(Screen& screen, const ScreenSettings& look) const {
+    if (!dropped_ || title_ < 0) {
         return;
     }
-    Rect drop = dropRect(title_, client);
+    int fg = look[Setting::menuFg], bg = look[Setting::menuBg];
+    int selFg = look[Setting::menuSelectedFg], selBg = look[Setting::menuSelectedBg];
+    int keyFg = look[Setting::accessKeyFg];
+    Rect drop = dropRect(title_);
     Canvas box(screen, drop);
     box.fill(U' ', fg, bg);
     box.frame({0, 0, drop.height, drop.width}, fg, bg);
@@ -203,6 +220,28 @@ void MenuBar::paint(Screen& screen, Rect client, const ScreenSettings& look, boo
             box.text(i + 1, 2 + at, std::string_view(shown).substr(at, 1), keyFg, ibg);
         }
     }
+}
+
+MenuBar::DropDown::DropDown(MenuBar& bar) : Popup(bar.window()), bar_(bar) {}
+
+void MenuBar::DropDown::paint(Screen& screen, const ScreenSettings& look) const {
+    bar_.paintDropDown(screen, look);
+}
+
+bool MenuBar::DropDown::handleKey(Key key) {
+    bar_.keyWhileOpen(key);
+    return true;  // an open menu takes every key
+}
+
+bool MenuBar::DropDown::handleMouse(const MouseEvent& ev) {
+    bar_.mouseWhileOpen(ev);
+    return true;
+}
+
+void MenuBar::DropDown::closed() {
+    bar_.title_ = -1;
+    bar_.dropped_ = false;
+    bar_.invalidate();
 }
 
 }  // namespace ui

@@ -4,13 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "ui/forms/Canvas.h"
-#include "ui/forms/ScreenSettings.h"
-#include "ui/input/Key.h"
+#include "ui/forms/Control.h"
+#include "ui/forms/Popup.h"
 
 namespace ui {
-
-class Window;
 
 struct MenuItem {
     std::string name;
@@ -26,16 +23,16 @@ struct Menu {
     std::deque<MenuItem> items;
 };
 
-// The menu bar of a window, on the first row of its client area. F10 or Alt+letter opens it,
-// arrows move through titles and items, Enter or an item's letter chooses, Esc closes; the
-// mouse opens a title and chooses an item. A chosen item closes the menu before its Click runs.
-class MenuBar {
+// The menu bar of a window, a control on the first row of its client area (make it before the
+// other controls, so its titles win over their access keys). F10 or Alt+letter opens it, arrows
+// move through titles and items, Enter or an item's letter chooses, Esc closes; the mouse opens a
+// title and chooses an item. While it is open it sits in the application's popup slot: its
+// drop-down stands over every window and it takes every key and mouse action. A chosen item
+// closes the menu before its Click runs.
+class MenuBar : public Control {
 public:
     // construction
     explicit MenuBar(Window& window);
-    ~MenuBar();
-    MenuBar(const MenuBar&) = delete;
-    MenuBar& operator=(const MenuBar&) = delete;
     Menu& addMenu(std::string name, std::string title);
     MenuItem& addItem(Menu& menu, std::string name, std::string caption);
 
@@ -45,24 +42,45 @@ public:
     [[nodiscard]] int activeTitle() const { return title_; }
     [[nodiscard]] int selectedItem() const { return item_; }
     [[nodiscard]] const std::deque<Menu>& menus() const { return menus_; }
-    [[nodiscard]] int titleColumn(int menu) const;             // relative to the client area
-    [[nodiscard]] Rect dropRect(int menu, Rect client) const;  // absolute
+    [[nodiscard]] int titleColumn(int menu) const;  // relative to the client area
+    [[nodiscard]] Rect dropRect(int menu) const;    // absolute
 
     // operations
     void open(int menu, bool drop);
     void close();
-    bool handleKey(Key key);
-    bool handleMouse(const MouseEvent& ev);
-    void paint(Screen& screen, Rect client, const ScreenSettings& look, bool active) const;
+
+    // Control
+    void paint(Canvas& canvas, const ScreenSettings& look) const override;
+    bool handleShortcut(Key key) override;
+    void handleMouse(const MouseEvent& ev, int row, int col) override;
+    void resetToDesign() override;
 
 private:
-    Window& window_;
+    // The open menu in the popup slot: the drop-down, and every key and mouse action.
+    class DropDown : public Popup {
+    public:
+        explicit DropDown(MenuBar& bar);
+        void paint(Screen& screen, const ScreenSettings& look) const override;
+        bool handleKey(Key key) override;
+        bool handleMouse(const MouseEvent& ev) override;
+        void closed() override;
+
+    private:
+        MenuBar& bar_;
+    };
+
     std::deque<Menu> menus_;
     int title_ = -1;
     int item_ = 0;
     bool dropped_ = false;
+    DropDown dropDown_;
+
     void choose(int menu, int item);
     [[nodiscard]] int menuWithLetter(char letter) const;
+    [[nodiscard]] int titleAt(int col) const;  // the menu whose title holds the column, or -1
+    void keyWhileOpen(Key key);
+    void mouseWhileOpen(const MouseEvent& ev);
+    void paintDropDown(Screen& screen, const ScreenSettings& look) const;
 };
 
 }  // namespace ui

@@ -1,182 +1,194 @@
 #include "ui/forms/MessageBox.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "ui/forms/Application.h"
-#include "ui/forms/Canvas.h"
+#include "ui/forms/CommandButton.h"
+#include "ui/forms/Label.h"
+#include "ui/forms/Window.h"
 
 namespace ui {
 
 namespace {
 
 struct Choice {
-    const char* caption;
-    char letter;
+    const char* caption;  // its first letter is the access key
     MsgBoxResult result;
 };
 
 std::vector<Choice> choicesOf(MsgBoxButtons buttons) {
     switch (buttons) {
         case MsgBoxButtons::ok:
-            return {{"OK", 'O', MsgBoxResult::ok}};
+            return {{"&OK", MsgBoxResult::ok}};
         case MsgBoxButtons::yesNo:
-            return {{"Yes", 'Y', MsgBoxResult::yes}, {"No", 'N', MsgBoxResult::no}};
+            return {{"&Yes", MsgBoxResult::yes}, {"&No", MsgBoxResult::no}};
         case MsgBoxButtons::yesNoCancel:
-            return {{"Yes", 'Y', MsgBoxResult::yes},
-                    {"No", 'N', MsgBoxResult::no},
-                    {"Cancel", 'C', MsgBoxResult::cancel}};
+            return {{"&Yes", MsgBoxResult::yes},
+                    {"&No", MsgBoxResult::no},
+                    {"&Cancel", MsgBoxResult::cancel}};
     }
     return {};
 }
 
-std::vector<std::string> linesOf(std::string_view text) {
-    std::vector<std::string> lines(1);
+int lineCount(std::string_view text) {
+    int lines = 1;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             continue;
         }
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back();
-        } else {
-            lines.back() += text[i];
-        }
+        lines += text[i] == '\r' || text[i] == '\n' ? 1 : 0;
     }
     return lines;
+}
+
+int widestLine(std::string_view text) {
+    int widest = 0, current = 0;
+    for (char ch : text) {
+        current = ch == '\r' || ch == '\n' ? 0 : current + 1;
+        widest = std::max(widest, current);
+    }
+    return widest;
 }
 
 constexpr int buttonWidth = 10;
 constexpr int buttonGap = 2;
 
-// The box's geometry on the screen, and where its buttons stand.
-struct Layout {
-    Rect box;
-    int buttonRow = 0;
-    int firstButtonCol = 0;
-};
-
-Layout layOut(const Screen& screen, const std::vector<std::string>& lines, std::string_view title,
-              int buttons) {
-    int textWidth = static_cast<int>(title.size()) + 4;
-    for (const std::string& line : lines) {
-        textWidth = std::max(textWidth, static_cast<int>(line.size()));
-    }
+// The box on the screen: a blank row and the text under the title, then a blank row, the
+// buttons (a face and its shadow's row) and the bottom edge.
+Rect boxRect(const Screen& screen, std::string_view text, std::string_view title, int buttons) {
+    int textWidth = std::max(static_cast<int>(title.size()) + 4, widestLine(text));
     int buttonsWidth = buttons * buttonWidth + (buttons - 1) * buttonGap;
     int width = std::min(screen.cols() - 2, std::max(textWidth, buttonsWidth) + 6);
-    int height = std::min(screen.rows() - 1, static_cast<int>(lines.size()) + 6);
-    Layout l;
-    l.box = {(screen.rows() - height) / 2, (screen.cols() - width) / 2, height, width};
-    l.buttonRow = height - 3;
-    l.firstButtonCol = (width - buttonsWidth) / 2;
-    return l;
+    int height = std::min(screen.rows() - 1, lineCount(text) + 6);
+    return {(screen.rows() - height) / 2, (screen.cols() - width) / 2, height, width};
 }
+
+// The box as a window: its text in a label, a command button for each choice.
+class MessageBoxWindow : public Window {
+public:
+    MessageBoxWindow(Application& app, std::string_view text, MsgBoxButtons buttons,
+                     std::string_view title)
+        : Window(app, "MsgBox", boxRect(app.screen(), text, title, choicesOf(buttons).size()),
+                 Border::single, std::string(title)),
+          choices_(choicesOf(buttons)),
+          Label1(*this, "Label1", textArea(text), std::string(text)),
+          hasEscape_(buttons != MsgBoxButtons::yesNo) {
+        setColors(0, 7);
+        Label1.setColors(0, 7);
+        Label1.setUseMnemonic(false);  // the text stands as it is written
+        placeButtons();
+        designDone();
+    }
+
+    [[nodiscard]] MsgBoxResult result() const { return result_; }
+
+private:
+    std::vector<Choice> choices_;
+    Label Label1;
+    std::vector<std::unique_ptr<CommandButton>> buttons_;
+    bool hasEscape_;
+    MsgBoxResult result_ = MsgBoxResult::ok;
+
+    [[nodiscard]] Rect textArea(std::string_view text) const {
+        return {1, 2, lineCount(text), std::max(0, clientRect().width - 4)};
+    }
+
+    void placeButtons() {
+        int count = static_cast<int>(choices_.size());
+        int client = clientRect().width;
+        int first = (client + 2 - (count * buttonWidth + (count - 1) * buttonGap)) / 2 - 1;
+        int height = app().settings().on(Setting::threeD) ? 2 : 1;
+        int row = rect().height - 4;
+        for (int b = 0; b < count; ++b) {
+            Rect at{row, first + b * (buttonWidth + buttonGap), height, buttonWidth};
+            auto button = std::make_unique<CommandButton>(*this, "Cmd" + std::to_string(b), at,
+                                                          choices_[b].caption);
+            button->setColors(0, 3);
+            MsgBoxResult result = choices_[b].result;
+            button->Click = [this, result] { choose(result); };
+            button->KeyDown = [this](int code) { Cmd_KeyDown(code); };
+            button->KeyPress = [this](int& ascii) { Cmd_KeyPress(ascii); };
+            buttons_.push_back(std::move(button));
+        }
+    }
+
+    void choose(MsgBoxResult result) {
+        result_ = result;
+        app().endModal();
+    }
+
+    // Arrows move between the buttons, round the ends.
+    void Cmd_KeyDown(int code) {
+        if (code == keycode::right || code == keycode::down) {
+            focusNext(false);
+        } else if (code == keycode::left || code == keycode::up) {
+            focusNext(true);
+        }
+    }
+
+    // A button's letter chooses it; Esc chooses OK or Cancel.
+    void Cmd_KeyPress(int& ascii) {
+        if (ascii == keycode::esc && hasEscape_) {
+            ascii = 0;
+            choose(choices_.back().result);
+            return;
+        }
+        char letter = static_cast<char>(std::toupper(ascii));
+        for (const Choice& c : choices_) {
+            if (letter != 0 && accessKeyOf(c.caption) == letter) {
+                ascii = 0;
+                choose(c.result);
+                return;
+            }
+        }
+    }
+};
 
 }  // namespace
 
 MsgBoxResult MsgBox(Application& app, std::string_view text, MsgBoxButtons buttons,
                     std::string_view title) {
-    app.refresh();
-    Screen& screen = app.screen();
-    const ScreenSettings& look = app.settings();
-    std::vector<Choice> choices = choicesOf(buttons);
-    std::vector<std::string> lines = linesOf(text);
-    Layout l = layOut(screen, lines, title, static_cast<int>(choices.size()));
-    bool shadow = look.on(Setting::windowShadow);
+    MessageBoxWindow box(app, text, buttons, title);
+    app.runModal(box);
+    return box.result();
+}
 
-    // What lies beneath, with the shadow's cells and the cursor.
-    Rect saved{l.box.row, l.box.col, l.box.height + 1, l.box.width + 2};
-    std::vector<Cell> beneath;
-    for (int r = saved.row; r < saved.row + saved.height; ++r) {
-        for (int c = saved.col; c < saved.col + saved.width; ++c) {
-            beneath.push_back(r < screen.rows() && c < screen.cols() ? screen.at(r, c) : Cell{});
-        }
+std::ostream& operator<<(std::ostream& os, MsgBoxResult result) {
+    switch (result) {
+        case MsgBoxResult::ok:
+            return os << "OK";
+        case MsgBoxResult::yes:
+            return os << "Yes";
+        case MsgBoxResult::no:
+            return os << "No";
+        case MsgBoxResult::cancel:
+            return os << "Cancel";
     }
-    Screen::CursorState cursor = screen.cursorState();
+    return os << "MsgBoxResult(" << static_cast<int>(result) << ")";
+}
 
-    int focus = 0;
-    auto draw = [&] {
-        Canvas box(screen, l.box);
-        box.fill(U' ', 0, 7);
-        box.frame({0, 0, l.box.height, l.box.width}, look[Setting::activeBorderFg],
-                  look[Setting::activeBorderBg]);
-        std::string caption = " " + std::string(title) + " ";
-        box.text(0, (l.box.width - static_cast<int>(caption.size())) / 2, caption,
-                 look[Setting::titleBarFg], look[Setting::titleBarBg]);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            box.text(2 + static_cast<int>(i), 3, lines[i], 0, 7);
-        }
-        for (int b = 0; b < static_cast<int>(choices.size()); ++b) {
-            int col = l.firstButtonCol + b * (buttonWidth + buttonGap);
-            box.fill({l.buttonRow, col, 1, buttonWidth}, U' ', 0, 3);
-            std::string cap = choices[b].caption;
-            int at = col + (buttonWidth - static_cast<int>(cap.size())) / 2;
-            box.text(l.buttonRow, at, cap, 0, 3);
-            box.text(l.buttonRow, at, cap.substr(0, 1), look[Setting::accessKeyFg], 3);
-            if (b == focus) {
-                box.put(l.buttonRow, col, glyph::pointerRight, 0, 3);
-                box.put(l.buttonRow, col + buttonWidth - 1, glyph::pointerLeft, 0, 3);
-            }
-        }
-        if (shadow) {
-            Canvas(screen, {0, 0, screen.rows(), screen.cols()}).shadow(l.box);
-        }
-        screen.showCursor(false);
-        app.console().present();
-    };
-
-    int count = static_cast<int>(choices.size());
-    std::optional<MsgBoxResult> answer;
-    draw();
-    while (!answer) {
-        std::optional<Event> ev = app.backend().waitEvent(-1);
-        if (!ev) {
-            continue;
-        }
-        if (const Key* key = std::get_if<Key>(&*ev)) {
-            if (*key == Key::right || *key == Key::down || *key == Key::tab) {
-                focus = (focus + 1) % count;
-            } else if (*key == Key::left || *key == Key::up || *key == Key::shiftTab) {
-                focus = (focus + count - 1) % count;
-            } else if (*key == Key::enter || *key == Key::space) {
-                answer = choices[focus].result;
-            } else if (*key == Key::esc && buttons != MsgBoxButtons::yesNo) {
-                answer = choices.back().result;
-            } else {
-                char letter = static_cast<char>(std::toupper(key->isExtended() ? 0 : key->ch));
-                for (const Choice& c : choices) {
-                    if (c.letter == letter || (letter == 0 && key->altLetter() == c.letter)) {
-                        answer = c.result;
-                    }
-                }
-            }
-        } else if (const MouseEvent* m = std::get_if<MouseEvent>(&*ev)) {
-            if (m->kind == MouseEvent::Kind::click && m->row == l.box.row + l.buttonRow) {
-                for (int b = 0; b < count; ++b) {
-                    int col = l.box.col + l.firstButtonCol + b * (buttonWidth + buttonGap);
-                    if (m->col >= col && m->col < col + buttonWidth) {
-                        answer = choices[b].result;
-                    }
-                }
-            }
-        } else if (std::holds_alternative<RefusedInput>(*ev)) {
-            app.bell();
-        }
-        if (!answer) {
-            draw();
-        }
+std::ostream& operator<<(std::ostream& os, MsgBoxButtons buttons) {
+    switch (buttons) {
+        case MsgBoxButtons::ok:
+            return os << "OK";
+        case MsgBoxButtons::yesNo:
+            return os << "Yes/No";
+        case MsgBoxButtons::yesNoCancel:
+            return os << "Yes/No/Cancel";
     }
+    return os << "MsgBoxButtons(" << static_cast<int>(buttons) << ")";
+}
 
-    std::size_t i = 0;
-    for (int r = saved.row; r < saved.row + saved.height; ++r) {
-        for (int c = saved.col; c < saved.col + saved.width; ++c) {
-            screen.set(r, c, beneath[i++]);
-        }
-    }
-    screen.restoreCursor(cursor);
-    app.console().present();
-    return *answer;
+void PrintTo(MsgBoxResult result, std::ostream* os) {
+    *os << result;
+}
+
+void PrintTo(MsgBoxButtons buttons, std::ostream* os) {
+    *os << buttons;
 }
 
 }  // namespace ui

@@ -8,7 +8,11 @@
 namespace ui {
 
 Timer::Timer(Window& window, std::string name, int intervalMs, bool enabled)
-    : window_(window), name_(std::move(name)), intervalMs_(intervalMs), enabled_(enabled) {
+    : window_(window),
+      name_(std::move(name)),
+      intervalMs_(intervalMs),
+      enabled_(enabled),
+      design_{intervalMs, enabled} {
     window_.addTimer(*this);
 }
 

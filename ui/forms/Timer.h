@@ -9,7 +9,8 @@ namespace ui {
 class Window;
 
 // A timer of a window. Its interval is turned into whole ticks of the 18.2 Hz clock, at least
-// one; it runs while its window is loaded and it is enabled.
+// one; it runs while its window is loaded and it is enabled. Unloading the window puts its
+// interval and Enabled back as the design gave them.
 class Timer {
 public:
     // construction
@@ -34,6 +35,11 @@ public:
 
     // toolkit side
     void start(std::int64_t nowTick) { nextTick_ = nowTick + intervalTicks(); }
+    void keepAsDesign() { design_ = {intervalMs_, enabled_}; }
+    void resetToDesign() {
+        intervalMs_ = design_.intervalMs;
+        enabled_ = design_.enabled;
+    }
     void fire(std::int64_t nowTick);
 
 private:
@@ -42,6 +48,10 @@ private:
     int intervalMs_;
     bool enabled_;
     std::int64_t nextTick_ = 0;
+    struct Design {
+        int intervalMs;
+        bool enabled;
+    } design_;
 };
 
 }  // namespace ui

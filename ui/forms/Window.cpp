@@ -4,7 +4,6 @@
 
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
-#include "ui/forms/MenuBar.h"
 #include "ui/forms/Timer.h"
 
 namespace ui {
@@ -43,6 +42,9 @@ void Window::designDone() {
     for (Control* c : controls_) {
         c->keepAsDesign();
     }
+    for (Timer* t : timers_) {
+        t->keepAsDesign();
+    }
 }
 
 void Window::load() {
@@ -63,20 +65,17 @@ void Window::show() {
     if (!loaded_) {
         return;  // Form_Load unloaded the window again
     }
+    visible_ = true;
+    app_.windowShown(*this);
     if (focused_ == nullptr || !focused_->canTakeFocus()) {
         std::vector<Control*> order = tabOrder(true);
         if (!order.empty()) {
-            focused_ = order.front();
+            setFocus(*order.front());
         }
     }
-    visible_ = true;
-    app_.windowShown(*this);
 }
 
 void Window::hide() {
-    if (menuBar_ != nullptr) {
-        menuBar_->close();
-    }
     visible_ = false;
     app_.windowHidden(*this);
 }
@@ -97,6 +96,9 @@ bool Window::unload() {
     ++generation_;
     for (Control* c : controls_) {
         c->resetToDesign();
+    }
+    for (Timer* t : timers_) {
+        t->resetToDesign();
     }
     return true;
 }
@@ -176,6 +178,11 @@ void Window::focusAfter(const Control& control) {
     }
 }
 
+void Window::returnFocus(Control& control) {
+    focused_ = &control;
+    app_.invalidate();
+}
+
 void Window::addControl(Control& control) {
     control.setTabIndex(static_cast<int>(controls_.size()));
     controls_.push_back(&control);
@@ -206,15 +213,10 @@ Control* Window::controlAt(int row, int col) const {
 
 bool Window::dispatchKey(Key key) {
     std::uint64_t gen = generation_;
-    if (menuBar_ != nullptr && menuBar_->handleKey(key)) {
-        return true;
-    }
-    if (char letter = key.altLetter()) {
-        for (Control* c : controls_) {
-            if (c->accessKey() == letter && c->visible() && c->enabled()) {
-                c->activate();
-                return true;
-            }
+    // Shortcuts first: a menu bar's F10 and titles, the access keys of the controls.
+    for (Control* c : controls_) {
+        if (c->visible() && c->enabled() && c->handleShortcut(key)) {
+            return true;
         }
     }
     if (key == Key::tab || key == Key::shiftTab) {
@@ -250,9 +252,6 @@ bool Window::dispatchKey(Key key) {
 }
 
 void Window::dispatchMouse(const MouseEvent& ev) {
-    if (menuBar_ != nullptr && menuBar_->handleMouse(ev)) {
-        return;
-    }
     Rect client = clientRect();
     int row = ev.row - client.row;
     int col = ev.col - client.col;
@@ -301,9 +300,6 @@ void Window::paint(Screen& screen, const ScreenSettings& look, bool active) cons
             Canvas area = client.sub(c->rect());
             c->paint(area, look);
         }
-    }
-    if (menuBar_ != nullptr) {
-        menuBar_->paint(screen, clientRect(), look, active);
     }
 }
 

@@ -14,7 +14,6 @@ namespace ui {
 
 class Application;
 class CommandButton;
-class MenuBar;
 class Timer;
 
 enum class Border { none, single };
@@ -47,13 +46,14 @@ public:
     // A control by its name, without regard to case; nullptr when there is none.
     [[nodiscard]] Control* find(std::string_view controlName) const;
     [[nodiscard]] const std::vector<Control*>& controls() const { return controls_; }
-    [[nodiscard]] MenuBar* menuBar() const { return menuBar_; }
     // Changes whenever the window is unloaded: a dispatch that sees it change stops.
     [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
     // lifecycle
     void load();  // runs Form_Load when not loaded yet
-    void show();  // loads first when needed; brings the window to the front
+    // Loads first when needed and brings the window to the front. When no control has the
+    // focus yet (the first show after a load), the first in tab order takes it and GotFocus.
+    void show();
     void hide();
     bool unload();  // false when Form_Unload cancelled
     void setEnabled(bool enabled);
@@ -63,8 +63,8 @@ public:
     void setRect(Rect rect);
     void setCaption(std::string caption);
     void setDefaultButton(CommandButton* button) { defaultButton_ = button; }
-    // The subclass calls this at the end of its constructor: what the controls hold now is
-    // their design state, to which unloading returns them.
+    // The subclass calls this at the end of its constructor: what the controls and timers hold
+    // now is their design state, to which unloading returns them.
     void designDone();
 
     // focus
@@ -82,7 +82,6 @@ public:
     void removeControl(Control& control);
     void addTimer(Timer& timer);
     void removeTimer(Timer& timer);
-    void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
     [[nodiscard]] const std::vector<Timer*>& timers() const { return timers_; }
     void paint(Screen& screen, const ScreenSettings& look, bool active) const;
     // true when the key was used.
@@ -90,6 +89,8 @@ public:
     void dispatchMouse(const MouseEvent& ev);
     // The control after this one in tab order takes the focus (a label's access key).
     void focusAfter(const Control& control);
+    // The focus goes back to a control that had it before a modal run, without events.
+    void returnFocus(Control& control);
 
 private:
     Application& app_;
@@ -101,7 +102,6 @@ private:
     bool loaded_ = false, visible_ = false, enabled_ = true;
     Control* focused_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
-    MenuBar* menuBar_ = nullptr;
     std::vector<Control*> controls_;
     std::vector<Timer*> timers_;
     std::uint64_t generation_ = 0;

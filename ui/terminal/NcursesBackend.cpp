@@ -5,10 +5,13 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -17,9 +20,10 @@
 #endif
 #include <curses.h>
 
-#include "ui/dos/DosError.h"
 #include "ui/terminal/Console.h"
+#include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"
+#include "ui/terminal/TerminalCheck.h"
 #include "ui/terminal/TerminalGuard.h"
 #include "ui/terminal/TerminalInput.h"
 #include "ui/terminal/TerminalLayout.h"
@@ -58,13 +62,43 @@ std::string capability(const char* name) {
     return term::withoutPadding(value);
 }
 
-// The screen shows Unicode characters: the character type must be UTF-8 even when the
-// user's locale is not. Only LC_CTYPE changes, so numbers keep their C form everywhere.
-void useUtf8Characters() {
-    std::setlocale(LC_CTYPE, "");
-    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") {
+// The user's character type says what the terminal shows: UTF-8, or else only ASCII and the
+// terminal's line-drawing set. A locale that names UTF-8 but is not installed still means a
+// UTF-8 terminal. Only LC_CTYPE changes, so numbers keep their C form everywhere.
+bool useTerminalCharacters() {
+    std::optional<std::string_view> codeset;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        codeset = nl_langinfo(CODESET);
+    }
+    std::string_view named;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            named = value;
+            break;
+        }
+    }
+    if (!term::writesUtf8(codeset, named)) {
+        return false;
+    }
+    if (!codeset) {
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
+    return true;
+}
+
+// One cell of a terminal that shows only ASCII and its alternate character set: the set's
+// symbol where the terminal has it (a missing double line as a single one), else the ASCII
+// look-alike.
+void setAsciiCell(cchar_t& cell, char32_t ch, attr_t attrs, short pair, std::string_view acsc) {
+    const term::AsciiGlyph glyph = term::asciiGlyph(ch);
+    char letter = term::acsLetter(glyph.acs);
+    if (!term::acscHas(acsc, letter)) {
+        letter = term::acsLetter(term::singleLineOf(glyph.acs));
+    }
+    const bool fromTheSet = term::acscHas(acsc, letter);
+    const wchar_t text[2] = {static_cast<wchar_t>(fromTheSet ? letter : glyph.ascii), L'\0'};
+    setcchar(&cell, text, fromTheSet ? attrs | A_ALTCHARSET : attrs, pair, nullptr);
 }
 
 // What curses is given for a cell. The terminal's own idea of a character's width (the
@@ -117,21 +151,23 @@ NcursesBackend::~NcursesBackend() {
 }
 
 void NcursesBackend::openTerminal() {
+    requireUsableTerminal();
     fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
-        throw dos::DosError(dos::ErrorCode::DeviceUnavailable);
+        throw TerminalUnusable("the terminal /dev/tty cannot be opened");
     }
     if (::tcgetattr(fd_, &saved_) != 0 || (tty_ = ::fdopen(fd_, "r+")) == nullptr) {
         ::close(fd_);
-        throw dos::DosError(dos::ErrorCode::DeviceUnavailable);
+        throw TerminalUnusable("the terminal /dev/tty cannot be used");
     }
 }
 
 void NcursesBackend::startCurses() {
-    useUtf8Characters();
+    utf8_ = useTerminalCharacters();
     curses_ = newterm(nullptr, tty_, tty_);
     if (curses_ == nullptr) {
-        throw dos::DosError(dos::ErrorCode::DeviceUnavailable);
+        throw TerminalUnusable(
+            *term::descriptionRefusal(std::getenv("TERM"), term::Description::unknown, false));
     }
     set_term(curses_);
     raw();
@@ -152,6 +188,7 @@ void NcursesBackend::startCurses() {
     }
     startColors();
     alternateScreen_ = !capability("smcup").empty();
+    acsc_ = capability("acsc");
     clearBytes_ = capability("clear");
     getmaxyx(stdscr, terminalRows_, terminalCols_);
     guard_->setLeaveBytes(std::string(mouseOff) + capability("sgr0") + capability("cnorm") +
@@ -234,6 +271,13 @@ void NcursesBackend::paintRow(int row) {
         const term::CellStyle style = term::cellStyle(cell.fg, cell.bg, pairs_.mode);
         const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : 0);
         const short pair = static_cast<short>(pairs_.pairFor(style.fg, style.bg));
+        if (!utf8_) {
+            setAsciiCell(line[entries++], cell.ch, attrs, pair, acsc_);
+            if (cell.part == CellPart::wideLeft) {
+                setAsciiCell(line[entries++], U' ', attrs, pair, acsc_);
+            }
+            continue;
+        }
         const ShownCell shown = shownCell(cell);
         setcchar(&line[entries++], shown.text, attrs, pair, nullptr);
         if (shown.padded) {
@@ -296,19 +340,27 @@ std::optional<Event> NcursesBackend::waitEvent(std::int64_t timeoutMs) {
     if (ended_) {
         return std::nullopt;
     }
-    term::TerminalInput::Result result = input_->wait(timeoutMs);
-    switch (result.wake) {
-        case term::TerminalInput::Wake::event:
-            return result.event;
-        case term::TerminalInput::Wake::resized:
-            return onResize();
-        case term::TerminalInput::Wake::timeout:
-            return std::nullopt;
-        case term::TerminalInput::Wake::closed:
-            break;
+    const std::int64_t end = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+    for (;;) {
+        const std::int64_t left = end < 0 ? -1 : std::max<std::int64_t>(end - nowMs(), 0);
+        term::TerminalInput::Result result = input_->wait(left);
+        switch (result.wake) {
+            case term::TerminalInput::Wake::event:
+                // Keys and clicks meant for a screen the user cannot see would act unseen.
+                if (showingRequest_) {
+                    continue;
+                }
+                return result.event;
+            case term::TerminalInput::Wake::resized:
+                return onResize();
+            case term::TerminalInput::Wake::timeout:
+                return std::nullopt;
+            case term::TerminalInput::Wake::closed:
+                break;
+        }
+        // The terminal hung up and nobody will type again: the program ends.
+        throw ProgramExit{1};
     }
-    // The terminal hung up and nobody will type again: the program ends.
-    throw ProgramExit{1};
 }
 
 ResizeEvent NcursesBackend::onResize() {
@@ -355,7 +407,8 @@ void NcursesBackend::finish(const Screen& last) {
     if (!alternateScreen_) {
         writeAll(fd_, clearBytes_);
     }
-    writeAll(fd_, term::closingText(last));
+    const std::string closing = term::closingText(last);
+    writeAll(fd_, utf8_ ? closing : term::asciiText(closing));
 }
 
 // Leaves full-screen mode and gives the user's terminal modes back.

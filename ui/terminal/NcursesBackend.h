@@ -33,8 +33,9 @@ class TerminalInput;
 class NcursesBackend : public Backend {
 public:
     // construction
-    // Takes over the controlling terminal (/dev/tty). Throws dos::DosError (device
-    // unavailable) when there is none or its type is unknown.
+    // Takes over the controlling terminal (/dev/tty). Throws TerminalUnusable, with the
+    // reason, when the terminal cannot show the screen (requireUsableTerminal) or cannot be
+    // opened.
     NcursesBackend();
     ~NcursesBackend() override;
     NcursesBackend(const NcursesBackend&) = delete;
@@ -64,6 +65,8 @@ private:
     std::unique_ptr<term::TerminalInput> input_;
     term::PairTable pairs_;
     bool alternateScreen_ = false;
+    bool utf8_ = true;        // false: the terminal shows ASCII and its line-drawing set only
+    std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
     bool ended_ = false;
 

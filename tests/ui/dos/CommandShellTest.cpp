@@ -91,6 +91,15 @@ TEST_F(Shell, RedirectionCreatesOrEmptiesAFileOfTheCurrentDirectory) {
     EXPECT_EQ(drive.read("MORAK/new.lst"), "-e\nHRY\nX.C\n");
 }
 
+TEST_F(Shell, ARedirectionToWhatIsNotAFileFailsAtOnceAndRunsNothing) {
+    drive.makeSpecial("MORAK/LIST.LST", test::TempDrive::Special::fifo);
+    drive.makeSpecial("MORAK/TEMP.LST", test::TempDrive::Special::directory);
+    EXPECT_EQ(outcome("script > list.lst"), "Device unavailable");
+    EXPECT_EQ(outcome("script > temp.lst"), "Path/File access error");
+    EXPECT_FALSE(markerAnywhere());
+    EXPECT_TRUE(std::filesystem::is_fifo(drive / "MORAK/LIST.LST"));
+}
+
 TEST_F(Shell, TheExitStatusComesBack) {
     const std::pair<const char*, int> cases[] = {
         {"echoargs --exit 0", 0},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -48,6 +49,17 @@ TEST(DosError, EveryFailureHasItsStandardText) {
         DosError error(c.code);
         EXPECT_STREQ(error.what(), c.text);
         EXPECT_EQ(error.code(), c.code);
+        if (c.code != ErrorCode::Unprintable) {
+            EXPECT_EQ(errorCodeOfText(c.text), c.code) << c.text;
+        }
+    }
+}
+
+// Another program's report names its failure only by the exact standard text.
+TEST(DosError, OnlyAStandardTextNamesAFailure) {
+    for (const char* text : {"Unprintable error", "", "disk full", "Disk full ", " Disk full",
+                             "Disk full\n", "No space left on device"}) {
+        EXPECT_EQ(errorCodeOfText(text), std::nullopt) << '"' << text << '"';
     }
 }
 

@@ -53,12 +53,17 @@ TEST(DriveMap, WithoutMappingCIsThePerUserDirectoryAndZTheRoot) {
         EXPECT_EQ(map.letters(), (std::vector<char>{'C', 'Z'}));
         EXPECT_EQ(map.root('C'), std::filesystem::path(c.driveC));
         EXPECT_EQ(map.root('Z'), std::filesystem::path("/"));
+        EXPECT_TRUE(map.isDefault());
     }
 }
 
 TEST(DriveMap, OneMappedDriveTurnsTheDefaultsOff) {
     DriveMap map = mapOf({{"MORAK_DRIVE_D", "/d"}, {"HOME", "/home/u"}});
     EXPECT_EQ(map.letters(), (std::vector<char>{'D'}));
+    EXPECT_FALSE(map.isDefault());
+    DriveMap options = mapOf({{"HOME", "/home/u"}});
+    ASSERT_TRUE(options.parseOption("D=/d"));
+    EXPECT_FALSE(options.isDefault()) << "a --drive option is a mapping too";
 }
 
 struct OptionCase {

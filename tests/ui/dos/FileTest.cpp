@@ -1,5 +1,9 @@
 #include "ui/dos/File.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,12 +176,72 @@ TEST_F(Files, ItemsEndAtACommaALineEndOrTheEnd) {
     }
 }
 
+TEST_F(Files, TruncateCutsOrExtendsAWritableFileOnly) {
+    {
+        File f = open("0123456789", File::Mode::random);
+        f.truncate(4);
+        EXPECT_EQ(f.length(), 4);
+        EXPECT_EQ(f.readAt(0, 10), "0123");
+        f.truncate(6);
+        EXPECT_EQ(f.readAt(0, 10), std::string("0123\0\0", 6));
+        EXPECT_EQ(outcome([&] { f.truncate(-1); }), "Bad record number");
+    }
+    File input = open("0123456789");
+    EXPECT_EQ(outcome([&] { input.truncate(2); }), "Bad file mode");
+    EXPECT_EQ(drive.read("DATA.TXT"), "0123456789");
+}
+
 TEST_F(Files, NothingToReadInAnEmptyFile) {
     File f = open("");
     EXPECT_TRUE(f.atEnd());
     EXPECT_EQ(outcome([&] { (void)f.readItem(); }), "Input past end of file");
     EXPECT_EQ(outcome([&] { (void)f.readNumber(); }), "Input past end of file");
     EXPECT_EQ(outcome([&] { (void)f.readLine(); }), "Input past end of file");
+}
+
+// Whatever stands at a data file's name that is not a file fails at once, in every way the
+// machine opens, reads or replaces files, and is left as it was.
+TEST_F(Files, WhatIsNotAFileFailsAtOnceAndStaysAsItWas) {
+    using Special = test::TempDrive::Special;
+    const std::pair<Special, const char*> kinds[] = {
+        {Special::fifo, "Device unavailable"},
+        {Special::socket, "Device unavailable"},
+        {Special::device, "Device unavailable"},
+        {Special::directory, "Path/File access error"},
+    };
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"input", [&] { File(fs, "SKUPINY.CIT", File::Mode::input); }},
+        {"output", [&] { File(fs, "SKUPINY.CIT", File::Mode::output); }},
+        {"append", [&] { File(fs, "SKUPINY.CIT", File::Mode::append); }},
+        {"random", [&] { File(fs, "SKUPINY.CIT", File::Mode::random); }},
+        {"readAll", [&] { (void)fs.readAll("SKUPINY.CIT"); }},
+        {"atomicReplace", [&] { fs.atomicReplace("SKUPINY.CIT", " 2 \r\n"); }},
+    };
+    for (const auto& [kind, text] : kinds) {
+        test::TempDrive place;
+        place.makeSpecial("SKUPINY.CIT", kind);
+        DriveMap map;
+        map.set('C', place.root());
+        fs = FileSystem(map, place.root());
+        const auto type = std::filesystem::symlink_status(place / "SKUPINY.CIT").type();
+        for (const auto& [use, operation] : uses) {
+            EXPECT_EQ(outcome(operation), text) << use << " of " << static_cast<int>(kind);
+            EXPECT_EQ(std::filesystem::symlink_status(place / "SKUPINY.CIT").type(), type) << use;
+        }
+    }
+}
+
+TEST_F(Files, AFifoThatSomeoneReadsGetsNothingWritten) {
+    drive.makeSpecial("HRY.IDX", test::TempDrive::Special::fifo);
+    const int reader = ::open((drive / "HRY.IDX").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (File::Mode mode : {File::Mode::output, File::Mode::append, File::Mode::random}) {
+        EXPECT_EQ(outcome([&] { File(fs, "HRY.IDX", mode).write(" 1 \r\n"); }),
+                  "Device unavailable");
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing reached the reader";
+    ::close(reader);
 }
 
 TEST_F(Files, ARandomFileTheHostLetsUsOnlyReadServesItsRecords) {

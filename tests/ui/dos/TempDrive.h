@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,14 @@ public:
     void write(std::string_view relative, std::string_view bytes) const;
     [[nodiscard]] std::string read(std::string_view relative) const;
     [[nodiscard]] bool exists(std::string_view relative) const;
+    // What may stand where a data file should: a FIFO, a listening Unix socket (kept open for
+    // the drive's lifetime), a link to the host's null device, a directory.
+    enum class Special { fifo, socket, device, directory };
+    void makeSpecial(std::string_view relative, Special kind);
 
 private:
     std::filesystem::path root_;
+    std::vector<int> sockets_;
 };
 
 // C: mapped to a temporary drive, the working directory at its root unless a test moves it.

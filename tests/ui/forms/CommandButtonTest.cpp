@@ -186,5 +186,101 @@ TEST_F(CommandButtonTest, Look) {
     }
 }
 
+// A list to hold the focus, and one button of the width under test at row 2, column 2.
+class WidthWindow : public Window {
+public:
+    WidthWindow(Application& app, int width, const std::string& caption)
+        : Window(app, "frmWidth", {0, 0, 25, 80}, Border::none, ""),
+          List1(*this, "List1", {10, 2, 3, 10}),
+          Cmdtest(*this, "Cmdtest", {2, 2, 2, width}, caption) {
+        setColors(0, 7);
+        Cmdtest.setColors(0, 6);
+        designDone();
+    }
+    ListBox List1;
+    CommandButton Cmdtest;
+};
+
+// Whatever the width, the caption stands whole on the face, unfocused or focused, flat or on
+// its shadow: the focus marks stand in free cells beside it, and where the face has none to
+// spare, the caption itself takes the marks' colour.
+TEST(CommandButtonWidths, NoMarkOrShadowCoversTheCaption) {
+    const std::string letters = "EDITHEADERXYZ";
+    HeadlessBackend term;
+    Application app(term);
+    const char markFg = 'F';  // Command Button foreground, as the factory look has it
+    for (int width = 4; width <= 13; ++width) {
+        for (int len : {width, width - 1, width - 2}) {
+            for (bool threeD : {true, false}) {
+                app.setSetting(static_cast<int>(Setting::threeD), threeD ? -1 : 0);
+                for (bool focused : {false, true}) {
+                    std::string caption = letters.substr(0, len);
+                    WidthWindow w(app, width, caption);
+                    w.show();
+                    if (focused) {
+                        w.setFocus(w.Cmdtest);
+                    }
+                    app.doEvents();
+                    std::string shown = (threeD ? "3-D " : "flat ") + std::to_string(width) +
+                                        " wide, " + caption + (focused ? ", focused" : "");
+                    std::string face = textAt(term, 2, 2, width);
+                    int col = columnOf(term, 2, caption);  // nothing else stands on row 2
+                    ASSERT_GE(col, 2) << shown << ": " << face;
+                    ASSERT_LE(col + len, 2 + width) << shown << ": " << face;
+                    std::string captionFg = fgAt(term, 2, col, len);
+                    bool marks = focused && textAt(term, 2, col - 1, 1) == "►";
+                    if (marks) {
+                        EXPECT_EQ(textAt(term, 2, col + len, 1), "◄") << shown;
+                        EXPECT_EQ(fgAt(term, 2, col - 1, 1), std::string(1, markFg)) << shown;
+                        EXPECT_EQ(captionFg, std::string(len, '0')) << shown;
+                    } else {
+                        EXPECT_EQ(face.find("►"), std::string::npos) << shown;
+                        EXPECT_EQ(face.find("◄"), std::string::npos) << shown;
+                        EXPECT_EQ(captionFg, std::string(len, focused ? markFg : '0')) << shown;
+                    }
+                    // Marks wherever two cells are free beside the caption.
+                    int face3D = threeD && width - 1 >= len ? width - 1 : width;
+                    EXPECT_EQ(marks, focused && len + 2 <= face3D) << shown;
+                    EXPECT_EQ(bgAt(term, 2, col, len), std::string(len, '6')) << shown;
+                    w.hide();
+                }
+            }
+        }
+    }
+}
+
+TEST(CommandButtonWidths, FocusedCaptionsThatFillTheirFace) {
+    struct Case {
+        int width;
+        const char* caption;
+        bool threeD;
+        Grids grids;
+    };
+    const std::vector<Case> cases = {
+        // The files window's Edit Header: one free cell only, so the caption takes the colour.
+        {13,
+         "Edit Header",
+         true,
+         {{"Edit Header ▄", " ▀▀▀▀▀▀▀▀▀▀▀▀"},
+          {"FFFFFFFFFFF00", "0000000000000"},
+          {"6666666666667", "7777777777777"}}},
+        // Too wide for the shadow's column: the face takes it, the shadow keeps its row.
+        {4, "Quit", true, {{"Quit", " ▀▀▀"}, {"FFFF", "0000"}, {"6666", "7777"}}},
+        {6, "Back", false, {{"►Back◄", "      "}, {"F0000F", "000000"}, {"666666", "666666"}}},
+        {6, "&Abort", false, {{"Abort ", "      "}, {"FFFFF0", "000000"}, {"666666", "666666"}}},
+    };
+    HeadlessBackend term;
+    Application app(term);
+    for (const Case& c : cases) {
+        app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
+        WidthWindow w(app, c.width, c.caption);
+        w.show();
+        w.setFocus(w.Cmdtest);
+        app.doEvents();
+        EXPECT_EQ(gridsAt(term, 2, 2, 2, c.width), c.grids) << c.caption;
+        w.hide();
+    }
+}
+
 }  // namespace
 }  // namespace ui::testing

@@ -69,6 +69,27 @@ TEST_F(Focus, TheFirstControlInTabOrderHasTheFocusAtTheFirstShow) {
     EXPECT_TRUE(w.Cmdc.hasFocus());
 }
 
+TEST_F(Focus, TheFirstShowRaisesGotFocusOnTheControlThatGetsIt) {
+    w.show();
+    EXPECT_EQ(w.log, "Cmdc+ ");
+    w.hide();
+    w.show();  // it kept the focus: no event
+    EXPECT_EQ(w.log, "Cmdc+ ");
+    w.setFocus(w.List1);
+    w.unload();
+    w.log.clear();
+    w.show();  // a fresh load starts at the first control again
+    EXPECT_EQ(w.log, "Cmdc+ ");
+    EXPECT_EQ(w.focused(), "Cmdc");
+}
+
+TEST_F(Focus, AGotFocusHandlerSeesTheWindowShown) {
+    bool shown = false;
+    w.Cmdc.GotFocus = [&] { shown = w.visible() && app.activeWindow() == &w; };
+    w.show();
+    EXPECT_TRUE(shown);
+}
+
 struct TabCase {
     std::vector<Key> keys;
     std::string focused;
@@ -87,6 +108,7 @@ TEST_F(Focus, TabAndShiftTabFollowTheTabOrder) {
     for (const TabCase& c : cases) {
         TabWindow window(app);
         window.show();
+        window.log.clear();  // the first show's GotFocus has its own test
         for (Key k : c.keys) {
             term.key(k);
         }
@@ -99,6 +121,7 @@ TEST_F(Focus, TabAndShiftTabFollowTheTabOrder) {
 
 TEST_F(Focus, AClickFocuses) {
     w.show();
+    w.log.clear();
     app.doEvents();
     term.click(7, 3);  // in List1
     app.doEvents();
@@ -111,6 +134,7 @@ TEST_F(Focus, AClickFocuses) {
 
 TEST_F(Focus, AClickOnADisabledControlOrALabelLeavesTheFocus) {
     w.show();
+    w.log.clear();
     term.click(19, 3).click(1, 2);
     app.doEvents();
     EXPECT_EQ(w.focused(), "Cmdc");
@@ -119,6 +143,7 @@ TEST_F(Focus, AClickOnADisabledControlOrALabelLeavesTheFocus) {
 
 TEST_F(Focus, SetFocusMovesItAndRaisesTheEvents) {
     w.show();
+    w.log.clear();
     w.setFocus(w.List1);
     EXPECT_EQ(w.focused(), "List1");
     w.setFocus(w.List1);

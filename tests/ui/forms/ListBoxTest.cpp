@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,52 @@ TEST_F(ListBoxTest, FillingTenThousandLinesCostsOneRepaint) {
     EXPECT_EQ(textAt(term, 4, 40, 8), "Line 10 ");
     EXPECT_EQ(textAt(term, 2, 10, 8), "Line 0  ");
     EXPECT_EQ(textAt(term, 3, 10, 8), "Line 791");
+}
+
+// In a long sorted list the selection stays on its line while lines are added before and after
+// it, removed and reselected, as with one plain sorted sequence.
+TEST(SortedListSelection, StaysOnItsLineThroughManyChanges) {
+    HeadlessBackend term;
+    Application app(term);
+    ListWindow w(app);
+    ListBox list(w, "List2", {2, 40, 5, 20}, true);
+    std::vector<std::string> plain;
+    int selected = -1, lastChoice = 0;
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 6000; ++i) {
+        std::string line = (next() % 2 ? "Group " : "group ") + std::to_string(next() % 300);
+        list.AddItem(line);
+        auto at = std::lower_bound(
+            plain.begin(), plain.end(), line,
+            [](const std::string& a, const std::string& b) { return collate(a, b) < 0; });
+        int pos = static_cast<int>(at - plain.begin());
+        plain.insert(at, line);
+        if (selected >= pos) {
+            ++selected;
+        }
+        if (i % 11 == 0) {
+            // Now and then nothing is selected for a while, then the same line number again.
+            if (i % 3 == 0) {
+                selected = -1;
+            } else {
+                selected = i % 2 == 0 ? lastChoice : static_cast<int>(next() % plain.size());
+                lastChoice = selected;
+            }
+            list.setListIndex(selected);
+        }
+        if (i % 101 == 0) {
+            int gone = static_cast<int>(next() % plain.size());
+            list.RemoveItem(gone);
+            plain.erase(plain.begin() + gone);
+            selected = selected == gone ? -1 : selected > gone ? selected - 1 : selected;
+        }
+        ASSERT_EQ(list.ListIndex(), selected) << "after line " << i;
+        ASSERT_EQ(list.Text(), selected < 0 ? "" : plain[selected]) << "after line " << i;
+    }
+    for (int i = 0; i < list.ListCount(); ++i) {
+        ASSERT_EQ(list.List(i), plain[i]) << i;
+    }
 }
 
 }  // namespace

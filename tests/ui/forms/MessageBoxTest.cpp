@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FormsTestSupport.h"
@@ -24,18 +25,12 @@ struct AnswerCase {
     R result;
 };
 
-const char* nameOf(R r) {
-    switch (r) {
-        case R::ok:
-            return "ok";
-        case R::yes:
-            return "yes";
-        case R::no:
-            return "no";
-        case R::cancel:
-            return "cancel";
-    }
-    return "?";
+TEST(MessageBox, ResultsAndButtonSetsPrintByTheirCaptions) {
+    EXPECT_EQ(::testing::PrintToString(R::ok), "OK");
+    EXPECT_EQ(::testing::PrintToString(R::yes), "Yes");
+    EXPECT_EQ(::testing::PrintToString(R::no), "No");
+    EXPECT_EQ(::testing::PrintToString(R::cancel), "Cancel");
+    EXPECT_EQ(::testing::PrintToString(B::yesNoCancel), "Yes/No/Cancel");
 }
 
 TEST(MessageBox, Answers) {
@@ -74,7 +69,7 @@ TEST(MessageBox, Answers) {
             term.key(k);
         }
         R result = MsgBox(app, "Question?", c.buttons, "MORAK");
-        EXPECT_STREQ(nameOf(result), nameOf(c.result)) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(result, c.result) << c.buttons << " " << ::testing::PrintToString(c.keys);
         EXPECT_TRUE(term.scriptDone()) << ::testing::PrintToString(c.keys);
     }
 }
@@ -116,7 +111,7 @@ TEST(MessageBox, TheMouseChoosesAButton) {
         Application app(term);
         term.click(seen.titleRow, seen.buttonCols[b])  // a click off the buttons does nothing
             .click(seen.buttonRow, seen.buttonCols[b]);
-        EXPECT_STREQ(nameOf(MsgBox(app, "Text", B::yesNoCancel, "Title")), nameOf(results[b]));
+        EXPECT_EQ(MsgBox(app, "Text", B::yesNoCancel, "Title"), results[b]);
         EXPECT_TRUE(term.scriptDone());
     }
 }
@@ -226,6 +221,85 @@ TEST(MessageBox, RestoresDirectOutputAndTheCursor) {
     EXPECT_TRUE(screen.cursorPending());
     screen.print("x");  // the writing rule goes on where it was
     EXPECT_EQ(screen.at(12, 0).ch, 'x');
+}
+
+// The box is drawn like every window: its frame, title bar, buttons, access keys, focus marks,
+// three-dimensional look and shadow all follow the screen settings.
+TEST(MessageBox, TakesItsLookFromTheScreenSettings) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Setting, int>> settings;
+        Grids grids;
+    };
+    const std::vector<Case> cases = {
+        {"factory look",
+         {},
+         {{"┌─── MORAK ────┐  ",  //
+           "│              │  ",  //
+           "│  Text        │  ",  //
+           "│              │  ",  //
+           "│    ►OK◄   ▄  │  ",  //
+           "│   ▀▀▀▀▀▀▀▀▀  │  ",  //
+           "└──────────────┘  ",  //
+           "                  "},
+          {"0000FFFFFFF0000077",  //
+           "000000000000000088",  //
+           "000000000000000088",  //
+           "000000000000000088",  //
+           "00000FF0F000000088",  //
+           "000000000000000088",  //
+           "000000000000000088",  //
+           "778888888888888888"},
+          {"777711111117777700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "777333333333777700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "000000000000000000"}}},
+        {"flat, no shadow, other colours",
+         {{Setting::threeD, 0},
+          {Setting::windowShadow, 0},
+          {Setting::accessKeyFg, 14},
+          {Setting::commandButtonFg, 12},
+          {Setting::titleBarBg, 4}},
+         {{"┌─── MORAK ────┐  ",  //
+           "│              │  ",  //
+           "│  Text        │  ",  //
+           "│              │  ",  //
+           "│     ►OK◄     │  ",  //
+           "│              │  ",  //
+           "└──────────────┘  ",  //
+           "                  "},
+          {"0000FFFFFFF0000077",  //
+           "000000000000000077",  //
+           "000000000000000077",  //
+           "000000000000000077",  //
+           "000000CE0C00000077",  //
+           "000000000000000077",  //
+           "000000000000000077",  //
+           "777777777777777777"},
+          {"777744444447777700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "777333333333377700",  //
+           "777777777777777700",  //
+           "777777777777777700",  //
+           "000000000000000000"}}},
+    };
+    for (const Case& c : cases) {
+        HeadlessBackend term;
+        Application app(term);
+        for (auto [setting, value] : c.settings) {
+            app.setSetting(static_cast<int>(setting), value);
+        }
+        Grids seen;
+        term.then([&] { seen = gridsAt(term, 9, 32, 8, 18); }).key(Key::enter);
+        (void)MsgBox(app, "Text", B::ok, "MORAK");
+        EXPECT_EQ(seen, c.grids) << c.name;
+    }
 }
 
 TEST(MessageBox, ARefusedCharacterRingsTheBellAndChoosesNothing) {

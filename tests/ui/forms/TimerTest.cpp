@@ -112,6 +112,27 @@ TEST_F(TimerTest, ADisabledTimerRestartsFromTheMomentItIsEnabled) {
     EXPECT_EQ(w.ticks, 1);
 }
 
+TEST_F(TimerTest, UnloadingPutsTheDesignIntervalAndEnabledBack) {
+    w.load();
+    w.Timer1.setEnabled(false);
+    w.Timer1.setInterval(1000);
+    w.unload();
+    EXPECT_TRUE(w.Timer1.enabled());
+    EXPECT_EQ(w.Timer1.intervalTicks(), 1);
+    w.load();
+    term.advance(55);
+    runScript(app, term);
+    EXPECT_EQ(w.ticks, 1);
+
+    Window plain(app, "frmPlain", {0, 0, 25, 80}, Border::none, "");
+    Timer off(plain, "Timer2", 100, false);  // designed disabled
+    plain.designDone();
+    plain.load();
+    off.setEnabled(true);
+    plain.unload();
+    EXPECT_FALSE(off.enabled());
+}
+
 TEST_F(TimerTest, NoTimerFiresWhileAMessageBoxWaits) {
     w.show();
     int ticksInBox = -1;

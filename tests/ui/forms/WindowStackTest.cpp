@@ -70,6 +70,35 @@ TEST_F(WindowStack, HideAllHidesEveryWindowAndShowAllBringsThemBackInOrder) {
     EXPECT_EQ(textAt(term, 6, 20, 1), "┌");  // front stands over back
 }
 
+TEST_F(WindowStack, ASecondHideAllWithNothingShownKeepsTheFirstList) {
+    back.show();
+    front.show();
+    app.hideAll();  // an operation hides every window
+    app.hideAll();  // and one within it, with nothing shown
+    app.showAll();
+    EXPECT_TRUE(back.visible());
+    EXPECT_TRUE(front.visible());
+    EXPECT_EQ(app.activeWindow(), &front);
+}
+
+TEST_F(WindowStack, NestedFlowsBringBackTheWindowsOfTheFirstHiding) {
+    back.show();
+    front.show();
+    app.hideAll();
+    front.show();  // a picker comes up over direct output
+    front.hide();  // and hides itself before the operation hides everything
+    app.hideAll();
+    app.showAll();
+    EXPECT_TRUE(back.visible());
+    EXPECT_TRUE(front.visible());
+    app.hideAll();  // a later flow remembers its own windows
+    back.show();
+    app.hideAll();
+    app.showAll();
+    EXPECT_TRUE(back.visible());
+    EXPECT_FALSE(front.visible());
+}
+
 TEST_F(WindowStack, DirectOutputWhileEveryWindowIsHiddenIsLeftAlone) {
     back.show();
     app.doEvents();

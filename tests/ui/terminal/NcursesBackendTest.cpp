@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "tests/ui/terminal/PtyChild.h"
+#include "ui/terminal/TerminalCheck.h"
 
 namespace ui {
 namespace {
@@ -143,6 +144,61 @@ TEST(NcursesBackend, ATooSmallTerminalAsksToBeEnlargedAndTheScreenComesBack) {
     EXPECT_EQ(small.find("hello"), std::string::npos);
     const std::string resized = between(outcome.output, "small", "resized");
     EXPECT_NE(resized.find("hello"), std::string::npos) << resized;
+}
+
+// A terminal whose locale is not UTF-8 gets only ASCII: lines and shades through its alternate
+// character set, letters with accents as their plain letters, the closing lines too.
+TEST(NcursesBackend, ALocaleThatIsNotUtf8GetsAsciiAndTheLineDrawingSet) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("LC_ALL", "C", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.locate(1, 1);
+        screen.print("\xB1\xB1\xC4\xCD \x82\xFD\xA7 end");  // ▒▒─═ éřž
+        backend.present(screen);
+        mark(tty, "drawn");
+        screen.cls();
+        screen.locate(2, 1);
+        screen.print("MORAK -  \x82\xFD\xA7 \xC4", true);
+        backend.finish(screen);
+        return 0;
+    });
+    ASSERT_EQ(outcome.status, 0);
+    for (unsigned char byte : outcome.output) {
+        ASSERT_LT(byte, 0x80) << outcome.output;
+    }
+    const std::string drawn = outcome.output.substr(0, outcome.output.find("<drawn>"));
+    // ▒▒─ from the set, ═ as a single line, for xterm has no double ones
+    const std::size_t set = drawn.find("\x1b(0");
+    ASSERT_NE(set, std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("aaqq", set), drawn.find("aaqq")) << drawn;
+    EXPECT_NE(drawn.find("aaqq\x1b(B"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" erz end"), std::string::npos) << drawn;
+    EXPECT_TRUE(after(outcome.output, "drawn").ends_with("\r\nMORAK -  erz -\r\n"))
+        << after(outcome.output, "drawn");
+}
+
+TEST(NcursesBackend, ATerminalThatCannotShowTheScreenIsRefusedWithItsReason) {
+    struct Case {
+        const char* term;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"dumb", "the terminal type 'dumb' cannot show the screen"},
+          Case{"no-such-terminal", "the terminal type 'no-such-terminal' is not known"}}) {
+        const PtyChild::Outcome outcome = PtyChild::run([&](int) {
+            ::setenv("TERM", c.term, 1);
+            try {
+                NcursesBackend backend;
+            } catch (const TerminalUnusable& e) {
+                return std::string(e.what()) == c.reason ? 0 : 2;
+            }
+            return 1;
+        });
+        EXPECT_EQ(outcome.status, 0) << c.term;
+        EXPECT_EQ(outcome.output, "") << c.term << ": nothing reaches the terminal";
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ namespace {
 [[noreturn]] void runChild(int tty, const std::function<int(int)>& body) {
     ::setsid();
     ::ioctl(tty, TIOCSCTTY, 0);
+    // Standard input is the terminal, as for a program started in it.
+    ::dup2(tty, STDIN_FILENO);
     int status = 100;
     try {
         status = body(tty);

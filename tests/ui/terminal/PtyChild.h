@@ -7,8 +7,9 @@
 
 namespace ui::term {
 
-// Runs a function in a child process whose controlling terminal is a new pseudo-terminal of
-// 80 x 25, and reports how the child ended and every byte it sent to the terminal.
+// Runs a function in a child process whose controlling terminal and standard input are a new
+// pseudo-terminal of 80 x 25, and reports how the child ended and every byte it sent to the
+// terminal.
 class PtyChild {
 public:
     struct Outcome {

@@ -1,9 +1,9 @@
-#include "files/Selection.h"
+#include "catalog/Selection.h"
 
 #include "catalog/WindowNames.h"
 #include "ui/forms/ListBox.h"
 
-namespace files {
+namespace catalog {
 
 namespace {
 std::string selectedLine(const ui::Application& app, std::string_view window) {
@@ -19,4 +19,4 @@ std::string CurrentEntry(const ui::Application& app) {
     return selectedLine(app, win::frmSoubory);
 }
 
-}  // namespace files
+}  // namespace catalog

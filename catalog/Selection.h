@@ -4,7 +4,7 @@
 
 #include "ui/forms/Application.h"
 
-namespace files {
+namespace catalog {
 
 // The current group: the selected line of the main window's group list, "" when none is.
 [[nodiscard]] std::string CurrentGroup(const ui::Application& app);
@@ -12,4 +12,4 @@ namespace files {
 // The current entry: the selected line of the files window's list, "" when none is.
 [[nodiscard]] std::string CurrentEntry(const ui::Application& app);
 
-}  // namespace files
+}  // namespace catalog

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "catalog/CatalogueRecord.h"
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// Rewrites record n of the group in place, under the group's lock, but only while it is still
+// the live record of that file name (the 12-character field as stored): another MORAK may have
+// removed it while the user was asked. Returns what the record held before, or nothing when it
+// is no longer that live record, and then writes nothing. Edit and remove use it, so each
+// rewrites only its own record; the record count and the counter never change.
+[[nodiscard]] std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs,
+                                                               const GroupFiles& group, int n,
+                                                               std::string_view fileName,
+                                                               const CatalogueRecord& record);
+
+// Puts record n (1 <= n <= RecordCount) back as it is given, under the group's lock: how an
+// operation takes back its own record when the archiver failed.
+void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
+                   const CatalogueRecord& record);
+
+}  // namespace catalog

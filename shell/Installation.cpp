@@ -1,0 +1,85 @@
+#include "shell/Installation.h"
+
+#include <optional>
+#include <utility>
+
+#include "ui/dos/DosError.h"
+#include "ui/dos/HostSetup.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* kCatalogue = "C:\\MORAK";
+
+struct ArchiverLink {
+    const char* link;
+    const char* program;
+};
+constexpr ArchiverLink kArchiverLinks[] = {
+    {"PKZIP.EXE", "pkzip"},
+    {"PKUNZIP.EXE", "pkunzip"},
+    {"UKAZ.EXE", "ukaz"},
+};
+
+[[nodiscard]] bool HoldsCatalogue(const dos::FileSystem& fs) {
+    try {
+        return fs.fileExists("SKUPINY.CIT");
+    } catch (const dos::DosError&) {
+        return false;
+    }
+}
+
+// Makes C:\MORAK unless it is there; true when it was made now.
+[[nodiscard]] bool MakeCatalogue(const dos::FileSystem& fs, const std::filesystem::path& root,
+                                 const InstallationSource& source) {
+    if (fs.directoryExists(kCatalogue)) {
+        return false;
+    }
+    if (!fs.fileExists((source.files / "SKUPINY.CIT").string())) {
+        throw InstallationError("the files of a new installation are missing from " +
+                                source.files.string());
+    }
+    return dos::publishCopy(source.files, root / "MORAK");
+}
+
+void LinkArchivers(const std::filesystem::path& root, const InstallationSource& source) {
+    for (const ArchiverLink& archiver : kArchiverLinks) {
+        dos::linkUnlessPresent(root / archiver.link, source.archivers / archiver.program);
+    }
+}
+
+}  // namespace
+
+StartPlace ChooseStartPlace(dos::DriveMap drives, const std::filesystem::path& cwd,
+                            const InstallationSource& source) {
+    if (!drives.isDefault() || HoldsCatalogue(dos::FileSystem(drives, cwd))) {
+        return StartPlace{std::move(drives), cwd, {}};
+    }
+    const std::optional<std::filesystem::path> root = drives.root('C');
+    if (!root) {
+        throw InstallationError(
+            "there is no drive C: for the installation (set HOME or MORAK_DRIVE_C)");
+    }
+    try {
+        dos::makePrivateDirectories(*root);
+        const dos::DirectoryLock lock(*root);
+        const dos::FileSystem fs(drives, *root);
+        const bool made = MakeCatalogue(fs, *root, source);
+        LinkArchivers(*root, source);
+        std::filesystem::path catalogue = fs.toHost(kCatalogue);
+        std::string notice;
+        if (made) {
+            notice = "morak: made a new installation in " + catalogue.string() + " (C:\\MORAK)";
+        }
+        return StartPlace{std::move(drives), std::move(catalogue), std::move(notice)};
+    } catch (const dos::DosError& e) {
+        throw InstallationError("cannot make the installation in " + root->string() + ": " +
+                                e.what());
+    } catch (const InstallationError& e) {
+        throw InstallationError("cannot make the installation in " + root->string() + ": " +
+                                e.what());
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,63 @@
+#include "shell/StartOptions.h"
+
+namespace shell {
+
+StartOptions ParseStartOptions(const std::vector<std::string_view>& arguments) {
+    StartOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view arg = arguments[i];
+        if (arg == "--help" || arg == "-h") {
+            options.action = StartOptions::Action::help;
+            return options;
+        }
+        if (arg == "--version") {
+            options.action = StartOptions::Action::version;
+            return options;
+        }
+        if (arg.starts_with("--drive=")) {
+            options.drives.emplace_back(arg.substr(8));
+        } else if (arg == "--drive" && i + 1 < arguments.size()) {
+            options.drives.emplace_back(arguments[++i]);
+        } else {
+            options.action = StartOptions::Action::refuse;
+            options.refusal = arg == "--drive" ? "--drive needs a value X=DIR"
+                                               : "unknown option '" + std::string(arg) + "'";
+            return options;
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return R"(usage: morak [--drive X=DIR]...
+       morak --help | --version
+
+MORAK, a catalogue and safe for source files, on an 80 x 25 text screen.
+
+Options:
+  --drive X=DIR  drive X: is the host directory DIR (A to Z; may be repeated)
+  --help         print this help and exit
+  --version      print the version and exit
+
+Environment:
+  MORAK_DRIVE_X  the host directory of drive X: (A to Z), as --drive does
+  MORAK_PATH     where programs are looked for: DOS directories separated
+                 by ';' (default C:\)
+  XDG_DATA_HOME  where the per-user installation lies (default ~/.local/share)
+  TERM, LANG     the terminal type and its character set
+
+Without any mapping, drive C: is ${XDG_DATA_HOME:-$HOME/.local/share}/morak/drive_c
+and drive Z: is /.
+
+The catalogue:
+  With a drive mapping (MORAK_DRIVE_X or --drive), or in a directory that
+  holds a catalogue (SKUPINY.CIT), MORAK works in the working directory.
+  Otherwise it works in the per-user installation, C:\MORAK, and makes it
+  on the first start, with C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE
+  linked to the archivers installed beside morak.
+
+See morak(1) for the keys, the windows and the files of a catalogue.
+)";
+}
+
+}  // namespace shell

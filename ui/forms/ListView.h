@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/forms/Control.h"
+#include "ui/forms/ListPage.h"
+
+namespace ui {
+
+// What every list control shares: the selection and the page, the scroll bar, the keys (Up,
+// Down, PgUp, PgDn, Home, End, and a letter for the next line that begins with it, by the
+// collation), the mouse (a press selects, a double click on the selected line raises
+// DblClick, the wheel and the scroll bar scroll without selecting) and the painting of the
+// lines. A list only says how many lines it has and what each reads; ListBox keeps its own,
+// the drive, directory and file lists read theirs from the drive.
+class ListView : public Control {
+public:
+    // construction
+    ListView(Window& window, std::string name, Rect rect);
+
+    // queries
+    [[nodiscard]] int ListCount() const { return itemCount(); }
+    [[nodiscard]] int ListIndex() const { return index_; }
+    [[nodiscard]] int TopIndex() const { return top_; }
+    // Line i; throws std::out_of_range when there is none.
+    [[nodiscard]] std::string List(int i) const;
+    // The selected line, or "" when none is selected.
+    [[nodiscard]] std::string Text() const;
+
+    // operations
+    // -1 selects nothing; a line that does not exist changes nothing. Raises Click, as a
+    // selection by the user does.
+    void setListIndex(int i);
+    void setTopIndex(int top);
+
+    // Control
+    [[nodiscard]] bool focusable() const override { return true; }
+    void paint(Canvas& canvas, const ScreenSettings& look) const override;
+    bool handleKey(Key key) override;
+    void handleMouse(const MouseEvent& ev, int row, int col) override;
+
+protected:
+    // the lines, as the list has them
+    [[nodiscard]] virtual int itemCount() const = 0;
+    [[nodiscard]] virtual std::string_view itemText(int i) const = 0;
+    // One line into a canvas of one row: its text from the left, the selected line in reversed
+    // colours. A list that shows more of a line (a directory's indentation) paints its own.
+    virtual void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const;
+
+    // For the list when its lines change, so the selection stays on its line.
+    void lineInsertedAtOrBeforeSelection() { ++index_; }
+    void lineRemoved(int i);
+    void linesCleared();
+
+    [[nodiscard]] ListPage page() const;
+
+private:
+    int index_ = -1;
+    int top_ = 0;
+    void select(int i);  // by the user: scrolls to it and raises Click when it changes
+};
+
+}  // namespace ui
