@@ -10,46 +10,12 @@
 
 namespace dos {
 
-namespace {
-
-void requireRegularFile(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) {
-        return;
-    }
-    throw DosError(S_ISDIR(st.st_mode) ? ErrorCode::PathFileAccessError
-                                       : ErrorCode::DeviceUnavailable);
-}
-
-// A FIFO opened for reading without O_NONBLOCK waits for a writer; a device may answer EAGAIN.
-// The stat before the open spares a device the side effects of being opened at all; the fstat
-// after it settles a race with a rename.
-[[nodiscard]] Fd openForReading(const char* path) {
-    struct stat st {};
-    if (::stat(path, &st) == 0) {
-        requireRegularFile(st);
-    }
-    int raw;
-    do {
-        raw = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (raw < 0 && errno == EINTR);
-    if (raw < 0) {
-        if (errno == EAGAIN) {
-            throw DosError(ErrorCode::DeviceUnavailable);
-        }
-        throwErrno(errno);
-    }
-    return Fd(raw);
-}
-
-}  // namespace
-
 ReadOnlyFile::ReadOnlyFile(const FileSystem& fs, std::string_view dosPath)
-    : fd_(openForReading(fs.toHost(dosPath).c_str())) {
+    : fd_(openRegular(fs.toHost(dosPath).c_str(), O_RDONLY)) {
     struct stat st {};
     if (::fstat(fd_.get(), &st) != 0) {
         throwErrno(errno);
     }
-    requireRegularFile(st);
     length_ = st.st_size;
 }
 

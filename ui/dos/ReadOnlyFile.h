@@ -9,10 +9,10 @@
 
 namespace dos {
 
-// A file opened for positioned reads only, as the viewers read a text page by page. Opening
-// never waits: only a regular file opens; a directory fails with "Path/File access error", a
-// FIFO, socket or device with "Device unavailable", a missing file with "File not found".
-// Closing is the end of its scope.
+// A file opened for positioned reads into the caller's buffers, as the viewers read a text page
+// by page. Opening never waits: only a regular file opens (openRegular); a directory fails with
+// "Path/File access error", a FIFO, socket or device with "Device unavailable", a missing file
+// with "File not found". Closing is the end of its scope.
 class ReadOnlyFile {
 public:
     // construction
