@@ -127,7 +127,9 @@ TEST_F(PkzipTest, AnInterruptedUpdateLeavesTheOldArchiveByteForByte) {
     const auto listing = entries(box.c());
     const auto path = input("in", "SECOND", noise(100000, 2));
     // The new archive cannot grow past 150 KB: its write fails half way.
-    const auto run = add(path, RunOptions{.cwd = std::nullopt, .fileSizeLimit = 150000});
+    RunOptions limited;
+    limited.fileSizeLimit = 150000;
+    const auto run = add(path, limited);
     expectFailure(run);
     EXPECT_EQ(readFile(archive()), before);
     EXPECT_EQ(entries(box.c()), listing) << "no temporary file left behind";

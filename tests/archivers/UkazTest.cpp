@@ -45,12 +45,24 @@ TEST_F(UkazTest, AZeroByteArchiveHasNoMembers) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST_F(UkazTest, AMissingArchiveIsAFailure) {
+TEST_F(UkazTest, AMissingArchiveHasNoMembers) {
+    // A group that never had a file has no archive yet: its list is empty.
     const auto run = list();
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isOneLine(run.err)) << run.err;
-    EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(UkazTest, NamesInUtf8PrintAsTheirCharacters) {
+    writeArchive(archive(), {{"gr\xc3\xb6\xc3\x9f"
+                              "e.c",
+                              "1"},
+                             {"caf\xc3", "2"}});
+    const auto run = list();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "gr\xc3\xb6\xc3\x9f"
+              "e.c\ncaf\\xC3\n");
 }
 
 TEST(DamagedArchives, ReadingToolsFailWithOneLine) {
