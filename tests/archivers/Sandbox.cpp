@@ -138,6 +138,9 @@ std::string pkunzip() {
 std::string ukaz() {
     return UKAZ_PATH;
 }
+std::string faultShim() {
+    return FAULT_SHIM_PATH;
+}
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

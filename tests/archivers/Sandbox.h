@@ -65,6 +65,8 @@ private:
 [[nodiscard]] std::string pkzip();
 [[nodiscard]] std::string pkunzip();
 [[nodiscard]] std::string ukaz();
+// The library that, preloaded, makes the call named by ARCHIVERS_FAULT fail (FaultShim.cpp).
+[[nodiscard]] std::string faultShim();
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);

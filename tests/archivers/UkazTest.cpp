@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -89,6 +90,35 @@ TEST(DamagedArchives, ReadingToolsFailWithOneLine) {
             EXPECT_TRUE(isOneLine(run.err)) << damage.what << ": " << run.err;
         }
         EXPECT_FALSE(fs::exists(box.c() / "first.txt")) << damage.what;
+    }
+}
+
+TEST(NotAFile, EveryToolSaysWhatTheArchiveIsInstead) {
+    struct Kind {
+        const char* what;
+        void (*make)(const fs::path&);
+    };
+    const Kind kinds[] = {
+        {"a directory", [](const auto& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a device", [](const auto& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const auto& kind : kinds) {
+        Sandbox box;
+        writeFile(box.root() / "NEW.C", "1");
+        kind.make(box.c() / "HRY.ZIP");
+        const ToolRun runs[] = {
+            box.run(ukaz(), {"HRY"}),
+            box.run(pkunzip(), {"-e", "HRY", "GAME.C"}),
+            box.run(pkzip(), {"-a", "HRY", (box.root() / "NEW.C").string()}),
+            box.run(pkzip(), {"-d", "HRY", "GAME.C"}),
+        };
+        for (const auto& run : runs) {
+            expectFailure(run);
+            EXPECT_NE(run.err.find(std::string("HRY.ZIP is ") + kind.what), std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(entries(box.c()), std::vector<std::string>{"HRY.ZIP"}) << kind.what;
     }
 }
 
