@@ -43,7 +43,7 @@ constexpr std::array methods{
     throw dos::DosError(dos::ErrorCode::DiskMediaError);
 }
 
-constexpr std::size_t chunk = 256 * 1024;
+constexpr std::size_t chunk = 64 * 1024;
 
 void copyStored(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc) {
     if (data.size() != record.size) {
