@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "archivers/ArchiveNames.h"
+#include "archivers/WindowReader.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -27,9 +28,18 @@ namespace {
     return "not a regular file";
 }
 
-// A pass through the local headers of a large archive touches all of it; the pages behind
-// the pass go back in steps of this size.
-constexpr std::uint64_t releaseStep = 256 * 1024;
+// The bytes of the member's local header, read through the window.
+[[nodiscard]] Bytes localHeaderOf(WindowReader& headers, const MemberRecord& record) {
+    const auto start = headers.read(record.localOffset, localHeaderStart);
+    if (!start) {
+        dos::throwErrno(errno);
+    }
+    const auto header = headers.read(record.localOffset, localHeaderSize(*start));
+    if (!header) {
+        dos::throwErrno(errno);
+    }
+    return *header;
+}
 
 }  // namespace
 
@@ -72,21 +82,18 @@ std::vector<FoundMember> ArchiveFile::findChecked(std::string_view name) const {
 
 std::vector<FoundMember> ArchiveFile::scan(std::string_view name, bool checkHeaders) const {
     std::vector<FoundMember> found;
+    WindowReader headers(fd_, bytes().size());
     CentralDirectory records = directory();
-    std::uint64_t released = 0;
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
         if (checkHeaders) {
-            checkLocalHeader(bytes(), end_, *record);
-            if (record->localOffset >= released + releaseStep) {
-                mapping_.release(released, record->localOffset - released);
-                released = record->localOffset;
-            }
+            checkLocalHeader(localHeaderOf(headers, *record), end_, *record);
         }
         if (sameName(record->name, name)) {
             found.push_back({index, *record});
         }
     }
     if (checkHeaders) {
+        // An update reads on through libzip, which has no use for our pages of the directory.
         mapping_.release(0, bytes().size());
     }
     return found;

@@ -20,11 +20,8 @@ namespace {
 // Large enough that the disk sees few writes; libzip hands over 8 KB at a time.
 constexpr std::size_t bufferSize = 64 * 1024;
 
-// Reads from this size on go through the kernel rather than the mapping.
+// Reads from this size on go straight into libzip's buffer, not through the window.
 constexpr std::size_t directReadSize = 4096;
-
-// The mapped pages that reading through the mapping leaves behind go back in steps of this.
-constexpr std::size_t releaseStep = 64 * 1024;
 
 // ".HRY.ZIP.pkzip-" and mkostemp's six characters.
 [[nodiscard]] std::string temporaryPrefix(const std::string& archiveName) {
@@ -89,7 +86,11 @@ void removeLeftovers(const ArchiveLock& lock) {
 
 ArchiveSource::ArchiveSource(const ArchiveFile& old, ArchiveLock& lock, std::string shown,
                              Progress& progress)
-    : old_(old), lock_(lock), shown_(std::move(shown)), progress_(progress) {
+    : old_(old),
+      lock_(lock),
+      shown_(std::move(shown)),
+      progress_(progress),
+      window_(old.fd(), old.bytes().size()) {
     zip_error_init(&error_);
 }
 
@@ -161,25 +162,20 @@ zip_int64_t ArchiveSource::fail(int zipError, int err) {
 }
 
 zip_int64_t ArchiveSource::read(void* data, zip_uint64_t length) {
-    const Bytes bytes = old_.bytes();
-    const auto at = static_cast<std::size_t>(readAt_);
-    const std::size_t n = std::min<std::uint64_t>(length, bytes.size() - at);
+    const auto at = static_cast<std::uint64_t>(readAt_);
+    const std::size_t n = std::min<std::uint64_t>(length, old_.bytes().size() - at);
     if (n >= directReadSize) {
-        // The directory and members' data: the kernel copies them, so the pages never join
-        // this run's memory.
+        // The directory and members' data: straight into libzip's buffer.
         if (!readAllAt(old_.fd(), static_cast<char*>(data), n, static_cast<off_t>(at))) {
             return fail(ZIP_ER_READ, errno);
         }
     } else if (n > 0) {
-        // Headers: many small reads, where a system call each would cost more than the copy.
-        // libzip reads them in order, so the pages behind go back as it goes.
-        std::memcpy(data, bytes.data() + at, n);
-        if (at < releasedUpTo_) {
-            releasedUpTo_ = at;
-        } else if (at - releasedUpTo_ >= releaseStep) {
-            old_.mapping().release(releasedUpTo_, at - releasedUpTo_);
-            releasedUpTo_ = at;
+        // Headers and small members, read in order: a system call for each window of them.
+        const auto bytes = window_.read(at, n);
+        if (!bytes) {
+            return fail(ZIP_ER_READ, errno);
         }
+        std::memcpy(data, bytes->data(), n);
     }
     readAt_ += static_cast<zip_int64_t>(n);
     return static_cast<zip_int64_t>(n);

@@ -10,17 +10,18 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/Interruptions.h"
 #include "archivers/Progress.h"
+#include "archivers/WindowReader.h"
 #include "ui/dos/Fd.h"
 
 namespace archivers {
 
 // The archive as libzip reads and writes it, in the right order for a power cut. libzip's own
 // file source renames its temporary file over the archive before anything is synced; this one
-// reads the old archive from its mapping and writes the new one through a large buffer into a
-// temporary file beside it (mkostemp, so no random generator is seeded for the name), keeping
-// the unchanged start of the old archive by an in-kernel copy. The commit then syncs the new
-// file's data, renames it over the archive and syncs the directory: once the name moves, the
-// new archive is on the disk. The lock must be held throughout.
+// reads the old archive with pread (small reads through a window) and writes the new one
+// through a large buffer into a temporary file beside it (mkostemp, so no random generator is
+// seeded for the name), keeping the unchanged start of the old archive by an in-kernel copy. The
+// commit then syncs the new file's data, renames it over the archive and syncs the directory: once
+// the name moves, the new archive is on the disk. The lock must be held throughout.
 class ArchiveSource {
 public:
     // construction
@@ -64,7 +65,7 @@ private:
     Progress& progress_;
     zip_error_t error_;
     zip_int64_t readAt_ = 0;
-    std::size_t releasedUpTo_ = 0;  // the mapped pages below have gone back to the kernel
+    WindowReader window_;
 
     dos::Fd temp_;
     std::string tempName_;

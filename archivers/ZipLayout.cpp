@@ -283,14 +283,20 @@ struct LocalHeader {
     std::uint64_t dataAt;
 };
 
-[[nodiscard]] LocalHeader localHeader(Bytes archive, const DirectoryEnd& end,
+// header: the archive's bytes from the record's local offset on, at least the whole header.
+[[nodiscard]] LocalHeader localHeader(Bytes header, const DirectoryEnd& end,
                                       const MemberRecord& record) {
-    const std::uint64_t at = record.localOffset;
-    if (signatureAt(archive, at) != localSignature || end.offset - at < localSize) {
+    if (signatureAt(header, 0) != localSignature) {
         damaged();
     }
-    Reader r(archive, at + 4);
+    const std::size_t size = localHeaderSize(header);
     LocalHeader local{};
+    local.dataAt = record.localOffset + size;
+    if (header.size() < size || local.dataAt > end.offset ||
+        record.compressedSize > end.offset - local.dataAt) {
+        damaged();
+    }
+    Reader r(header, 4);
     local.versionNeeded = r.u16();
     local.flags = r.u16();
     local.method = r.u16();
@@ -301,24 +307,29 @@ struct LocalHeader {
     local.wide.size = r.u32();
     const std::uint16_t nameSize = r.u16();
     const std::uint16_t extraSize = r.u16();
-    local.dataAt = at + localSize + nameSize + extraSize;
-    if (local.dataAt > end.offset || record.compressedSize > end.offset - local.dataAt) {
-        damaged();
-    }
-    local.name = text(archive, at + localSize, nameSize);
-    local.extra = archive.subspan(at + localSize + nameSize, extraSize);
+    local.name = text(header, localSize, nameSize);
+    local.extra = header.subspan(localSize + nameSize, extraSize);
     return local;
 }
 
 }  // namespace
 
+std::size_t localHeaderSize(Bytes start) {
+    if (start.size() < localSize) {
+        damaged();
+    }
+    Reader r(start, 26);
+    const std::size_t nameSize = r.u16();
+    return localSize + nameSize + r.u16();
+}
+
 Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
-    const LocalHeader local = localHeader(archive, end, record);
+    const LocalHeader local = localHeader(archive.subspan(record.localOffset), end, record);
     return archive.subspan(local.dataAt, record.compressedSize);
 }
 
-void checkLocalHeader(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
-    LocalHeader local = localHeader(archive, end, record);
+void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
+    LocalHeader local = localHeader(header, end, record);
     if (local.versionNeeded > record.versionNeeded || local.method != record.method ||
         local.dosTime != record.dosTime || local.dosDate != record.dosDate ||
         local.name != record.name) {

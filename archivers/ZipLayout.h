@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -66,10 +67,19 @@ private:
 // and lie where the record says, with its data before the central directory.
 [[nodiscard]] Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record);
 
+// The bytes of a local header that say how long it is.
+inline constexpr std::size_t localHeaderStart = 30;
+
+// The length of the local header whose first localHeaderStart bytes start holds: the fixed
+// part, the name and the extra field.
+[[nodiscard]] std::size_t localHeaderSize(Bytes start);
+
 // What zip's own consistency check of the headers asks before an update: the local header
-// agrees with the record in name, method, time, the version needed and (unless a data
-// descriptor holds them) the CRC and sizes. Only the headers: the data is not read, so a
-// member whose data is damaged passes and is copied as it is. Throws "Disk-media error".
-void checkLocalHeader(Bytes archive, const DirectoryEnd& end, const MemberRecord& record);
+// (header holds exactly its bytes, read from the record's local offset) agrees with the record
+// in name, method, time, the version needed and (unless a data descriptor holds them) the CRC
+// and sizes, and its data lies before the central directory. Only the headers: the data is
+// not read, so a member whose data is damaged passes and is copied as it is. Throws
+// "Disk-media error".
+void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record);
 
 }  // namespace archivers

@@ -78,8 +78,6 @@ ZipUpdate::ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string 
         throwZipError(copy);
     }
     zip_error_fini(&error);
-    // libzip has read the directory into its own memory; what it still reads it maps again.
-    archive.mapping().release(0, archive.bytes().size());
 }
 
 ZipUpdate::~ZipUpdate() {
