@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "archivers/Durable.h"
 #include "ui/dos/DosError.h"
@@ -19,6 +20,9 @@ namespace {
 
 // Large enough that the disk sees few writes; libzip hands over 8 KB at a time.
 constexpr std::size_t bufferSize = 64 * 1024;
+
+// The disk is set to work on every this much of the new archive once it is written.
+constexpr std::uint64_t writebackStep = 4 << 20;
 
 // Reads from this size on go straight into libzip's buffer, not through the window.
 constexpr std::size_t directReadSize = 4096;
@@ -63,6 +67,19 @@ constexpr std::size_t uniqueLength = 6;
         data += n;
         size -= static_cast<std::size_t>(n);
         at += n;
+    }
+    return true;
+}
+
+// A file system that cannot copy inside the kernel: the same bytes through a buffer.
+[[nodiscard]] bool copyThroughBuffer(int from, int to, off_t at, std::uint64_t end) {
+    std::vector<char> buffer(bufferSize);
+    while (static_cast<std::uint64_t>(at) < end) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at));
+        if (!readAllAt(from, buffer.data(), n, at) || !writeAllAt(to, buffer.data(), n, at)) {
+            return false;
+        }
+        at += static_cast<off_t>(n);
     }
     return true;
 }
@@ -251,13 +268,22 @@ bool ArchiveSource::keepStart(std::uint64_t size) {
         }
         if (n == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF) {
-            // A file system that cannot: the same bytes from the mapping.
-            const auto* data = reinterpret_cast<const char*>(old_.bytes().data());
-            return writeAllAt(temp_.get(), data + from, left, from);
+            return copyThroughBuffer(old_.fd(), temp_.get(), from, size);
         }
         return false;
     }
+    startWriteback(size, 0);
     return true;
+}
+
+// The disk starts on what is written while the rest is still being made, so that the sync at
+// the commit has less left to wait for.
+void ArchiveSource::startWriteback(std::uint64_t upTo, std::uint64_t atLeast) {
+    if (upTo > writebackFrom_ && upTo - writebackFrom_ >= atLeast) {
+        ::sync_file_range(temp_.get(), static_cast<off_t>(writebackFrom_),
+                          static_cast<off_t>(upTo - writebackFrom_), SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = upTo;
+    }
 }
 
 bool ArchiveSource::flush() {
@@ -269,6 +295,7 @@ bool ArchiveSource::flush() {
     }
     bufferAt_ += static_cast<zip_int64_t>(buffered_);
     buffered_ = 0;
+    startWriteback(static_cast<std::uint64_t>(bufferAt_), writebackStep);
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
     void rollback();
     [[nodiscard]] bool flush();
     [[nodiscard]] bool keepStart(std::uint64_t size);
+    void startWriteback(std::uint64_t upTo, std::uint64_t atLeast);
     zip_int64_t fail(int zipError, int err);
 
     const ArchiveFile& old_;
@@ -74,7 +75,8 @@ private:
     std::size_t buffered_ = 0;
     zip_int64_t bufferAt_ = 0;  // where the buffer's first byte goes in the file
     zip_int64_t writeAt_ = 0;
-    zip_int64_t written_ = 0;  // the end of the new file
+    zip_int64_t written_ = 0;          // the end of the new file
+    std::uint64_t writebackFrom_ = 0;  // the disk has been set to work on what lies before
     bool changed_ = false;
 };
 

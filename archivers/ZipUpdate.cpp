@@ -66,7 +66,11 @@ ZipUpdate::ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string 
     zip_error_init(&error);
     zip_source_t* source = source_.makeSource(&error);
     if (source != nullptr) {
-        // No ZIP_CHECKCONS: the caller has checked the headers (see the constructor's note).
+        // Without ZIP_CHECKCONS: the caller has compared every local header with its record,
+        // which is all that ZIP_CHECKCONS does (it re-reads each header, 3.5 ms of a 1,000
+        // member update). Neither reads the members' data, so a member whose data is damaged
+        // (a flipped CRC) is copied raw into the updated archive, as zip copies it; only
+        // extraction finds that damage.
         zip_ = zip_open_from_source(source, 0, &error);
         if (zip_ == nullptr) {
             zip_source_free(source);
