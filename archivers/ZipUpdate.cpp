@@ -67,8 +67,8 @@ ZipUpdate::ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string 
     zip_source_t* source = source_.makeSource(&error);
     if (source != nullptr) {
         // Without ZIP_CHECKCONS: the caller has compared every local header with its record,
-        // which is all that ZIP_CHECKCONS does (it re-reads each header, 3.5 ms of a 1,000
-        // member update). Neither reads the members' data, so a member whose data is damaged
+        // which is all that ZIP_CHECKCONS does (re-reading each header, it took 8 ms more at
+        // 20,000 members). Neither reads the members' data, so a member whose data is damaged
         // (a flipped CRC) is copied raw into the updated archive, as zip copies it; only
         // extraction finds that damage.
         zip_ = zip_open_from_source(source, 0, &error);
