@@ -61,20 +61,14 @@ ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string
 
 bool ArchiveLock::tryLock() {
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    bool created = false;
     int fd = ::openat(directory_.get(), name_.c_str(), flags);
     if (fd < 0 && errno == ENOENT) {
-        fd = withInterruptionsBlocked([&] {
-            const int made =
-                ::openat(directory_.get(), name_.c_str(), flags | O_CREAT | O_EXCL, 0666);
-            if (made >= 0) {
-                created_ = Temporary(directory_.get(), name_);
-            }
-            return made;
-        });
+        fd = ::openat(directory_.get(), name_.c_str(), flags | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno == EEXIST) {
             return false;
         }
-        createdHere_ = fd >= 0;
+        created = fd >= 0;
     }
     if (fd < 0) {
         dos::throwErrno(errno);
@@ -87,12 +81,21 @@ bool ArchiveLock::tryLock() {
     if (::fstat(fd, &locked) != 0) {
         dos::throwErrno(errno);
     }
-    if (::fstatat(directory_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        sameFile(locked, named)) {
-        return true;
+    if (::fstatat(directory_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(locked, named)) {
+        (void)fd_.close();
+        return false;
     }
-    (void)fd_.close();
-    return false;
+    // Only now, under the lock, is the empty archive this run's to remove: another run may
+    // have taken the lock on it first and put its own archive under the name. An
+    // interruption before this point leaves it, an archive without members.
+    if (created) {
+        withInterruptionsBlocked([&] {
+            created_ = Temporary(directory_.get(), name_);
+            createdHere_ = true;
+        });
+    }
+    return true;
 }
 
 void ArchiveLock::settled() {

@@ -15,6 +15,9 @@ namespace archivers {
 namespace {
 
 constexpr std::array interruptions{SIGINT, SIGTERM, SIGHUP};
+// A mapped archive that another program cuts short under us: the run ends as by a signal,
+// its files removed all the same. Never held: it is the run's own access that raises it.
+constexpr int cutShort = SIGBUS;
 
 // What the handler may touch: fixed slots written only while the signals are blocked.
 struct Slot {
@@ -77,6 +80,7 @@ void removeTemporariesOnInterruption() {
         }
         ::sigaction(signal, &action, nullptr);
     }
+    ::sigaction(cutShort, &action, nullptr);
 }
 
 void holdInterruptions() {

@@ -7,8 +7,9 @@
 namespace archivers {
 
 // A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first removes
-// the files it was still writing, then ends by that signal as it would have. Installs the
-// handlers; every tool calls it once at its start.
+// the files it was still writing, then ends by that signal as it would have; so does a run
+// whose mapped archive another program cuts short (SIGBUS). Installs the handlers; every tool
+// calls it once at its start.
 void removeTemporariesOnInterruption();
 
 // From here to its end the run has made its change: an interruption could only make the exit
