@@ -22,7 +22,7 @@ std::optional<Bytes> WindowReader::read(std::uint64_t at, std::size_t size) {
     const bool inside = at >= start_ && at + size <= start_ + filled_;
     if (!inside) {
         // Reading on from near the window's end is a pass through the file: a wide window.
-        const bool pass = at >= start_ && at - (start_ + filled_) < wide;
+        const bool pass = at >= start_ && at - start_ < filled_ + wide;
         if (!fill(at, std::max(size, pass ? wide : narrow))) {
             return std::nullopt;
         }
