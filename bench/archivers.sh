@@ -8,32 +8,28 @@
 #                         1k    1,000 source-like members, about 0.7 MB
 #                         20k   20,000 source-like members, about 11 MB
 #                         100M  2,000 random members of 50 KB, about 100 MB
-#   RUNS=15               timed runs of each command, after 3 not timed
+#   RUNS=21               timed runs of each command, after 3 not timed
 #
 # zip does not sync, so an add or delete is compared with "durable zip": zip followed by
-# sync of the archive and its directory, which is what pkzip does. Each figure is the ratio
-# of the medians (ours / Info-ZIP); the targets are at most 1.0 everywhere, except at most 2.0
+# sync of the archive and its directory, which is what pkzip does. Each figure is the median
+# of the ratios ours / Info-ZIP over pairs of runs; the targets are at most 1.0 everywhere, except at most 2.0
 # for extracting one member of 20,000; the peak resident size of an add at 20,000 members at
 # most 12 MB. The exit status is 1 when a target is missed.
 #
-# hyperfine times the runs (as root the script installs it); without it, or with
-# BENCH_TIMER=loop, a shell loop around `date +%s%N` takes the mean instead of the median.
+# Timing uses bash's own clock (EPOCHREALTIME, bash 5) around each run, ours and Info-ZIP's
+# in turn; the peak memory comes from /usr/bin/time.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bin="$(cd "${1:-$here/../build/bin}" && pwd)"
 sizes="${SIZES:-1k 20k 100M}"
-runs="${RUNS:-15}"
+runs="${RUNS:-21}"
 for tool in pkzip pkunzip ukaz; do
     [[ -x "$bin/$tool" ]] || { echo "no $bin/$tool: build first" >&2; exit 1; }
 done
 for tool in zip unzip; do
     command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
 done
-if [[ "${BENCH_TIMER:-}" != loop ]] && ! command -v hyperfine >/dev/null && [[ $(id -u) -eq 0 ]]; then
-    apt-get install -y hyperfine >/dev/null 2>&1 || true
-fi
-use_hyperfine() { [[ "${BENCH_TIMER:-}" != loop ]] && command -v hyperfine >/dev/null; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/archivers-bench-XXXXXX")"
@@ -83,52 +79,51 @@ head -c 10240 new/F0000001.C >NEW.C
 rm -rf new
 mkdir out
 
-# Median seconds of one command line, run from $work without a shell in between.
-median_of_loop() {
-    local prepare=$1
-    shift
-    local times=()
-    for ((n = 0; n < runs + 3; n++)); do
-        [[ -n "$prepare" ]] && sh -c "$prepare"
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        ((n >= 3)) && times+=($((end - start)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.6f", t[int((NR + 1) / 2)] / 1e9 }'
+# One run of a command line, given as a shell would split it, from $work without a shell in
+# between; prints its wall time in microseconds (bash's own clock, no process for it).
+time_once() {
+    local -a cmd
+    eval "cmd=($1)"
+    local start=${EPOCHREALTIME/./}
+    "${cmd[@]}" >/dev/null 2>&1 || true
+    local end=${EPOCHREALTIME/./}
+    echo $((end - start))
 }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 failed=0
 
-# compare LABEL LIMIT PREPARE OURS THEIRS: both medians and their ratio, against the limit.
+# compare LABEL LIMIT OURS THEIRS [PREPARE_OURS PREPARE_THEIRS]: the two in turn, ours then
+# theirs, 3 pairs not counted and RUNS counted, each side's PREPARE (a shell command, not
+# timed) before each of its runs; prints both medians and the median of the pairs' ratios, so
+# that a machine whose speed drifts still compares like with like.
 compare() {
-    local label=$1 limit=$2 prepare=$3 ours=$4 theirs=$5 ours_s theirs_s
-    if use_hyperfine; then
-        local args=(-N --warmup 3 --runs "$runs" --style none --export-csv "$work/t.csv")
-        [[ -n "$prepare" ]] && args+=(--prepare "sh -c '$prepare'")
-        hyperfine "${args[@]}" "$ours" "$theirs" >/dev/null 2>"$work/t.err" || {
-            cat "$work/t.err" >&2
-            exit 1
-        }
-        ours_s=$(awk -F, 'NR == 2 { print $4 }' "$work/t.csv")
-        theirs_s=$(awk -F, 'NR == 3 { print $4 }' "$work/t.csv")
-    else
-        local -a ours_cmd theirs_cmd
-        eval "ours_cmd=($ours)"
-        eval "theirs_cmd=($theirs)"
-        ours_s=$(median_of_loop "$prepare" "${ours_cmd[@]}")
-        theirs_s=$(median_of_loop "$prepare" "${theirs_cmd[@]}")
-    fi
-    local ratio
-    ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { printf "%.2f", a / b }')
+    local label=$1 limit=$2 ours=$3 theirs=$4 prepare_ours=${5:-} prepare_theirs=${6:-}
+    local ours_times=() theirs_times=() ratios=()
+    for ((n = 0; n < runs + 3; n++)); do
+        [[ -n "$prepare_ours" ]] && sh -c "$prepare_ours"
+        local a b
+        a=$(time_once "$ours")
+        [[ -n "$prepare_theirs" ]] && sh -c "$prepare_theirs"
+        b=$(time_once "$theirs")
+        if ((n >= 3)); then
+            ours_times+=("$a")
+            theirs_times+=("$b")
+            ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
+        fi
+    done
+    local ours_us theirs_us ratio
+    ours_us=$(printf '%s\n' "${ours_times[@]}" | median)
+    theirs_us=$(printf '%s\n' "${theirs_times[@]}" | median)
+    ratio=$(printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }')
     awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && failed=1
     printf '%-28s ours %8.2f ms   Info-ZIP %8.2f ms   ratio %s (target <= %s)\n' "$label" \
-        "$(awk -v s="$ours_s" 'BEGIN { print s * 1000 }')" \
-        "$(awk -v s="$theirs_s" 'BEGIN { print s * 1000 }')" "$ratio" "$limit"
+        "$(awk -v u="$ours_us" 'BEGIN { print u / 1000 }')" \
+        "$(awk -v u="$theirs_us" 'BEGIN { print u / 1000 }')" "$ratio" "$limit"
 }
 
-echo "timer: $(use_hyperfine && echo "hyperfine, median of $runs runs" || echo "shell loop, median of $runs runs")"
+echo "timer: $runs runs of each, in turn with Info-ZIP's; medians, and the median of the pairs' ratios"
 for size in $sizes; do
     rm -f base.zip
     make_fixture "$size"
@@ -139,18 +134,19 @@ for size in $sizes; do
     extract_limit=1.0
     [[ $size == 20k ]] && extract_limit=2.0
     echo "$size: $(unzip -Z1 base.zip | wc -l) members, $(du -h base.zip | cut -f1)"
-    compare "add 10 KB ($size)" 1.0 "" \
+    compare "add 10 KB ($size)" 1.0 \
         "sh -c 'exec $bin/pkzip -a ours.zip NEW.C'" \
         "sh -c 'zip -q -j theirs.zip NEW.C && sync theirs.zip .'"
-    compare "delete one member ($size)" 1.0 "cp base.zip ours.zip && cp base.zip theirs.zip && sync" \
+    compare "delete one member ($size)" 1.0 \
         "sh -c 'exec $bin/pkzip -d ours.zip $member'" \
-        "sh -c 'zip -q -d theirs.zip $member && sync theirs.zip .'"
+        "sh -c 'zip -q -d theirs.zip $member && sync theirs.zip .'" \
+        "cp base.zip ours.zip && sync ours.zip" "cp base.zip theirs.zip && sync theirs.zip"
     cp base.zip ours.zip
     cp base.zip theirs.zip
-    compare "extract one member ($size)" "$extract_limit" "" \
+    compare "extract one member ($size)" "$extract_limit" \
         "$bin/pkunzip -e -o ours.zip $member out/" \
         "unzip -q -o -j theirs.zip $member -d out"
-    compare "list ($size)" 1.0 "" \
+    compare "list ($size)" 1.0 \
         "sh -c 'exec $bin/ukaz ours.zip >list.ours'" \
         "sh -c 'exec unzip -Z1 theirs.zip >list.theirs'"
     if [[ $size == 20k ]]; then
