@@ -35,13 +35,18 @@ namespace {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void lockExclusively(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
+// Waits for the lock only when another update holds it, saying so meanwhile.
+void lockExclusively(int fd, const std::string& shown, Progress& progress) {
+    int how = LOCK_EX | LOCK_NB;
+    while (::flock(fd, how) != 0) {
         // A file system without locks still gets its update, unserialised as it always was.
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
             return;
         }
-        if (errno != EINTR) {
+        if (errno == EWOULDBLOCK && how != LOCK_EX) {
+            progress.now("waiting for another update of " + shown + " to end");
+            how = LOCK_EX;
+        } else if (errno != EINTR) {
             dos::throwErrno(errno);
         }
     }
@@ -54,12 +59,11 @@ ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string
     : target_(endOfLinks(archive)), name_(target_.filename().string()) {
     const auto parent = target_.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    progress.now("waiting for " + shown);
-    while (!tryLock()) {
+    while (!tryLock(shown, progress)) {
     }
 }
 
-bool ArchiveLock::tryLock() {
+bool ArchiveLock::tryLock(const std::string& shown, Progress& progress) {
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     bool created = false;
     int fd = ::openat(directory_.get(), name_.c_str(), flags);
@@ -74,7 +78,7 @@ bool ArchiveLock::tryLock() {
         dos::throwErrno(errno);
     }
     fd_ = dos::Fd(fd);
-    lockExclusively(fd);
+    lockExclusively(fd, shown, progress);
     // The update that held the lock may have put a new archive in place, or removed it.
     struct stat locked {};
     struct stat named {};

@@ -43,7 +43,7 @@ public:
 
 private:
     // Opens the archive, creating it when missing; false when the name has moved on meanwhile.
-    [[nodiscard]] bool tryLock();
+    [[nodiscard]] bool tryLock(const std::string& shown, Progress& progress);
 
     std::filesystem::path target_;
     std::string name_;
