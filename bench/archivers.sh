@@ -30,6 +30,9 @@ done
 for tool in zip unzip; do
     command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
 done
+if [[ ! -x /usr/bin/time && $(id -u) -eq 0 ]]; then
+    apt-get install -y time >/dev/null 2>&1 || true
+fi
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/archivers-bench-XXXXXX")"
