@@ -157,10 +157,11 @@ for size in $sizes; do
         cp base.zip theirs.zip
         peak_kb=$(/usr/bin/time -f %M "$bin/pkzip" -a ours.zip NEW.C 2>&1 >/dev/null | tail -1)
         zip_kb=$(/usr/bin/time -f %M zip -q -j theirs.zip NEW.C 2>&1 >/dev/null | tail -1)
-        ((peak_kb <= 12 * 1024)) || failed=1
-        printf '%-28s ours %.1f MB   zip %.1f MB   (target <= 12 MB)\n' "peak memory of add ($size)" \
-            "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')" \
-            "$(awk -v k="$zip_kb" 'BEGIN { print k / 1024 }')"
+        # Maximum resident size in KB, as /usr/bin/time gives it; "MB" here is 1,000 of those.
+        ((peak_kb <= 12000)) || failed=1
+        printf '%-28s ours %.2f MB   zip %.2f MB   (target <= 12 MB)\n' "peak memory of add ($size)" \
+            "$(awk -v k="$peak_kb" 'BEGIN { print k / 1000 }')" \
+            "$(awk -v k="$zip_kb" 'BEGIN { print k / 1000 }')"
     fi
 done
 
