@@ -20,8 +20,10 @@ namespace archivers {
 // every other byte as it is.
 [[nodiscard]] bool sameName(std::string_view a, std::string_view b);
 
-// The bytes as a terminal may safely be shown them: printable ASCII as it is, every other byte
-// as \xNN, so that a name can never send a control sequence.
+// The bytes as a terminal may safely be shown them: printable ASCII and well-formed UTF-8 as
+// they are ("größe.c"), control characters (C0, DEL and C1, the last also when well formed)
+// and every byte of no well-formed sequence as \xNN, so that a name can never send a control
+// sequence.
 [[nodiscard]] std::string escaped(std::string_view bytes);
 
 }  // namespace archivers

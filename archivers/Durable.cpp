@@ -1,6 +1,5 @@
 #include "archivers/Durable.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,35 +8,16 @@
 
 namespace archivers {
 
-namespace {
-
-void syncPath(const std::filesystem::path& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        dos::throwErrno(errno);
+void syncDirectory(int directoryFd, const std::string& shown, Progress& progress) {
+    if (::fsync(directoryFd) == 0) {
+        return;
     }
-    const int synced = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    // Some file systems cannot sync a directory; that is no failure of ours.
-    if (synced != 0 && err != EINVAL && err != ENOTSUP) {
-        dos::throwErrno(err);
+    // Some file systems cannot sync a directory; that is no news.
+    if (errno == EINVAL || errno == ENOTSUP) {
+        return;
     }
-}
-
-}  // namespace
-
-void syncFile(const std::filesystem::path& file) {
-    syncPath(file, O_NOFOLLOW);
-}
-
-void syncDirectory(const std::filesystem::path& directory) {
-    syncPath(directory, O_DIRECTORY);
-}
-
-std::filesystem::path directoryOf(const std::filesystem::path& file) {
-    const auto parent = file.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
+    progress.note(std::string("syncing the directory of ") + shown + " to the disk: " +
+                  dos::errorText(dos::errorFromErrno(errno)) + " (the change is made)");
 }
 
 }  // namespace archivers

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <filesystem>
+#include <string>
+
+#include "archivers/Progress.h"
 
 namespace archivers {
 
-// Flushes a file's data to the disk; throws DosError when the disk refuses.
-void syncFile(const std::filesystem::path& file);
-
-// Flushes a directory's entries (a rename or a new name in it) to the disk.
-void syncDirectory(const std::filesystem::path& directory);
-
-// The directory a file lies in ("." for a bare relative name).
-[[nodiscard]] std::filesystem::path directoryOf(const std::filesystem::path& file);
+// Flushes a directory's entries (the rename or removal just made in it) to the disk. The
+// change is made by then, so a disk that refuses is a note on the run, not its failure.
+void syncDirectory(int directoryFd, const std::string& shown, Progress& progress);
 
 }  // namespace archivers

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <vector>
+#include <string>
 
 #include "archivers/ArchiveNames.h"
+#include "archivers/Interruptions.h"
+#include "archivers/MemberData.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
 
 namespace archivers {
 
@@ -67,42 +70,92 @@ private:
     int fd_;
 };
 
-// A new file of the directory under a hidden name of its own; removed again unless it has
-// been given its real name.
-class TempFile {
+[[noreturn]] void leaveAlone(const std::string& name, Progress& progress) {
+    progress.now("keeping the existing " + escaped(name));
+    throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
+}
+
+// A name that could not be given without replacing: one that appeared in the meantime is
+// still left alone.
+[[noreturn]] void failNaming(const std::string& name, Progress& progress) {
+    if (errno == EEXIST) {
+        leaveAlone(name, progress);
+    }
+    dos::throwErrno(errno);
+}
+
+void nameWithoutReplacing(int fd, const char* from, const std::string& name, Progress& progress) {
+    if (::renameat2(fd, from, fd, name.c_str(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        failNaming(name, progress);
+    }
+    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
+    if (::linkat(fd, from, fd, name.c_str(), 0) != 0) {
+        failNaming(name, progress);
+    }
+    ::unlinkat(fd, from, 0);
+}
+
+void giveName(int fd, const char* from, const std::string& name, Existing existing,
+              Progress& progress) {
+    if (existing == Existing::keep) {
+        nameWithoutReplacing(fd, from, name, progress);
+    } else if (::renameat(fd, from, fd, name.c_str()) != 0) {
+        dos::throwErrno(errno);
+    }
+}
+
+[[nodiscard]] std::string hiddenName() {
+    std::random_device random;
+    char name[32];
+    std::snprintf(name, sizeof name, ".pkunzip-%08x", random());
+    return name;
+}
+
+// The extracted data before it has its name: a file of the directory without a name
+// (O_TMPFILE), which nothing can leave behind, or where the file system cannot make one, a
+// hidden temporary that an interruption removes and the destructor too unless it was named.
+class NewFile {
 public:
-    explicit TempFile(const Directory& directory) : directory_(directory) {
-        std::random_device random;
-        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-            char name[32];
-            std::snprintf(name, sizeof name, ".pkunzip-%08x", random());
-            fd_ = ::openat(directory.fd(), name,
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd_ < 0 && errno != EEXIST) {
+    explicit NewFile(const Directory& directory) : directory_(directory) {
+        // Naming such a file needs /proc.
+        if (::faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0) {
+            fd_ = dos::Fd(::openat(directory.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+            if (!fd_.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
                 dos::throwErrno(errno);
             }
-            name_ = name;
         }
-        if (fd_ < 0) {
+        for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
+            fd_ = dos::Fd(withInterruptionsBlocked([&] {
+                tempName_ = hiddenName();
+                const int fd = ::openat(directory.fd(), tempName_.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                if (fd >= 0) {
+                    registered_ = Temporary(directory.fd(), tempName_);
+                }
+                return fd;
+            }));
+            if (!fd_.valid() && errno != EEXIST) {
+                dos::throwErrno(errno);
+            }
+        }
+        if (!fd_.valid()) {
             dos::throwErrno(EEXIST);
         }
     }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        if (!named_) {
-            ::unlinkat(directory_.fd(), name_.c_str(), 0);
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (registered_.active()) {
+            ::unlinkat(directory_.fd(), tempName_.c_str(), 0);
         }
     }
 
-    [[nodiscard]] const std::string& name() const { return name_; }
-
-    void write(const char* data, std::size_t size) {
+    void write(const unsigned char* data, std::size_t size) {
         while (size > 0) {
-            const ssize_t written = ::write(fd_, data, size);
+            const ssize_t written = ::write(fd_.get(), data, size);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
@@ -114,83 +167,71 @@ public:
         }
     }
 
-    // A failed close can be the first news of a full disk.
-    void finish() {
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (closed != 0) {
-            dos::throwErrno(errno);
+    // Gives the file its name, the change the run is for: from here on an interruption waits.
+    void name(const std::string& name, Existing existing, Progress& progress) {
+        const int dir = directory_.fd();
+        if (registered_.active()) {
+            // A failed close can be the first news of a full disk.
+            if (const int err = fd_.close(); err != 0) {
+                dos::throwErrno(err);
+            }
+            holdInterruptions();
+            giveName(dir, tempName_.c_str(), name, existing, progress);
+            registered_.forget();
+            return;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        holdInterruptions();
+        if (existing == Existing::keep) {
+            if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                failNaming(name, progress);
+            }
+            return;
+        }
+        // A link cannot replace: a hidden name first, renamed over the file then.
+        std::string hidden;
+        for (int attempt = 0; attempt < 16 && hidden.empty(); ++attempt) {
+            hidden = hiddenName();
+            if (::linkat(AT_FDCWD, self.c_str(), dir, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno != EEXIST) {
+                    dos::throwErrno(errno);
+                }
+                hidden.clear();
+            }
+        }
+        if (hidden.empty()) {
+            dos::throwErrno(EEXIST);
+        }
+        if (::renameat(dir, hidden.c_str(), dir, name.c_str()) != 0) {
+            const int err = errno;
+            ::unlinkat(dir, hidden.c_str(), 0);
+            dos::throwErrno(err);
         }
     }
-
-    // The temporary name is gone (renamed, or linked and removed).
-    void named() { named_ = true; }
 
 private:
     const Directory& directory_;
-    int fd_ = -1;
-    std::string name_;
-    bool named_ = false;
+    dos::Fd fd_;
+    std::string tempName_;
+    Temporary registered_;
 };
 
-void copyMember(const ZipArchive& archive, std::uint64_t index, TempFile& file) {
-    MemberReader reader(archive, index);
-    std::vector<char> buffer(64 * 1024);
-    while (const std::size_t got = reader.read(buffer)) {
-        file.write(buffer.data(), got);
-    }
-    reader.close();
-}
-
-[[noreturn]] void leaveAlone(const std::string& name, Progress& progress) {
-    progress.now("keeping the existing " + escaped(name));
-    throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
-}
-
-// Without replacing, a file that appeared in the meantime is still left alone.
-void nameWithoutReplacing(int fd, const char* from, const std::string& name, Progress& progress) {
-    if (::renameat2(fd, from, fd, name.c_str(), RENAME_NOREPLACE) == 0) {
-        return;
-    }
-    if (errno == EEXIST) {
-        leaveAlone(name, progress);
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        dos::throwErrno(errno);
-    }
-    // A file system without RENAME_NOREPLACE: a hard link never replaces either.
-    if (::linkat(fd, from, fd, name.c_str(), 0) != 0) {
-        if (errno == EEXIST) {
-            leaveAlone(name, progress);
-        }
-        dos::throwErrno(errno);
-    }
-    ::unlinkat(fd, from, 0);
-}
-
-void giveName(const Directory& directory, TempFile& file, const std::string& name,
-              Existing existing, Progress& progress) {
-    const int fd = directory.fd();
-    const char* from = file.name().c_str();
-    if (existing == Existing::keep) {
-        nameWithoutReplacing(fd, from, name, progress);
-    } else if (::renameat(fd, from, fd, name.c_str()) != 0) {
-        dos::throwErrno(errno);
-    }
-    file.named();
+void copyMember(const ArchiveFile& archive, const MemberRecord& record, NewFile& file) {
+    readMember(memberData(archive.bytes(), archive.end(), record), record,
+               [&](const unsigned char* data, std::size_t size) { file.write(data, size); });
 }
 
 }  // namespace
 
-std::string extractMember(const ZipArchive& archive, std::uint64_t index,
+std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
                           const std::filesystem::path& directory, Existing existing,
                           Progress& progress) {
-    const std::string stored = archive.nameAt(index);
-    const std::string bare(bareName(stored));
-    progress.now("checking the member name " + escaped(stored));
+    const std::string bare(bareName(record.name));
+    progress.now("checking the member name " + escaped(record.name));
     if (!isSafeFileName(bare)) {
         throw dos::DosError(dos::ErrorCode::BadFileName);
     }
+    requireReadable(record, escaped(record.name), progress);
     progress.now("opening the destination directory");
     const Directory destination(directory);
     const auto present = destination.entryLike(bare);
@@ -199,10 +240,9 @@ std::string extractMember(const ZipArchive& archive, std::uint64_t index,
         leaveAlone(name, progress);
     }
     progress.now("writing " + escaped(name));
-    TempFile file(destination);
-    copyMember(archive, index, file);
-    file.finish();
-    giveName(destination, file, name, existing, progress);
+    NewFile file(destination);
+    copyMember(archive, record, file);
+    file.name(name, existing, progress);
     return name;
 }
 

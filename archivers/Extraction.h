@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "archivers/ArchiveFile.h"
 #include "archivers/Progress.h"
-#include "archivers/ZipArchive.h"
+#include "archivers/ZipLayout.h"
 
 namespace archivers {
 
@@ -15,15 +15,16 @@ enum class Existing {
     replace,  // replace the file itself (a symlink is replaced, never followed)
 };
 
-// Writes member index of archive into the host directory under its bare name (what follows
-// the last '/' or '\'), so that no name reaches outside the directory. The data goes into a
-// new temporary file of the directory first and gets the name only when it has been read to
-// its end with the CRC checked: damage leaves nothing behind. An existing entry whose name
-// differs only in case is the same file. The file gets the mode 0644 less the umask, whatever
-// the archive says, and never becomes a link. Returns the name the file has in the directory.
-// Like unzip it does not wait for the disk: the archive keeps the durable copy, and most
-// extractions are a file to view and delete again.
-[[nodiscard]] std::string extractMember(const ZipArchive& archive, std::uint64_t index,
+// Writes the member into the host directory under its bare name (what follows the last '/'
+// or '\'), so that no name reaches outside the directory. The data goes into a new file of
+// the directory that has no name yet (or a hidden temporary one where the file system cannot
+// do that) and gets the name only when it has been read to its end with the CRC checked:
+// damage leaves nothing behind, and neither does an interruption. An existing entry whose
+// name differs only in case is the same file. The file gets the mode 0644 less the umask,
+// whatever the archive says, and never becomes a link. Returns the name the file has in the
+// directory. Like unzip it does not wait for the disk: the archive keeps the durable copy,
+// and most extractions are a file to view and delete again.
+[[nodiscard]] std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
                                         const std::filesystem::path& directory, Existing existing,
                                         Progress& progress);
 

@@ -12,9 +12,13 @@ namespace archivers {
 // '/'); each returns what the tool prints on standard output and throws DosError on failure,
 // progress saying which step failed.
 
+// pkzip: updates serialised by the archive's lock, the new archive on the disk before it
+// replaces the old one (see ArchiveLock, ArchiveSource).
+
 // Stores the file under its bare name; a member of that name (without regard to case) is
-// replaced, keeping the spelling it was stored with. The archive is created when missing (a
-// 0-byte file counts as missing) and refused when damaged.
+// replaced, keeping the spelling it was stored with (the one stored exactly so, where names
+// differ only in case), and the other spellings go. The archive is created when missing (a
+// 0-byte file counts as one without members) and refused when damaged.
 [[nodiscard]] std::string addFile(const dos::FileSystem& fs, const AddCommand& command,
                                   Progress& progress);
 
@@ -24,13 +28,17 @@ namespace archivers {
 [[nodiscard]] std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
                                        Progress& progress);
 
-// Writes the member into the directory (see extractMember). Without overwrite a file of that
-// name is left alone and the extraction fails with "File already exists".
+// pkunzip and ukaz: the archive read as it lies, without libzip.
+
+// Writes the member into the directory (see extractMember): of members whose names differ
+// only in case, the one stored exactly as asked, else the first. Without overwrite a file of
+// that name is left alone and the extraction fails with "File already exists".
 [[nodiscard]] std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command,
                                       Progress& progress);
 
 // The member names as stored, one a line, escaped for the terminal; nothing else, since the
-// caller searches every line of the output for a file name.
+// caller searches every line of the output for a file name. An archive that does not exist
+// has no members.
 [[nodiscard]] std::string listMembers(const dos::FileSystem& fs, const ListCommand& command,
                                       Progress& progress);
 

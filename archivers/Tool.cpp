@@ -1,11 +1,14 @@
 #include "archivers/Tool.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
+#include "archivers/Interruptions.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -16,12 +19,22 @@ namespace {
     return static_cast<int>(s);
 }
 
-// The output reaches its file, or the run fails: a full disk must not pass for success.
-void print(const std::string& output) {
-    if (std::fwrite(output.data(), 1, output.size(), stdout) != output.size() ||
-        std::fflush(stdout) != 0) {
-        dos::throwErrno(errno);
+// Whole output with one write where it fits: no stdio buffer in between.
+[[nodiscard]] int print(const std::string& output) {
+    const char* data = output.data();
+    std::size_t left = output.size();
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : ENOSPC;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
     }
+    return 0;
 }
 
 void report(std::string_view tool, const std::string& step, const std::string& reason) {
@@ -39,22 +52,33 @@ void settleTimeZone() {
 
 }  // namespace
 
-int runTool(std::string_view tool, const ToolBody& body) {
+int runTool(std::string_view tool, Output output, const ToolBody& body) {
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    removeTemporariesOnInterruption();
     settleTimeZone();
     Progress progress;
+    std::string text;
     try {
         const dos::FileSystem fs(dos::DriveMap::fromEnvironment());
-        const std::string output = body(fs, progress);
-        progress.now("writing the result");
-        print(output);
-        return status(ExitStatus::success);
+        text = body(fs, progress);
     } catch (const std::exception& e) {
         report(tool, progress.step(), dos::errorTextOf(e));
+        return status(ExitStatus::failure);
     } catch (...) {
         report(tool, progress.step(), "Unprintable error");
+        return status(ExitStatus::failure);
     }
-    return status(ExitStatus::failure);
+    for (const auto& note : progress.notes()) {
+        report(tool, "note", note);
+    }
+    if (const int err = print(text); err != 0) {
+        const bool done = output == Output::result;
+        report(tool, done ? "writing the result (the work is done)" : "writing the list",
+               dos::errorText(dos::errorFromErrno(err)));
+        return status(done ? ExitStatus::success : ExitStatus::failure);
+    }
+    return status(ExitStatus::success);
 }
 
 int usageError(std::string_view usage) {

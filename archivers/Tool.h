@@ -15,13 +15,21 @@ enum class ExitStatus {
     usage = 2,
 };
 
+// What a tool's standard output is to its caller.
+enum class Output {
+    result,   // a line about work already done: failing to print it changes nothing
+    listing,  // the work itself: failing to print it is the run's failure
+};
+
 // A tool's work: given the DOS machine's file system, what the tool prints on standard output.
 using ToolBody = std::function<std::string(const dos::FileSystem& fs, Progress& progress)>;
 
-// Runs a tool as every archiver runs: SIGXFSZ ignored (a file-size limit is then a failed
-// write, not a kill), the drive map from the environment, the body's output on standard
-// output; any failure as one line "tool: step: standard text" on standard error.
-[[nodiscard]] int runTool(std::string_view tool, const ToolBody& body);
+// Runs a tool as every archiver runs: SIGXFSZ and SIGPIPE ignored (a file-size limit or a
+// closed pipe is then a failed write, not a kill), its temporaries removed on an interruption,
+// the drive map from the environment, the body's output on standard output; any failure as one
+// line "tool: step: standard text" on standard error. Exits 0 exactly when the body's work is
+// done, whatever becomes of the printing of a result.
+[[nodiscard]] int runTool(std::string_view tool, Output output, const ToolBody& body);
 
 // Prints the usage line on standard error; the status of bad usage.
 [[nodiscard]] int usageError(std::string_view usage);

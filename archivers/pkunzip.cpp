@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (!command) {
         return archivers::usageError(archivers::pkunzipUsage);
     }
-    return archivers::runTool("pkunzip",
+    return archivers::runTool("pkunzip", archivers::Output::result,
                               [&](const dos::FileSystem& fs, archivers::Progress& progress) {
                                   return archivers::extractFile(fs, *command, progress);
                               });

@@ -15,11 +15,13 @@ int main(int argc, char** argv) {
     if (!command) {
         return archivers::usageError(archivers::pkzipUsage);
     }
-    return archivers::runTool("pkzip", [&](const dos::FileSystem& fs,
-                                           archivers::Progress& progress) {
-        if (const auto* add = std::get_if<archivers::AddCommand>(&*command)) {
-            return archivers::addFile(fs, *add, progress);
-        }
-        return archivers::deleteMember(fs, std::get<archivers::DeleteCommand>(*command), progress);
-    });
+    return archivers::runTool(
+        "pkzip", archivers::Output::result,
+        [&](const dos::FileSystem& fs, archivers::Progress& progress) {
+            if (const auto* add = std::get_if<archivers::AddCommand>(&*command)) {
+                return archivers::addFile(fs, *add, progress);
+            }
+            return archivers::deleteMember(fs, std::get<archivers::DeleteCommand>(*command),
+                                           progress);
+        });
 }

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (!command) {
         return archivers::usageError(archivers::ukazUsage);
     }
-    return archivers::runTool("ukaz",
+    return archivers::runTool("ukaz", archivers::Output::listing,
                               [&](const dos::FileSystem& fs, archivers::Progress& progress) {
                                   return archivers::listMembers(fs, *command, progress);
                               });

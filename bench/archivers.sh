@@ -1,27 +1,37 @@
 #!/usr/bin/env bash
-# Times the archivers side by side with Info-ZIP on the operations MORAK runs, and measures
-# the peak memory of an add into a large archive.
+# Times the archivers side by side with Info-ZIP (zip 3.0, unzip 6.0) on the operations MORAK
+# runs, at three sizes of archive, and measures the peak memory of an add into a large one.
 #
 #   bench/archivers.sh [BIN_DIR]     (BIN_DIR holds pkzip, pkunzip, ukaz; default build/bin)
 #
-# hyperfine times the runs when it is installed (as root the script installs it); without it,
-# or with BENCH_TIMER=loop, a shell loop around `date +%s%N` does.
+#   SIZES="1k 20k 100M"   the fixtures to use (default all three):
+#                         1k    1,000 source-like members, about 0.7 MB
+#                         20k   20,000 source-like members, about 11 MB
+#                         100M  2,000 random members of 50 KB, about 100 MB
+#   RUNS=21               timed runs of each command, after 3 not timed
 #
-# Each ratio is our mean time over Info-ZIP's (target at most 1.0); the peak resident size of
-# "pkzip -a" into a 100 MB archive should stay under 20 MB.
+# zip does not sync, so an add or delete is compared with "durable zip": zip followed by
+# sync of the archive and its directory, which is what pkzip does. Each figure is the median
+# of the ratios ours / Info-ZIP over pairs of runs; the targets are at most 1.0 everywhere, except at most 2.0
+# for extracting one member of 20,000; the peak resident size of an add at 20,000 members at
+# most 12 MB. The exit status is 1 when a target is missed.
+#
+# Timing uses bash's own clock (EPOCHREALTIME, bash 5) around each run, ours and Info-ZIP's
+# in turn; the peak memory comes from /usr/bin/time.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bin="$(cd "${1:-$here/../build/bin}" && pwd)"
+sizes="${SIZES:-1k 20k 100M}"
+runs="${RUNS:-21}"
 for tool in pkzip pkunzip ukaz; do
     [[ -x "$bin/$tool" ]] || { echo "no $bin/$tool: build first" >&2; exit 1; }
 done
 for tool in zip unzip; do
     command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
 done
-use_hyperfine() { [[ "${BENCH_TIMER:-}" != loop ]] && command -v hyperfine >/dev/null; }
-if [[ "${BENCH_TIMER:-}" != loop ]] && ! command -v hyperfine >/dev/null && [[ $(id -u) -eq 0 ]]; then
-    apt-get install -y hyperfine >/dev/null 2>&1 || true
+if [[ ! -x /usr/bin/time && $(id -u) -eq 0 ]]; then
+    apt-get install -y time >/dev/null 2>&1 || true
 fi
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
 
@@ -30,74 +40,130 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 export MORAK_DRIVE_C="$work"
 
-# Fixtures: 1,000 small text members; a 10 KB file to add; 100 MB of incompressible members.
-mkdir members big out
-filler="$(printf '%0900d' 0)"
-for i in $(seq -w 1 1000); do
-    printf 'member %s of the catalogue\n%s\n' "$i" "$filler" >"members/FILE$i.TXT"
-done
-head -c 10240 /dev/urandom | base64 >NEW.TXT
-truncate -s 10240 NEW.TXT
-(cd members && zip -q -j ../ours.zip ./*.TXT)
-cp ours.zip theirs.zip
-for i in $(seq -w 1 20); do
-    head -c $((5 * 1024 * 1024)) /dev/urandom >"big/BLOB$i.BIN"
-done
-(cd big && zip -q -j ../large.zip ./*.BIN)
-
-runs=20
-ratios=()
-
-# Mean seconds of a command line run from $work, without a shell in between.
-mean_of_loop() {
-    local start end
-    "$@" >/dev/null 2>&1 || true
-    start=$(date +%s%N)
-    for ((n = 0; n < runs; n++)); do
-        "$@" >/dev/null 2>&1
-    done
-    end=$(date +%s%N)
-    awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.6f", ns / n / 1e9 }'
+# Source-like members: N files of about SIZE bytes of C, the same for the same seed.
+source_like() {
+    local dir=$1 count=$2 size=$3 seed=$4
+    mkdir -p "$dir"
+    awk -v N="$count" -v SIZE="$size" -v SEED="$seed" -v DIR="$dir" '
+    BEGIN {
+        srand(SEED)
+        split("int char long void static const unsigned struct return if else while for size_t", kw, " ")
+        split("count index buffer length name value result record group entry member file offset total first last next", id, " ")
+        for (f = 1; f <= N; f++) {
+            path = sprintf("%s/F%07d.C", DIR, f)
+            printf "/* part %d of the catalogue */\n#include <stdio.h>\n\n", f > path
+            for (bytes = 0; bytes < SIZE; bytes += length(line)) {
+                a = id[int(rand() * 18) + 1]; b = id[int(rand() * 18) + 1]; k = kw[int(rand() * 15) + 1]
+                line = sprintf("static %s %s_%d(%s %s) { return %s * %d + %d; }\n", k, a, int(rand() * 1000), k, b, b, int(rand() * 100), int(rand() * 10))
+                printf "%s", line > path
+            }
+            close(path)
+        }
+    }'
 }
 
-# Times ours against theirs, prints both means and the ratio.
+# The fixture archive of a size, and the member that extract and delete take.
+make_fixture() {
+    case $1 in
+        1k) source_like src 1000 1750 1 ;;
+        20k) source_like src 20000 1000 2 ;;
+        100M)
+            mkdir -p src
+            for i in $(seq -f %07g 1 2000); do head -c 51200 /dev/urandom >"src/R$i.BIN"; done ;;
+    esac
+    (cd src && ls | zip -q -j ../base.zip -@)
+    rm -rf src
+}
+member_of() { case $1 in 1k) echo F0000500.C ;; 20k) echo F0010000.C ;; 100M) echo R0001000.BIN ;; esac; }
+
+# The file an add stores: 10 KB of source.
+source_like new 1 10400 3
+head -c 10240 new/F0000001.C >NEW.C
+rm -rf new
+mkdir out
+
+# One run of a command line, given as a shell would split it, from $work without a shell in
+# between; prints its wall time in microseconds (bash's own clock, no process for it).
+time_once() {
+    local -a cmd
+    eval "cmd=($1)"
+    local start=${EPOCHREALTIME/./}
+    "${cmd[@]}" >/dev/null 2>&1 || true
+    local end=${EPOCHREALTIME/./}
+    echo $((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+failed=0
+
+# compare LABEL LIMIT OURS THEIRS [PREPARE_OURS PREPARE_THEIRS]: the two in turn, ours then
+# theirs, 3 pairs not counted and RUNS counted, each side's PREPARE (a shell command, not
+# timed) before each of its runs; prints both medians and the median of the pairs' ratios, so
+# that a machine whose speed drifts still compares like with like.
 compare() {
-    local label="$1" ours="$2" theirs="$3" ours_s theirs_s
-    if use_hyperfine; then
-        hyperfine -N --warmup 3 --runs "$runs" --style none --export-csv "$work/t.csv" \
-            "$ours" "$theirs" >/dev/null
-        ours_s=$(awk -F, 'NR == 2 { print $2 }' "$work/t.csv")
-        theirs_s=$(awk -F, 'NR == 3 { print $2 }' "$work/t.csv")
-    else
-        read -r -a ours_cmd <<<"$ours"
-        read -r -a theirs_cmd <<<"$theirs"
-        ours_s=$(mean_of_loop "${ours_cmd[@]}")
-        theirs_s=$(mean_of_loop "${theirs_cmd[@]}")
-    fi
-    local ratio
-    ratio=$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { printf "%.2f", a / b }')
-    ratios+=("$ratio")
-    printf '%-34s ours %8.2f ms   Info-ZIP %8.2f ms   ratio %s\n' "$label" \
-        "$(awk -v s="$ours_s" 'BEGIN { print s * 1000 }')" \
-        "$(awk -v s="$theirs_s" 'BEGIN { print s * 1000 }')" "$ratio"
+    local label=$1 limit=$2 ours=$3 theirs=$4 prepare_ours=${5:-} prepare_theirs=${6:-}
+    local ours_times=() theirs_times=() ratios=()
+    for ((n = 0; n < runs + 3; n++)); do
+        [[ -n "$prepare_ours" ]] && sh -c "$prepare_ours"
+        local a b
+        a=$(time_once "$ours")
+        [[ -n "$prepare_theirs" ]] && sh -c "$prepare_theirs"
+        b=$(time_once "$theirs")
+        if ((n >= 3)); then
+            ours_times+=("$a")
+            theirs_times+=("$b")
+            ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
+        fi
+    done
+    local ours_us theirs_us ratio
+    ours_us=$(printf '%s\n' "${ours_times[@]}" | median)
+    theirs_us=$(printf '%s\n' "${theirs_times[@]}" | median)
+    ratio=$(printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }')
+    awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && failed=1
+    printf '%-28s ours %8.2f ms   Info-ZIP %8.2f ms   ratio %s (target <= %s)\n' "$label" \
+        "$(awk -v u="$ours_us" 'BEGIN { print u / 1000 }')" \
+        "$(awk -v u="$theirs_us" 'BEGIN { print u / 1000 }')" "$ratio" "$limit"
 }
 
-echo "timer: $(use_hyperfine && echo hyperfine || echo "shell loop"), $runs runs each"
-compare "add 10 KB into 1,000 members" "$bin/pkzip -a OURS $work/NEW.TXT" \
-    "zip -q -j theirs.zip $work/NEW.TXT"
-compare "list 1,000 members" "$bin/ukaz OURS" "unzip -Z1 theirs.zip"
-compare "extract one member" "$bin/pkunzip -e -o OURS FILE0500.TXT $work/out" \
-    "unzip -q -o -j theirs.zip FILE0500.TXT -d $work/out"
-
-peak_kb=$(/usr/bin/time -v "$bin/pkzip" -a LARGE "$work/NEW.TXT" 2>&1 >/dev/null |
-    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-printf '%-34s %d KB (%.1f MB, target under 20 MB)\n' "peak RSS of add into 100 MB" \
-    "$peak_kb" "$(awk -v k="$peak_kb" 'BEGIN { print k / 1024 }')"
-
-status=0
-for ratio in "${ratios[@]}"; do
-    awk -v r="$ratio" 'BEGIN { exit !(r > 1.0) }' && status=1
+echo "timer: $runs runs of each, in turn with Info-ZIP's; medians, and the median of the pairs' ratios"
+for size in $sizes; do
+    rm -f base.zip
+    make_fixture "$size"
+    member=$(member_of "$size")
+    cp base.zip ours.zip
+    cp base.zip theirs.zip
+    sync
+    extract_limit=1.0
+    [[ $size == 20k ]] && extract_limit=2.0
+    echo "$size: $(unzip -Z1 base.zip | wc -l) members, $(du -h base.zip | cut -f1)"
+    compare "add 10 KB ($size)" 1.0 \
+        "sh -c 'exec $bin/pkzip -a ours.zip NEW.C'" \
+        "sh -c 'zip -q -j theirs.zip NEW.C && sync theirs.zip .'"
+    compare "delete one member ($size)" 1.0 \
+        "sh -c 'exec $bin/pkzip -d ours.zip $member'" \
+        "sh -c 'zip -q -d theirs.zip $member && sync theirs.zip .'" \
+        "cp base.zip ours.zip && sync ours.zip" "cp base.zip theirs.zip && sync theirs.zip"
+    cp base.zip ours.zip
+    cp base.zip theirs.zip
+    compare "extract one member ($size)" "$extract_limit" \
+        "$bin/pkunzip -e -o ours.zip $member out/" \
+        "unzip -q -o -j theirs.zip $member -d out"
+    compare "list ($size)" 1.0 \
+        "sh -c 'exec $bin/ukaz ours.zip >list.ours'" \
+        "sh -c 'exec unzip -Z1 theirs.zip >list.theirs'"
+    if [[ $size == 20k ]]; then
+        cp base.zip ours.zip
+        cp base.zip theirs.zip
+        peak_kb=$(/usr/bin/time -f %M "$bin/pkzip" -a ours.zip NEW.C 2>&1 >/dev/null | tail -1)
+        zip_kb=$(/usr/bin/time -f %M zip -q -j theirs.zip NEW.C 2>&1 >/dev/null | tail -1)
+        # Maximum resident size in KB, as /usr/bin/time gives it; "MB" here is 1,000 of those.
+        ((peak_kb <= 12000)) || failed=1
+        printf '%-28s ours %.2f MB   zip %.2f MB   (target <= 12 MB)\n' "peak memory of add ($size)" \
+            "$(awk -v k="$peak_kb" 'BEGIN { print k / 1000 }')" \
+            "$(awk -v k="$zip_kb" 'BEGIN { print k / 1000 }')"
+    fi
 done
-((peak_kb < 20 * 1024)) || status=1
-((status == 0)) && echo "all targets met" || echo "a target was missed"
-exit "$status"
+
+((failed == 0)) && echo "all targets met" || echo "a target was missed"
+exit "$failed"

@@ -1,11 +1,13 @@
 #include "catalog/AddFile.h"
 
+#include <optional>
 #include <string>
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/ArchiverFailure.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/HeaderScreen.h"
 #include "catalog/RecordFile.h"
@@ -58,24 +60,37 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
     return header;
 }
 
+void ReportDuplicate(ui::Application& app, std::string_view name) {
+    ui::ReportFailure(app, "File " + ShownName(name) + " already in MORAK.", "Warning");
+}
+
+enum class Stored { yes, duplicate, archiverFailed };
+
 // Record and counter first, then PKZIP: a full disk that stops the record stops the add before
 // the archive is touched. A failed PKZIP turns the new record into the deleted form, in place,
 // which needs no room on the disk and keeps record count and counter equal; the slot stays
-// deleted for good, as a removed entry's does.
-void Store(ui::Application& app, const dos::FileSystem& fs, const GroupFiles& group,
-           const CatalogueRecord& record, std::string_view path) {
-    const int k = AppendRecord(fs, group, record);
-    shell::ShowAddingBox(app.console());
-    const std::string name = ShownName(record.fitted().fileName);
-    if (RunAdd(fs, group.baseName, path) != 0) {
-        TakeBackAndReport(
-            app, [&] { RewriteRecord(fs, group, k, MakeDeleted(record)); },
-            "Cannot add file " + name + " to MORAK.");
-        return;
+// deleted for good, as a removed entry's does. The group stays locked from a second duplicate
+// check to the end of PKZIP: another MORAK may have filed the same name while the user was
+// asked, and its file must never be replaced by this one. No box waits while it is locked.
+[[nodiscard]] Stored Store(ui::Application& app, const dos::FileSystem& fs, const GroupFiles& group,
+                           const CatalogueRecord& record, std::string_view path) {
+    std::optional<std::string> takeBackFailure;
+    {
+        const GroupLock lock(fs, group);
+        if (RunDuplicateCheck(fs, group.baseName, record.fileName)) {
+            return Stored::duplicate;
+        }
+        const int k = AppendRecord(fs, group, record, lock);
+        shell::ShowAddingBox(app.console());
+        if (RunAdd(fs, group.baseName, path) == 0) {
+            return Stored::yes;
+        }
+        takeBackFailure = TakeBack([&] { RewriteRecord(fs, group, k, MakeDeleted(record), lock); });
     }
-    if (Asked(app, "Delete original file " + name + " ?")) {
-        fs.remove(path);
-    }
+    ReportArchiverFailure(app,
+                          "Cannot add file " + ShownName(record.fitted().fileName) + " to MORAK.",
+                          takeBackFailure);
+    return Stored::archiverFailed;
 }
 
 }  // namespace
@@ -92,7 +107,7 @@ void AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view p
     const CatalogueRecord record = TypedHeader(app.console(), name);
     try {
         if (RunDuplicateCheck(fs, group.baseName, name)) {
-            ui::ReportFailure(app, "File " + ShownName(name) + " already in MORAK.", "Warning");
+            ReportDuplicate(app, name);
             return ReloadFilesWindow(app);
         }
     } catch (const dos::DosError& e) {
@@ -101,7 +116,19 @@ void AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view p
     }
     if (Asked(app, "Write the header and add the file to MORAK?")) {
         try {
-            Store(app, fs, group, record, path);
+            switch (Store(app, fs, group, record, path)) {
+                case Stored::yes:
+                    if (Asked(app, "Delete original file " + ShownName(record.fitted().fileName) +
+                                       " ?")) {
+                        fs.remove(path);
+                    }
+                    break;
+                case Stored::duplicate:
+                    ReportDuplicate(app, name);
+                    break;
+                case Stored::archiverFailed:
+                    break;
+            }
         } catch (const dos::DosError& e) {
             return Fail(app, e, TitleOf(e));
         }

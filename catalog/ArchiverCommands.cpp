@@ -7,6 +7,7 @@
 #include "ui/dos/CommandShell.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
+#include "ui/dos/FileLock.h"
 
 namespace catalog {
 
@@ -26,12 +27,34 @@ constexpr std::string_view kListDeleted = "LIST.LST";
     return line;
 }
 
-[[nodiscard]] int Run(const dos::FileSystem& fs, std::string_view line) {
+[[nodiscard]] int Run(const dos::FileSystem& fs, const dos::CommandLine& command) {
     try {
-        return dos::runCommand(fs, line);
+        return dos::runCommand(fs, command);
     } catch (const dos::DosError&) {
         return kNotRun;
     }
+}
+
+[[nodiscard]] int Run(const dos::FileSystem& fs, std::string_view line) {
+    try {
+        return Run(fs, dos::parseCommandLine(line));
+    } catch (const dos::DosError&) {
+        return kNotRun;
+    }
+}
+
+// The words of a command line whose last argument is a host path: a directory may hold blanks
+// ("My Files"), which the shell would split, so the path stays one argument. A DOS path never
+// held a blank, and any other path gives the words the shell would give.
+[[nodiscard]] dos::CommandLine WithWholePath(std::string_view line, std::string_view path) {
+    dos::CommandLine command = dos::parseCommandLine(line);
+    const dos::CommandLine pathWords = dos::parseCommandLine(path);
+    const std::size_t words = pathWords.program.empty() ? 0 : pathWords.arguments.size() + 1;
+    if (words > 1 && words <= command.arguments.size()) {
+        command.arguments.resize(command.arguments.size() - words + 1);
+        command.arguments.back() = std::string(path);
+    }
+    return command;
 }
 
 void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
@@ -44,11 +67,33 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
     }
 }
 
-[[nodiscard]] int RunAndDelete(const dos::FileSystem& fs, std::string_view line,
+// The list files have fixed names in the current directory: two MORAKs on one catalogue take
+// turns with them, from the run to the list's deletion, or one would read the other's output.
+[[nodiscard]] dos::DirectoryLock ListFilesLock(const dos::FileSystem& fs) {
+    return dos::DirectoryLock(fs, ".");
+}
+
+template <typename Command>
+[[nodiscard]] int RunAndDelete(const dos::FileSystem& fs, const Command& command,
                                std::string_view listFile) {
-    const int status = Run(fs, line);
+    const dos::DirectoryLock lock = ListFilesLock(fs);
+    const int status = Run(fs, command);
     DeleteListFile(fs, listFile);
     return status;
+}
+
+// A line the shell cannot read (a path with ">" in it) is a run that could not start.
+[[nodiscard]] int RunWithWholePath(const dos::FileSystem& fs, std::string_view line,
+                                   std::string_view path, std::string_view listFile) {
+    dos::CommandLine command;
+    try {
+        command = WithWholePath(line, path);
+    } catch (const dos::DosError&) {
+        const dos::DirectoryLock lock = ListFilesLock(fs);
+        DeleteListFile(fs, listFile);
+        return kNotRun;
+    }
+    return RunAndDelete(fs, command, listFile);
 }
 
 [[nodiscard]] bool ListingNames(const dos::FileSystem& fs, std::string_view name) {
@@ -117,7 +162,7 @@ std::string DuplicateCheckCommand(std::string_view base) {
 }
 
 int RunAdd(const dos::FileSystem& fs, std::string_view base, std::string_view path) {
-    return RunAndDelete(fs, AddCommand(base, path), kTempList);
+    return RunWithWholePath(fs, AddCommand(base, path), path, kTempList);
 }
 
 int RunRemove(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
@@ -126,7 +171,7 @@ int RunRemove(const dos::FileSystem& fs, std::string_view base, std::string_view
 
 int RunExtract(const dos::FileSystem& fs, std::string_view base, std::string_view member,
                std::string_view dir) {
-    return RunAndDelete(fs, ExtractCommand(base, member, dir), kListDeleted);
+    return RunWithWholePath(fs, ExtractCommand(base, member, dir), dir, kListDeleted);
 }
 
 int RunView(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
@@ -134,6 +179,7 @@ int RunView(const dos::FileSystem& fs, std::string_view base, std::string_view m
 }
 
 bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
+    const dos::DirectoryLock lock = ListFilesLock(fs);
     const int status = Run(fs, DuplicateCheckCommand(base));
     // What a failed run wrote is its reason, not a listing of members: an archive that could
     // not be listed must never pass for one without the file.

@@ -44,6 +44,11 @@ void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long 
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group,
                  const CatalogueRecord& record) {
     const GroupLock lock(fs, group);
+    return AppendRecord(fs, group, record, lock);
+}
+
+int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record,
+                 const GroupLock&) {
     RecordFile records(fs, group.recordFile);
     // Read for its failures alone: the record count, not the counter, says where the record goes.
     static_cast<void>(ReadCounter(fs, group.counterFile));

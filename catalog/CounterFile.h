@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "catalog/CatalogueRecord.h"
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "ui/dos/FileSystem.h"
 
@@ -27,5 +28,8 @@ void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long 
 // right by the write. When the counter cannot be written (a full disk), the record is taken
 // back, so record file and counter still agree; the failure is thrown.
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record);
+// The same while the caller holds the group's lock already.
+int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record,
+                 const GroupLock& held);
 
 }  // namespace catalog

@@ -26,6 +26,11 @@ std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs, cons
 void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
                    const CatalogueRecord& record) {
     const GroupLock lock(fs, group);
+    RewriteRecord(fs, group, n, record, lock);
+}
+
+void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
+                   const CatalogueRecord& record, const GroupLock&) {
     RecordFile records(fs, group.recordFile);
     if (n < 1 || n > records.RecordCount()) {
         throw dos::DosError(dos::ErrorCode::BadRecordNumber);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalog/CatalogueRecord.h"
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "ui/dos/FileSystem.h"
 
@@ -23,5 +24,8 @@ namespace catalog {
 // operation takes back its own record when the archiver failed.
 void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
                    const CatalogueRecord& record);
+// The same while the caller holds the group's lock already.
+void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
+                   const CatalogueRecord& record, const GroupLock& held);
 
 }  // namespace catalog

@@ -9,6 +9,7 @@
 #include "catalog/RemoveFile.h"
 #include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
+#include "files/ViewEntryFlow.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -101,7 +102,7 @@ void FilesWindow::List1_KeyPress(int& keyAscii) {
 }
 
 void FilesWindow::List1_DblClick() {
-    // Viewing an entry comes with the entry view.
+    ViewEntryFlow(app(), fs_);
 }
 
 void FilesWindow::Cmdpridat_Click() {

@@ -1,5 +1,6 @@
 #include "shell/MainWindow.h"
 
+#include <exception>
 #include <new>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
 #include "ui/dosforms/ReportFailure.h"
+#include "viewer/ViewTextFile.h"
 
 namespace shell {
 
@@ -135,8 +137,13 @@ void MainWindow::Quit() {
 }
 
 void MainWindow::Cmdnapoveda_Click() {
-    hide();
-    // The help viewer comes with the text viewer; until then Help only reloads the window.
+    try {
+        hide();
+        viewer::ViewTextFile(app(), fs_, "HELP.TXT");
+    } catch (const std::exception& e) {
+        ui::ReportFailure(app(), e, "MORAK");
+    }
+    // Closed and shown again: the load sequence runs anew.
     unload();
     show();
 }

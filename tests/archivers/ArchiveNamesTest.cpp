@@ -77,11 +77,33 @@ TEST(ArchiveNames, EscapingKeepsControlSequencesFromTheTerminal) {
         {"\x9b"
          "31m",
          "\\x9B31m"},
-        {"caf\xc3\xa9", "caf\\xC3\\xA9"},
         {std::string("nul\0", 4), "nul\\x00"},
+        // Well-formed UTF-8 prints as its characters.
+        {"gr\xc3\xb6\xc3\x9f"
+         "e.c",
+         "gr\xc3\xb6\xc3\x9f"
+         "e.c"},
+        {"\xe2\x82\xac \xf0\x9f\x98\x80", "\xe2\x82\xac \xf0\x9f\x98\x80"},
+        // C1 controls stay escaped even when well formed (U+009B is CSI).
+        {"\xc2\x9b"
+         "31m",
+         "\\xC2\\x9B31m"},
+        {"\xc2\x85", "\\xC2\\x85"},
+        {"\xc2\xa0", "\xc2\xa0"},
+        // Bytes of no well-formed sequence: a lone lead or continuation, a cut sequence, an
+        // overlong form, a surrogate, a code point past U+10FFFF.
+        {"caf\xc3", "caf\\xC3"},
+        {"\xc3(", "\\xC3("},
+        {"\xa9", "\\xA9"},
+        {"\xe2\x82", "\\xE2\\x82"},
+        {"\xc0\xaf", "\\xC0\\xAF"},
+        {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        {"\xff", "\\xFF"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(escaped(c.input), c.expected) << c.expected;
+        EXPECT_EQ(escaped(c.input), c.expected) << escaped(c.expected);
     }
 }
 

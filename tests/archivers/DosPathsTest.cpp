@@ -34,7 +34,8 @@ TEST_F(DosPathsTest, AddFindsTheFileAndTheArchiveWithoutRegardToCase) {
 TEST_F(DosPathsTest, ArchivesOnOtherDrivesAndInTheCurrentDirectory) {
     fs::create_directories(box.d() / "arch" / "sub");
     writeArchive(box.d() / "arch" / "HRY.ZIP", {{"GAME.C", "x"}});
-    RunOptions inSub{.cwd = box.d() / "arch" / "sub", .fileSizeLimit = std::nullopt};
+    RunOptions inSub;
+    inSub.cwd = box.d() / "arch" / "sub";
     EXPECT_EQ(box.run(ukaz(), {"D:\\ARCH\\HRY"}).out, "GAME.C\n");
     EXPECT_EQ(box.run(ukaz(), {"..\\hry"}, inSub).out, "GAME.C\n");
     EXPECT_EQ(box.run(ukaz(), {(box.d() / "arch" / "HRY.ZIP").string()}).out, "GAME.C\n");

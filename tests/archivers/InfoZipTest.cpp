@@ -76,33 +76,59 @@ TEST_F(InfoZipTest, UnzipReadsWhatPkzipWrites) {
     expectUnzipReads(expected);
 }
 
-TEST_F(InfoZipTest, OurToolsReadWhatZipWrites) {
-    std::vector<std::string> args{"-q", "-j", archive()};
+TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevel) {
     for (const auto& sample : samples()) {
-        args.push_back(inputPath(sample.name));
+        ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath(sample.name)}).status, 0);
     }
-    ASSERT_EQ(box.run(zipProgram, args).status, 0);
+    // zipinfo's "defN" is normal deflation (level 6); libzip's default would show "defX".
+    const auto info = box.run(unzipProgram, {"-Z", archive()});
+    for (const std::string name : {"GAME.C", "notes.txt"}) {
+        const auto line = info.out.find(name);
+        ASSERT_NE(line, std::string::npos) << info.out;
+        EXPECT_NE(info.out.rfind("defN", line), std::string::npos) << info.out;
+        EXPECT_GT(info.out.rfind("defN", line), info.out.rfind('\n', line)) << info.out;
+    }
+}
 
-    const auto listing = box.run(ukaz(), {"HRY"});
-    EXPECT_EQ(listing.status, 0) << listing.err;
-    EXPECT_EQ(listing.out, "GAME.C\nnotes.txt\nNoise.Bin\nEMPTY\n");
+// zip's own archives, and the same forced into the ZIP64 form.
+const std::vector<std::string> zipForms[] = {{"-q", "-j"}, {"-q", "-j", "-fz"}};
 
-    fs::create_directory(box.d() / "out");
-    for (const auto& sample : samples()) {
-        const auto run = box.run(pkunzip(), {"-e", "HRY", sample.name, "D:\\OUT\\"});
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_TRUE(readFile(box.d() / "out" / sample.name) == sample.data) << sample.name;
+TEST_F(InfoZipTest, OurToolsReadWhatZipWrites) {
+    for (const auto& form : zipForms) {
+        fs::remove(archive());
+        auto args = form;
+        args.push_back(archive());
+        for (const auto& sample : samples()) {
+            args.push_back(inputPath(sample.name));
+        }
+        ASSERT_EQ(box.run(zipProgram, args).status, 0);
+
+        const auto listing = box.run(ukaz(), {"HRY"});
+        EXPECT_EQ(listing.status, 0) << listing.err;
+        EXPECT_EQ(listing.out, "GAME.C\nnotes.txt\nNoise.Bin\nEMPTY\n");
+
+        fs::remove_all(box.d() / "out");
+        fs::create_directory(box.d() / "out");
+        for (const auto& sample : samples()) {
+            const auto run = box.run(pkunzip(), {"-e", "HRY", sample.name, "D:\\OUT\\"});
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(readFile(box.d() / "out" / sample.name) == sample.data) << sample.name;
+        }
     }
 }
 
 TEST_F(InfoZipTest, PkzipUpdatesAnArchiveThatZipWrote) {
-    ASSERT_EQ(
-        box.run(zipProgram, {"-q", "-j", archive(), inputPath("notes.txt"), inputPath("Noise.Bin")})
-            .status,
-        0);
-    ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("GAME.C")}).status, 0);
-    const auto all = samples();
-    expectUnzipReads({all[0], all[1], all[2]});
+    for (const auto& form : zipForms) {
+        fs::remove(archive());
+        auto args = form;
+        args.insert(args.end(), {archive(), inputPath("notes.txt"), inputPath("Noise.Bin")});
+        ASSERT_EQ(box.run(zipProgram, args).status, 0);
+        ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("GAME.C")}).status, 0);
+        const auto all = samples();
+        expectUnzipReads({all[0], all[1], all[2]});
+        ASSERT_EQ(box.run(pkzip(), {"-d", "HRY", "notes.txt"}).status, 0);
+        expectUnzipReads({all[0], all[2]});
+    }
 }
 
 }  // namespace

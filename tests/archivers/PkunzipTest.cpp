@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/archivers/Sandbox.h"
@@ -21,6 +26,14 @@ using Names = std::vector<std::string>;
     return mask;
 }
 
+// Extraction into a new file without a name, and where the file system cannot make one,
+// into a hidden temporary.
+[[nodiscard]] std::vector<RunOptions> fileSystems() {
+    RunOptions withoutUnnamedFiles;
+    withoutUnnamedFiles.environment = {"LD_PRELOAD=" + faultShim(), "ARCHIVERS_FAULT=no-tmpfile"};
+    return {RunOptions{}, withoutUnnamedFiles};
+}
+
 class PkunzipTest : public ::testing::Test {
 protected:
     PkunzipTest() { fs::create_directory(dest()); }
@@ -28,13 +41,14 @@ protected:
     [[nodiscard]] fs::path archive() const { return box.c() / "HRY.ZIP"; }
     [[nodiscard]] fs::path dest() const { return box.d() / "out"; }
 
-    [[nodiscard]] ToolRun extract(const std::string& member, bool overwrite = false) const {
+    [[nodiscard]] ToolRun extract(const std::string& member, bool overwrite = false,
+                                  const RunOptions& options = {}) const {
         std::vector<std::string> args{"-e"};
         if (overwrite) {
             args.emplace_back("-o");
         }
         args.insert(args.end(), {"HRY", member, dest().string()});
-        return box.run(pkunzip(), args);
+        return box.run(pkunzip(), args, options);
     }
 
     Sandbox box;
@@ -42,9 +56,12 @@ protected:
 
 TEST_F(PkunzipTest, ExtractsTheMemberUnderItsBareName) {
     writeArchive(archive(), {{"src/Game.c", "int main() {}\n"}, {"other", "2"}});
-    expectSuccess(extract("SRC/GAME.C"));
-    EXPECT_EQ(entries(dest()), Names{"Game.c"});
-    EXPECT_EQ(readFile(dest() / "Game.c"), "int main() {}\n");
+    for (const auto& options : fileSystems()) {
+        expectSuccess(extract("SRC/GAME.C", false, options));
+        EXPECT_EQ(entries(dest()), Names{"Game.c"});
+        EXPECT_EQ(readFile(dest() / "Game.c"), "int main() {}\n");
+        fs::remove(dest() / "Game.c");
+    }
 }
 
 TEST_F(PkunzipTest, TheCurrentDirectoryIsTheDefault) {
@@ -83,39 +100,43 @@ const Existing existingEntries[] = {
 TEST_F(PkunzipTest, WithoutOverwriteAnExistingFileIsLeftAlone) {
     writeArchive(archive(), {{"game.c", "archived"}});
     const auto victim = box.root() / "victim";
-    for (const auto& existing : existingEntries) {
-        writeFile(victim, "victim");
-        existing.make(dest(), victim);
-        const auto listing = entries(dest());
-        const auto run = extract("GAME.C");
-        expectFailure(run);
-        EXPECT_NE(run.err.find("File already exists"), std::string::npos) << run.err;
-        EXPECT_EQ(entries(dest()), listing) << existing.what;
-        EXPECT_EQ(readFile(victim), "victim") << existing.what;
-        EXPECT_FALSE(fs::exists(victim.string() + ".new")) << existing.what;
-        if (!fs::is_symlink(dest() / listing.front())) {
-            EXPECT_EQ(readFile(dest() / listing.front()), "mine") << existing.what;
+    for (const auto& options : fileSystems()) {
+        for (const auto& existing : existingEntries) {
+            writeFile(victim, "victim");
+            existing.make(dest(), victim);
+            const auto listing = entries(dest());
+            const auto run = extract("GAME.C", false, options);
+            expectFailure(run);
+            EXPECT_NE(run.err.find("File already exists"), std::string::npos) << run.err;
+            EXPECT_EQ(entries(dest()), listing) << existing.what;
+            EXPECT_EQ(readFile(victim), "victim") << existing.what;
+            EXPECT_FALSE(fs::exists(victim.string() + ".new")) << existing.what;
+            if (!fs::is_symlink(dest() / listing.front())) {
+                EXPECT_EQ(readFile(dest() / listing.front()), "mine") << existing.what;
+            }
+            fs::remove(dest() / listing.front());
         }
-        fs::remove(dest() / listing.front());
     }
 }
 
 TEST_F(PkunzipTest, OverwriteReplacesTheFileItselfNeverWhatALinkPointsTo) {
     writeArchive(archive(), {{"game.c", "archived"}});
     const auto victim = box.root() / "victim";
-    for (const auto& existing : existingEntries) {
-        writeFile(victim, "victim");
-        existing.make(dest(), victim);
-        const auto listing = entries(dest());
-        expectSuccess(extract("GAME.C", true));
-        // An entry that differs only in case is the same file and keeps its spelling.
-        EXPECT_EQ(entries(dest()), listing) << existing.what;
-        const auto file = dest() / listing.front();
-        EXPECT_FALSE(fs::is_symlink(file)) << existing.what;
-        EXPECT_EQ(readFile(file), "archived") << existing.what;
-        EXPECT_EQ(readFile(victim), "victim") << existing.what;
-        EXPECT_FALSE(fs::exists(victim.string() + ".new")) << existing.what;
-        fs::remove(file);
+    for (const auto& options : fileSystems()) {
+        for (const auto& existing : existingEntries) {
+            writeFile(victim, "victim");
+            existing.make(dest(), victim);
+            const auto listing = entries(dest());
+            expectSuccess(extract("GAME.C", true, options));
+            // An entry that differs only in case is the same file and keeps its spelling.
+            EXPECT_EQ(entries(dest()), listing) << existing.what;
+            const auto file = dest() / listing.front();
+            EXPECT_FALSE(fs::is_symlink(file)) << existing.what;
+            EXPECT_EQ(readFile(file), "archived") << existing.what;
+            EXPECT_EQ(readFile(victim), "victim") << existing.what;
+            EXPECT_FALSE(fs::exists(victim.string() + ".new")) << existing.what;
+            fs::remove(file);
+        }
     }
 }
 
@@ -162,6 +183,91 @@ TEST_F(PkunzipTest, AMissingMemberOrArchiveIsAFailure) {
     expectFailure(extract("GAME.C"));
     expectFailure(box.run(pkunzip(), {"-e", "HRY", "other", (box.d() / "none").string()}));
     EXPECT_EQ(entries(dest()), Names{});
+}
+
+TEST_F(PkunzipTest, AnExactNameIsPreferredToOneThatDiffersInCase) {
+    writeArchive(archive(), {{"game.c", "lower"}, {"GAME.C", "upper"}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"GAME.C", "upper"}, {"game.c", "lower"}, {"Game.C", "lower"},  // no exact match: the first
+    };
+    for (const auto& [asked, data] : cases) {
+        expectSuccess(extract(asked, true));
+        const auto names = entries(dest());
+        ASSERT_EQ(names.size(), 1u) << asked;
+        EXPECT_EQ(readFile(dest() / names.front()), data) << asked;
+        fs::remove(dest() / names.front());
+    }
+}
+
+TEST_F(PkunzipTest, MembersItCannotReadAreRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint16_t> method;
+        bool encrypted;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"encrypted", std::nullopt, true, "is encrypted"},
+        {"LZMA, as Python's zipfile writes it", 14, false, "stored with LZMA compression"},
+        {"bzip2", 12, false, "stored with bzip2 compression"},
+        {"an unknown method", 77, false, "stored with compression method 77"},
+    };
+    for (const auto& c : cases) {
+        Member member("GAME.C", "int main() {}\n", true);
+        if (c.encrypted) {
+            member.password = "secret";
+        }
+        writeArchive(archive(), {member, {"other", "2"}});
+        if (c.method) {
+            setMethod(archive(), "GAME.C", *c.method);
+        }
+        const auto run = extract("GAME.C");
+        expectFailure(run);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(entries(dest()), Names{}) << c.what;
+        // The archive still lists it and takes updates around it.
+        EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nother\n") << c.what;
+    }
+}
+
+// Where pkunzip has a file open in dir, as /proc shows it (an unnamed file reads as deleted).
+[[nodiscard]] bool writingInto(pid_t pid, const fs::path& dir) {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        if (fs::read_symlink(fd.path(), ec).string().starts_with(dir.string() + "/")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(PkunzipTest, AnInterruptedExtractionLeavesNothingInTheDestination) {
+    writeArchive(archive(), {{"big.bin", noise(4 << 20), true}});
+    struct Case {
+        const char* faults;
+        int signal;
+    };
+    // Killed outright, only a file without a name leaves nothing behind.
+    const Case cases[] = {{"slow-write", SIGINT},
+                          {"slow-write", SIGTERM},
+                          {"slow-write", SIGHUP},
+                          {"slow-write", SIGKILL},
+                          {"slow-write,no-tmpfile", SIGINT},
+                          {"slow-write,no-tmpfile", SIGTERM},
+                          {"slow-write,no-tmpfile", SIGHUP}};
+    for (const auto [faults, signal] : cases) {
+        RunOptions slow;
+        slow.environment = {"LD_PRELOAD=" + faultShim(), std::string("ARCHIVERS_FAULT=") + faults};
+        const auto started =
+            box.start(pkunzip(), {"-e", "-o", "HRY", "big.bin", dest().string()}, slow);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!writingInto(started.pid, dest()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::kill(started.pid, signal);
+        EXPECT_EQ(Sandbox::wait(started).status, 128 + signal) << faults;
+        EXPECT_EQ(entries(dest()), Names{}) << faults << ", signal " << signal;
+    }
 }
 
 }  // namespace

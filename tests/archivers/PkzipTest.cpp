@@ -53,10 +53,22 @@ TEST_F(PkzipTest, AddReplacesAMemberOfTheSameNameKeepingItsSpelling) {
 }
 
 TEST_F(PkzipTest, AddLeavesOneMemberWhereNamesDifferedOnlyInCase) {
-    writeArchive(archive(), {{"a.txt", "1"}, {"B", "2"}, {"A.TXT", "3"}});
-    expectSuccess(add(input("in", "A.txt", "4")));
-    EXPECT_EQ(memberNames(archive()), (Names{"a.txt", "B"}));
-    EXPECT_EQ(memberData(archive(), "a.txt"), "4");
+    struct Case {
+        std::string added;
+        std::string replaced;  // keeps its place and spelling
+        Names left;
+    };
+    const Case cases[] = {
+        {"A.txt", "a.txt", {"a.txt", "B"}},  // no exact match: the first
+        {"A.TXT", "A.TXT", {"B", "A.TXT"}},  // the exact match
+        {"a.txt", "a.txt", {"a.txt", "B"}},
+    };
+    for (const auto& c : cases) {
+        writeArchive(archive(), {{"a.txt", "1"}, {"B", "2"}, {"A.TXT", "3"}});
+        expectSuccess(add(input(c.added, c.added, "4")));
+        EXPECT_EQ(memberNames(archive()), c.left) << c.added;
+        EXPECT_EQ(memberData(archive(), c.replaced), "4") << c.added;
+    }
 }
 
 TEST_F(PkzipTest, AddTakesAZeroByteArchiveForANewOne) {
@@ -127,7 +139,9 @@ TEST_F(PkzipTest, AnInterruptedUpdateLeavesTheOldArchiveByteForByte) {
     const auto listing = entries(box.c());
     const auto path = input("in", "SECOND", noise(100000, 2));
     // The new archive cannot grow past 150 KB: its write fails half way.
-    const auto run = add(path, RunOptions{.cwd = std::nullopt, .fileSizeLimit = 150000});
+    RunOptions limited;
+    limited.fileSizeLimit = 150000;
+    const auto run = add(path, limited);
     expectFailure(run);
     EXPECT_EQ(readFile(archive()), before);
     EXPECT_EQ(entries(box.c()), listing) << "no temporary file left behind";
@@ -145,6 +159,19 @@ TEST_F(PkzipTest, AReadOnlyDirectoryLeavesTheOldArchive) {
     expectFailure(remove("first"));
     ::chmod(box.c().c_str(), 0755);
     EXPECT_EQ(readFile(archive()), before);
+}
+
+TEST_F(PkzipTest, AMemberWithDamagedDataIsCopiedAsItIs) {
+    // As zip does: the headers are checked before an update, the members' data is not read.
+    const auto data = noise(5000);
+    writeArchive(archive(), {{"damaged.bin", data, true}, {"other", "2"}});
+    const auto at = offsetOf(archive(), data);
+    flipByte(archive(), at + 100);
+    const auto damaged = readFile(archive()).substr(at, data.size());
+    expectSuccess(add(input("in", "NEW.C", "3")));
+    EXPECT_EQ(memberNames(archive()), (Names{"damaged.bin", "other", "NEW.C"}));
+    EXPECT_NE(readFile(archive()).find(damaged), std::string::npos);
+    EXPECT_EQ(memberData(archive(), "damaged.bin"), std::nullopt);
 }
 
 TEST_F(PkzipTest, ADamagedArchiveIsNeverUpdated) {

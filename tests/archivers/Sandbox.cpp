@@ -42,7 +42,7 @@ namespace {
 }
 
 [[nodiscard]] int openCapture(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw std::runtime_error("cannot create " + path.string());
     }
@@ -92,25 +92,40 @@ Sandbox::~Sandbox() {
 
 ToolRun Sandbox::run(const std::string& program, const std::vector<std::string>& args,
                      const RunOptions& options) const {
+    return wait(start(program, args, options));
+}
+
+StartedTool Sandbox::start(const std::string& program, const std::vector<std::string>& args,
+                           const RunOptions& options) const {
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = childEnvironment(*this);
+    envStrings.insert(envStrings.end(), options.environment.begin(), options.environment.end());
     auto argv = pointers(argvStrings);
     auto envp = pointers(envStrings);
-    const int out = openCapture(root_ / ".stdout");
-    const int err = openCapture(root_ / ".stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    const std::string run = std::to_string(runs_++);
+    StartedTool started{-1, root_ / (".stdout-" + run), root_ / (".stderr-" + run)};
+    const int out = openCapture(options.standardOutput.value_or(started.out));
+    const int err = openCapture(started.err);
+    started.pid = ::fork();
+    if (started.pid == 0) {
         startChild(options.cwd.value_or(c()), options, out, err, argv.data(), envp.data());
     }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
     ::close(out);
     ::close(err);
+    return started;
+}
+
+ToolRun Sandbox::wait(const StartedTool& started) {
+    int wstatus = 0;
+    ::waitpid(started.pid, &wstatus, 0);
     ToolRun result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = readFile(root_ / ".stdout");
-    result.err = readFile(root_ / ".stderr");
+    result.out = std::filesystem::exists(started.out) ? readFile(started.out) : std::string();
+    result.err = readFile(started.err);
+    std::error_code ec;
+    std::filesystem::remove(started.out, ec);
+    std::filesystem::remove(started.err, ec);
     return result;
 }
 
@@ -122,6 +137,9 @@ std::string pkunzip() {
 }
 std::string ukaz() {
     return UKAZ_PATH;
+}
+std::string faultShim() {
+    return FAULT_SHIM_PATH;
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {

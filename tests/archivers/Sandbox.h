@@ -21,6 +21,15 @@ struct ToolRun {
 struct RunOptions {
     std::optional<std::filesystem::path> cwd;  // the sandbox's C: when not given
     std::optional<rlim_t> fileSizeLimit;       // RLIMIT_FSIZE of the child
+    std::vector<std::string> environment;      // "NAME=value" entries added to the child's
+    std::optional<std::filesystem::path> standardOutput;  // a file to write to, not captured
+};
+
+// A program started and not yet waited for.
+struct StartedTool {
+    pid_t pid = -1;
+    std::filesystem::path out;  // where its outputs are captured
+    std::filesystem::path err;
 };
 
 // A temporary DOS machine: drive C: and drive D: are directories of a fresh temporary root,
@@ -42,14 +51,22 @@ public:
     // Runs program (a path) with args, standard input from /dev/null.
     [[nodiscard]] ToolRun run(const std::string& program, const std::vector<std::string>& args,
                               const RunOptions& options = {}) const;
+    // The same in two steps, so that runs can overlap or be sent signals.
+    [[nodiscard]] StartedTool start(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const RunOptions& options = {}) const;
+    [[nodiscard]] static ToolRun wait(const StartedTool& started);
 
 private:
     std::filesystem::path root_;
+    mutable int runs_ = 0;  // names each run's capture files
 };
 
 [[nodiscard]] std::string pkzip();
 [[nodiscard]] std::string pkunzip();
 [[nodiscard]] std::string ukaz();
+// The library that, preloaded, makes the call named by ARCHIVERS_FAULT fail (FaultShim.cpp).
+[[nodiscard]] std::string faultShim();
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 [[nodiscard]] std::string readFile(const std::filesystem::path& path);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -45,12 +46,24 @@ TEST_F(UkazTest, AZeroByteArchiveHasNoMembers) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST_F(UkazTest, AMissingArchiveIsAFailure) {
+TEST_F(UkazTest, AMissingArchiveHasNoMembers) {
+    // A group that never had a file has no archive yet: its list is empty.
     const auto run = list();
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(isOneLine(run.err)) << run.err;
-    EXPECT_NE(run.err.find("File not found"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(UkazTest, NamesInUtf8PrintAsTheirCharacters) {
+    writeArchive(archive(), {{"gr\xc3\xb6\xc3\x9f"
+                              "e.c",
+                              "1"},
+                             {"caf\xc3", "2"}});
+    const auto run = list();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "gr\xc3\xb6\xc3\x9f"
+              "e.c\ncaf\\xC3\n");
 }
 
 TEST(DamagedArchives, ReadingToolsFailWithOneLine) {
@@ -77,6 +90,35 @@ TEST(DamagedArchives, ReadingToolsFailWithOneLine) {
             EXPECT_TRUE(isOneLine(run.err)) << damage.what << ": " << run.err;
         }
         EXPECT_FALSE(fs::exists(box.c() / "first.txt")) << damage.what;
+    }
+}
+
+TEST(NotAFile, EveryToolSaysWhatTheArchiveIsInstead) {
+    struct Kind {
+        const char* what;
+        void (*make)(const fs::path&);
+    };
+    const Kind kinds[] = {
+        {"a directory", [](const auto& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a device", [](const auto& p) { fs::create_symlink("/dev/null", p); }},
+    };
+    for (const auto& kind : kinds) {
+        Sandbox box;
+        writeFile(box.root() / "NEW.C", "1");
+        kind.make(box.c() / "HRY.ZIP");
+        const ToolRun runs[] = {
+            box.run(ukaz(), {"HRY"}),
+            box.run(pkunzip(), {"-e", "HRY", "GAME.C"}),
+            box.run(pkzip(), {"-a", "HRY", (box.root() / "NEW.C").string()}),
+            box.run(pkzip(), {"-d", "HRY", "GAME.C"}),
+        };
+        for (const auto& run : runs) {
+            expectFailure(run);
+            EXPECT_NE(run.err.find(std::string("HRY.ZIP is ") + kind.what), std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(entries(box.c()), std::vector<std::string>{"HRY.ZIP"}) << kind.what;
     }
 }
 

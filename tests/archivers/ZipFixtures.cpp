@@ -25,6 +25,26 @@ void addMember(zip_t* zip, const Member& member) {
     if (member.unixMode) {
         zip_file_set_external_attributes(zip, i, 0, ZIP_OPSYS_UNIX, *member.unixMode << 16);
     }
+    if (member.password &&
+        zip_file_set_encryption(zip, i, ZIP_EM_AES_256, member.password->c_str()) != 0) {
+        throw std::runtime_error("cannot encrypt fixture member " + member.name);
+    }
+}
+
+// Sets the method of every header of that signature (at its offsets) that names name.
+void patchHeaders(std::string& bytes, const std::string& signature, std::size_t nameLengthAt,
+                  std::size_t nameAt, std::size_t methodAt, const std::string& name,
+                  std::uint16_t method) {
+    for (auto at = bytes.find(signature); at != std::string::npos;
+         at = bytes.find(signature, at + 1)) {
+        const auto length = static_cast<unsigned char>(bytes[at + nameLengthAt]) |
+                            static_cast<unsigned char>(bytes[at + nameLengthAt + 1]) << 8;
+        if (bytes.compare(at + nameAt, static_cast<std::size_t>(length), name) == 0 &&
+            static_cast<std::size_t>(length) == name.size()) {
+            bytes[at + methodAt] = static_cast<char>(method & 0xff);
+            bytes[at + methodAt + 1] = static_cast<char>(method >> 8);
+        }
+    }
 }
 
 }  // namespace
@@ -84,6 +104,14 @@ std::optional<std::string> memberData(const std::filesystem::path& archive,
     }
     zip_discard(zip);
     return data;
+}
+
+void setMethod(const std::filesystem::path& archive, const std::string& name,
+               std::uint16_t method) {
+    std::string bytes = readFile(archive);
+    patchHeaders(bytes, "PK\x03\x04", 26, 30, 8, name, method);
+    patchHeaders(bytes, "PK\x01\x02", 28, 46, 10, name, method);
+    writeFile(archive, bytes);
 }
 
 std::size_t offsetOf(const std::filesystem::path& file, const std::string& bytes) {

@@ -22,6 +22,7 @@ struct Member {
     std::string data;
     bool stored = false;                    // no compression: the data lies in the file as is
     std::optional<std::uint32_t> unixMode;  // e.g. S_IFLNK | 0777 for a "symlink"
+    std::optional<std::string> password;    // encrypted (AES-256) with it
 };
 
 void writeArchive(const std::filesystem::path& path, const std::vector<Member>& members);
@@ -30,6 +31,10 @@ void writeArchive(const std::filesystem::path& path, const std::vector<Member>& 
 [[nodiscard]] std::vector<std::string> memberNames(const std::filesystem::path& archive);
 [[nodiscard]] std::optional<std::string> memberData(const std::filesystem::path& archive,
                                                     const std::string& name);
+
+// Gives a member another compression method number in its local header and its record, as
+// an archiver we do not read (LZMA is 14) would have written it; the data stays as it was.
+void setMethod(const std::filesystem::path& archive, const std::string& name, std::uint16_t method);
 
 // Damage for the tests of damaged archives.
 [[nodiscard]] std::size_t offsetOf(const std::filesystem::path& file, const std::string& bytes);

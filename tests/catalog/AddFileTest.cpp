@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "tests/catalog/ArchiveContents.h"
 #include "tests/catalog/OperationTest.h"
@@ -94,6 +95,27 @@ TEST_F(AddFileTest, YesDeletesTheOriginal) {
     EXPECT_FALSE(std::filesystem::exists(onDrive("SRC\\TETRIS.C")));
     EXPECT_EQ(MemberData(hostPath("HRY.ZIP"), "TETRIS.C"), kText);
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris("tetris.c"));
+}
+
+// Another MORAK files a TETRIS.C of its own while the question waits: checked again under the
+// group's lock, the add is refused and the other file stays in the archive.
+TEST_F(AddFileTest, AFileTheOtherMorakFiledMeanwhileIsNotReplaced) {
+    const std::string theirs = "/* the other one */\r\n";
+    writeOnDrive("OTHER\\TETRIS.C", theirs);
+    openGroup("GAMES");
+    typeTetrisHeader();
+    term.then([&] { ASSERT_EQ(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C"), 0); });
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    answer("File TETRIS.C already in MORAK.", "Warning", Key::enter);
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{kWrite, "Warning: File TETRIS.C already in MORAK."}));
+    EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess);
+    EXPECT_EQ(readFile("HRY.IDX"), " 2 \r\n");
+    EXPECT_EQ(MemberData(hostPath("HRY.ZIP"), "TETRIS.C"), theirs);
+    EXPECT_TRUE(std::filesystem::exists(onDrive("SRC\\TETRIS.C")));
+    expectNoListFiles();
+    expectFilesWindowBack(2);
 }
 
 TEST_F(AddFileTest, NoToTheQuestionWritesNothing) {

@@ -81,6 +81,23 @@ TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
     EXPECT_FALSE(exists("list.lst"));
 }
 
+TEST_F(ArchiverRunTest, AHostPathWithBlanksStaysOneArgument) {
+    fakeProgram("pkzip", 0);
+    fakeProgram("pkunzip", 0);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\MY  FILES\\X.C"), 0);
+    EXPECT_EQ(arguments(), "-a|HRY|C:\\MY  FILES\\X.C|");
+    EXPECT_EQ(RunExtract(fs(), "HRY", "X.C         ", "D:\\NEW FOLDER\\"), 0);
+    EXPECT_EQ(arguments(), "-e|-o|HRY|X.C|D:\\NEW FOLDER\\|");
+    EXPECT_FALSE(exists("list.lst"));
+}
+
+TEST_F(ArchiverRunTest, APathTheShellCannotReadIsARunThatNeverStarted) {
+    fakeProgram("pkzip", 0);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A>B.C"), kNotRun);
+    EXPECT_FALSE(exists("args.txt"));
+    EXPECT_FALSE(exists("temp.lst"));
+}
+
 TEST_F(ArchiverRunTest, FailedRunGivesItsStatusAndStillDeletesTheList) {
     fakeProgram("pkzip", 3);
     fakeProgram("pkunzip", 9);

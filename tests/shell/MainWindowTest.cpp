@@ -243,19 +243,48 @@ TEST_F(MainWindowTest, AboutKeepsSelectionAndGivesTheListTheFocus) {
     EXPECT_EQ(text(5, 21, 17), "COMPUTER HARDWARE");  // the main window painted again
 }
 
-TEST_F(MainWindowTest, HelpReloadsTheWindow) {
+// Help shows the installation's HELP.TXT in the viewer; Esc closes the main window and
+// shows it again, loaded afresh: the list is read again and its first entry selected.
+TEST_F(MainWindowTest, HelpShowsHelpTxtThenReloadsTheWindow) {
+    const std::string help = readFile("HELP.TXT");
+    const std::string firstLine = help.substr(0, help.find("\r\n"));
     start();
     term.keys({Key::end, Key::tab, Key::enter});
+    term.then([&] {
+        EXPECT_FALSE(morak->frmSkupiny.visible());
+        EXPECT_EQ(text(0, 35, 8), "HELP.TXT");
+        EXPECT_EQ(text(1, 0, 80), padded(firstLine, 80));
+        EXPECT_EQ(text(23, 0, 7), " Lines:");
+    });
+    term.keys({Key::pgDn, Key::esc});
     EXPECT_FALSE(run());
+    EXPECT_TRUE(morak->frmSkupiny.visible());
     EXPECT_EQ(morak->frmSkupiny.List1.ListIndex(), 0);
     EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 30);
+    EXPECT_EQ(text(3, 21, 4), "ANSI");
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+TEST_F(MainWindowTest, MissingHelpTxtIsReportedThenTheWindowIsBack) {
+    removeFile("HELP.TXT");
+    start();
+    term.keys({Key::tab, Key::enter});
+    term.then([&] {
+        EXPECT_NE(term.dump().find("File not found"), std::string::npos) << term.dump();
+        EXPECT_NE(term.dump().find("MORAK"), std::string::npos);
+    });
+    term.key(Key::enter);
+    EXPECT_FALSE(run());
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSkupiny.visible());
     EXPECT_EQ(text(3, 21, 4), "ANSI");
 }
 
 TEST_F(MainWindowTest, HelpRepeatsTheArchiverCheck) {
     start();
-    std::filesystem::remove(root / "PKUNZIP.EXE");
     term.keys({Key::tab, Key::enter});
+    term.then([&] { std::filesystem::remove(root / "PKUNZIP.EXE"); });  // while viewing
+    term.key(Key::esc);
     term.then([&] { EXPECT_NE(term.dump().find("MORAK Warning"), std::string::npos); });
     term.key(Key::enter);
     EXPECT_TRUE(run());

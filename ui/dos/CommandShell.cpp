@@ -171,7 +171,14 @@ struct Output {
 }  // namespace
 
 int runCommand(const FileSystem& fs, std::string_view commandLine, const ProgramSearch& search) {
-    CommandLine command = parseCommandLine(commandLine);
+    return runCommand(fs, parseCommandLine(commandLine), search);
+}
+
+int runCommand(const FileSystem& fs, const CommandLine& command) {
+    return runCommand(fs, command, ProgramSearch::fromEnvironment());
+}
+
+int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSearch& search) {
     const std::filesystem::path program = findProgram(fs, command.program, search);
     const std::filesystem::path workDir = fs.toHost(".");
     Fd input = openHost("/dev/null", O_RDONLY);

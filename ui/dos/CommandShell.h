@@ -46,5 +46,9 @@ struct ProgramSearch {
 // /dev/null without one, since the screen belongs to the terminal.
 [[nodiscard]] int runCommand(const FileSystem& fs, std::string_view commandLine,
                              const ProgramSearch& search);
+// The same for a command line already split into its words.
+[[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command);
+[[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command,
+                             const ProgramSearch& search);
 
 }  // namespace dos

@@ -27,15 +27,24 @@ namespace {
     return fd;
 }
 
-}  // namespace
-
-FileLock::FileLock(const FileSystem& fs, std::string_view dosPath)
-    : fd_(openForLocking(fs, dosPath)) {
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
+void lockExclusive(const Fd& fd) {
+    while (::flock(fd.get(), LOCK_EX) != 0) {
         if (errno != EINTR) {
             throwErrno(errno);
         }
     }
+}
+
+}  // namespace
+
+FileLock::FileLock(const FileSystem& fs, std::string_view dosPath)
+    : fd_(openForLocking(fs, dosPath)) {
+    lockExclusive(fd_);
+}
+
+DirectoryLock::DirectoryLock(const FileSystem& fs, std::string_view dosDirectory)
+    : fd_(openHost(fs.toHost(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY)) {
+    lockExclusive(fd_);
 }
 
 }  // namespace dos

@@ -23,4 +23,15 @@ private:
     Fd fd_;  // closing it releases the lock
 };
 
+// The same on a directory of the DOS machine (the current one: "."), for what its fixed file
+// names stand for: list.lst and temp.lst are written, read and deleted by name, so two programs
+// in one directory must take turns with them. Throws as opening the directory does.
+class DirectoryLock {
+public:
+    DirectoryLock(const FileSystem& fs, std::string_view dosDirectory);
+
+private:
+    Fd fd_;
+};
+
 }  // namespace dos

@@ -152,7 +152,8 @@ void Screen::newLine() {
 }
 
 void Screen::put(char32_t ch) {
-    const CharClass kind = classify(ch);
+    // Printable ASCII, most of what is ever written, needs no look-up.
+    const CharClass kind = ch >= 0x20 && ch < 0x7F ? CharClass::narrow : classify(ch);
     if (kind == CharClass::combining) {
         join(ch);  // also over the last column while the cursor is pending
         return;
@@ -174,7 +175,8 @@ void Screen::put(char32_t ch) {
             cursorCol_ += 2;
             return;
         default:
-            set(cursorRow_ - 1, cursorCol_ - 1, Cell{shownAs(ch), fg_, bg_});
+            set(cursorRow_ - 1, cursorCol_ - 1,
+                Cell{kind == CharClass::unprintable ? shownAs(ch) : ch, fg_, bg_});
             ++cursorCol_;
     }
 }

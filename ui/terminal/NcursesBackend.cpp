@@ -204,6 +204,10 @@ void NcursesBackend::startColors() {
     pairs_ = term::makePairTable(mode, COLOR_PAIRS);
     if (pairs_.usesPairZero) {
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    } else {
+        // No cell is drawn in pair 0 then: its being the terminal's own colours makes the reset
+        // that ends every update shorter.
+        use_default_colors();
     }
     const int slots = pairs_.slots();
     for (int fg = 0; fg < slots; ++fg) {

@@ -66,5 +66,16 @@ TEST_F(FileLocks, OnlyARegularFileIsLocked) {
     EXPECT_EQ(outcome([&] { const FileLock lock(fs, "Q:\\X.DAT"); }), "Disk not ready");
 }
 
+TEST_F(FileLocks, ADirectoryIsLockedForItsFixedNames) {
+    drive.makeDir("MORAK");
+    {
+        const DirectoryLock lock(fs, "C:\\morak");
+        EXPECT_TRUE(held("MORAK"));
+        EXPECT_FALSE(held("."));
+    }
+    EXPECT_FALSE(held("MORAK"));
+    EXPECT_EQ(outcome([&] { const DirectoryLock lock(fs, "C:\\NONE"); }), "File not found");
+}
+
 }  // namespace
 }  // namespace dos

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archivers/MappedFile.h"
+#include "archivers/Progress.h"
+#include "archivers/ZipLayout.h"
+#include "ui/dos/Fd.h"
+
+namespace archivers {
+
+// A member found by name: its place in the central directory (libzip numbers members the
+// same way) and its record.
+struct FoundMember {
+    std::uint64_t index = 0;
+    MemberRecord record;
+};
+
+// An archive opened for reading, its bytes mapped and its end record found. Only a regular
+// file is an archive: a directory, FIFO, device or socket is refused with that reason, and a
+// FIFO is never waited on.
+class ArchiveFile {
+public:
+    // construction
+    // Reads the archive through fd (open for reading; the caller keeps it open). shown names
+    // the archive in reasons.
+    ArchiveFile(int fd, const std::string& shown, Progress& progress);
+
+    // queries
+    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] const struct stat& status() const { return status_; }
+    [[nodiscard]] const MappedFile& mapping() const { return mapping_; }
+    [[nodiscard]] Bytes bytes() const { return mapping_.bytes(); }
+    [[nodiscard]] const DirectoryEnd& end() const { return end_; }
+    [[nodiscard]] CentralDirectory directory() const { return {bytes(), end_}; }
+    // Every member whose name equals name without regard to case, in directory order.
+    [[nodiscard]] std::vector<FoundMember> find(std::string_view name) const;
+    // The same, with every member's local header checked against its record on the way, as an
+    // update asks before it copies the members.
+    [[nodiscard]] std::vector<FoundMember> findChecked(std::string_view name) const;
+
+private:
+    [[nodiscard]] std::vector<FoundMember> scan(std::string_view name, bool checkHeaders) const;
+
+    int fd_;
+    struct stat status_ {};
+    MappedFile mapping_;
+    DirectoryEnd end_;
+};
+
+// The descriptor of the archive at path, open for reading; nullopt when nothing is there.
+[[nodiscard]] std::optional<dos::Fd> openArchive(const std::filesystem::path& path);
+
+// Of the members found (at least one), the one stored exactly as name, else the first.
+[[nodiscard]] const FoundMember& preferred(const std::vector<FoundMember>& found,
+                                           std::string_view name);
+
+// Throws "Path/File access error" unless st is a regular file, progress saying what it is
+// instead ("HRY.ZIP is a directory, not a file").
+void requireRegularFile(const struct stat& st, const std::string& shown, Progress& progress);
+
+}  // namespace archivers

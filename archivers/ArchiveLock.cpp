@@ -1,0 +1,117 @@
+#include "archivers/ArchiveLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ui/dos/DosError.h"
+
+namespace archivers {
+
+namespace {
+
+// Where a chain of symbolic links ends, even when its last target does not exist yet.
+[[nodiscard]] std::filesystem::path endOfLinks(std::filesystem::path path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path;
+        }
+        std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0) {
+            dos::throwErrno(errno);
+        }
+        target.resize(static_cast<std::size_t>(size));
+        const std::filesystem::path next(target);
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    dos::throwErrno(ELOOP);
+}
+
+[[nodiscard]] bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Waits for the lock only when another update holds it, saying so meanwhile.
+void lockExclusively(int fd, const std::string& shown, Progress& progress) {
+    int how = LOCK_EX | LOCK_NB;
+    while (::flock(fd, how) != 0) {
+        // A file system without locks still gets its update, unserialised as it always was.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+            return;
+        }
+        if (errno == EWOULDBLOCK && how != LOCK_EX) {
+            progress.now("waiting for another update of " + shown + " to end");
+            how = LOCK_EX;
+        } else if (errno != EINTR) {
+            dos::throwErrno(errno);
+        }
+    }
+}
+
+}  // namespace
+
+ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string& shown,
+                         Progress& progress)
+    : target_(endOfLinks(archive)), name_(target_.filename().string()) {
+    const auto parent = target_.parent_path();
+    directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+    while (!tryLock(shown, progress)) {
+    }
+}
+
+bool ArchiveLock::tryLock(const std::string& shown, Progress& progress) {
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    bool created = false;
+    int fd = ::openat(directory_.get(), name_.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::openat(directory_.get(), name_.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            return false;
+        }
+        created = fd >= 0;
+    }
+    if (fd < 0) {
+        dos::throwErrno(errno);
+    }
+    fd_ = dos::Fd(fd);
+    lockExclusively(fd, shown, progress);
+    // The update that held the lock may have put a new archive in place, or removed it.
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(fd, &locked) != 0) {
+        dos::throwErrno(errno);
+    }
+    if (::fstatat(directory_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(locked, named)) {
+        (void)fd_.close();
+        return false;
+    }
+    // Only now, under the lock, is the empty archive this run's to remove: another run may
+    // have taken the lock on it first and put its own archive under the name. An
+    // interruption before this point leaves it, an archive without members.
+    if (created) {
+        withInterruptionsBlocked([&] {
+            created_ = Temporary(directory_.get(), name_);
+            createdHere_ = true;
+        });
+    }
+    return true;
+}
+
+void ArchiveLock::settled() {
+    createdHere_ = false;
+    created_.forget();
+}
+
+ArchiveLock::~ArchiveLock() {
+    // Under the lock still, so that the name is this run's to remove.
+    if (createdHere_) {
+        ::unlinkat(directory_.get(), name_.c_str(), 0);
+    }
+}
+
+}  // namespace archivers

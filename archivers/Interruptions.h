@@ -1,0 +1,65 @@
+#pragma once
+
+#include <signal.h>
+
+#include <string_view>
+
+namespace archivers {
+
+// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first removes
+// the files it was still writing, then ends by that signal as it would have; so does a run
+// whose mapped archive another program cuts short (SIGBUS). Installs the handlers; every tool
+// calls it once at its start.
+void removeTemporariesOnInterruption();
+
+// From here to its end the run has made its change: an interruption could only make the exit
+// status lie, so the three signals wait and are dropped when the run ends.
+void holdInterruptions();
+
+// A file of this run that an interruption removes, registered from construction until it is
+// forgotten (it has its real name, or it is gone) or destroyed. The directory stays open
+// meanwhile: the name is relative to it.
+class Temporary {
+public:
+    // construction
+    Temporary() = default;
+    Temporary(int directoryFd, std::string_view name);
+    Temporary(Temporary&& other) noexcept;
+    Temporary& operator=(Temporary&& other) noexcept;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+    ~Temporary();
+
+    // queries
+    [[nodiscard]] bool active() const { return slot_ >= 0; }
+
+    // operations
+    void forget();
+
+private:
+    int slot_ = -1;
+};
+
+namespace detail {
+// Blocks the three signals for its lifetime, nesting: the end restores what was blocked before.
+class BlockedSignals {
+public:
+    BlockedSignals();
+    ~BlockedSignals();
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+private:
+    sigset_t before_;  // what was blocked before
+};
+}  // namespace detail
+
+// Runs make with the three signals blocked, so that a file is created and registered as one
+// step: an interruption in between would leave it behind.
+template <class Make>
+auto withInterruptionsBlocked(Make make) -> decltype(make()) {
+    const detail::BlockedSignals blocked;
+    return make();
+}
+
+}  // namespace archivers

@@ -1,0 +1,52 @@
+#include <string>
+
+#include "archivers/ArchiveArgument.h"
+#include "archivers/ArchiveFile.h"
+#include "archivers/ArchiveNames.h"
+#include "archivers/Extraction.h"
+#include "archivers/Operations.h"
+#include "ui/dos/DosError.h"
+
+namespace archivers {
+
+std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command,
+                        Progress& progress) {
+    const std::string shownDirectory = command.directory.empty()
+                                           ? std::string("the current directory")
+                                           : escaped(command.directory);
+    progress.now("finding " + shownDirectory);
+    const auto directory = command.directory.empty() ? fs.hostCwd() : fs.toHost(command.directory);
+    const auto archivePath = resolveArchive(fs, command.archive, progress);
+    const auto fd = openArchive(archivePath.host);
+    if (!fd) {
+        throw dos::DosError(dos::ErrorCode::FileNotFound);
+    }
+    const ArchiveFile archive(fd->get(), archivePath.shown, progress);
+    progress.now("finding " + escaped(command.member) + " in " + archivePath.shown);
+    const auto same = archive.find(command.member);
+    if (same.empty()) {
+        throw dos::DosError(dos::ErrorCode::FileNotFound);
+    }
+    const Existing existing = command.overwrite ? Existing::replace : Existing::keep;
+    const auto& member = preferred(same, command.member).record;
+    const auto name = extractMember(archive, member, directory, existing, progress);
+    return "extracted " + escaped(name) + " into " + shownDirectory + "\n";
+}
+
+std::string listMembers(const dos::FileSystem& fs, const ListCommand& command, Progress& progress) {
+    const auto archivePath = resolveArchive(fs, command.archive, progress);
+    const auto fd = openArchive(archivePath.host);
+    if (!fd) {
+        return {};
+    }
+    const ArchiveFile archive(fd->get(), archivePath.shown, progress);
+    std::string names;
+    auto directory = archive.directory();
+    while (const auto record = directory.next()) {
+        names += escaped(record->name);
+        names += '\n';
+    }
+    return names;
+}
+
+}  // namespace archivers

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "archivers/ZipLayout.h"
+
+namespace archivers {
+
+// Small reads of a file at rising offsets, such as every member's local header, through a
+// window that pread fills: one system call serves the many reads that a window covers, and no
+// page of the file joins the process's memory (touching a mapped page costs a fault each).
+// A read that jumps far ahead fills a small window instead, so that a large archive of large
+// members is not read whole for its headers.
+class WindowReader {
+public:
+    // construction
+    WindowReader(int fd, std::uint64_t fileSize);
+
+    // operations
+    // The bytes [at, at + size), fewer where the file ends first; valid until the next read.
+    // nullopt with errno set when the file cannot be read.
+    [[nodiscard]] std::optional<Bytes> read(std::uint64_t at, std::size_t size);
+
+private:
+    [[nodiscard]] bool fill(std::uint64_t at, std::size_t size);
+
+    int fd_;
+    std::uint64_t fileSize_;
+    std::vector<unsigned char> buffer_;
+    std::uint64_t start_ = 0;  // the file offset of the window
+    std::size_t filled_ = 0;
+};
+
+}  // namespace archivers

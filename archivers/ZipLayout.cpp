@@ -1,0 +1,349 @@
+#include "archivers/ZipLayout.h"
+
+#include <algorithm>
+
+#include "ui/dos/DosError.h"
+
+namespace archivers {
+
+namespace {
+
+constexpr std::uint32_t localSignature = 0x04034b50;
+constexpr std::uint32_t centralSignature = 0x02014b50;
+constexpr std::uint32_t endSignature = 0x06054b50;
+constexpr std::uint32_t zip64EndSignature = 0x06064b50;
+constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
+
+constexpr std::size_t localSize = 30;
+constexpr std::size_t centralSize = 46;
+constexpr std::size_t endSize = 22;
+constexpr std::size_t zip64EndSize = 56;
+constexpr std::size_t zip64LocatorSize = 20;
+constexpr std::size_t longestComment = 0xffff;
+
+constexpr std::uint16_t zip64ExtraId = 0x0001;
+constexpr std::uint16_t dataDescriptorFlag = 0x0008;
+constexpr std::uint32_t no32 = 0xffffffff;
+constexpr std::uint16_t no16 = 0xffff;
+
+[[noreturn]] void damaged() {
+    throw dos::DosError(dos::ErrorCode::DiskMediaError);
+}
+
+// Little-endian fields of a record that the caller has bounds-checked.
+class Reader {
+public:
+    Reader(Bytes bytes, std::size_t at) : bytes_(bytes), at_(at) {}
+
+    [[nodiscard]] std::uint16_t u16() {
+        const auto v = static_cast<std::uint16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
+        at_ += 2;
+        return v;
+    }
+    [[nodiscard]] std::uint32_t u32() {
+        const std::uint32_t low = u16();
+        return low | static_cast<std::uint32_t>(u16()) << 16;
+    }
+    [[nodiscard]] std::uint64_t u64() {
+        const std::uint64_t low = u32();
+        return low | static_cast<std::uint64_t>(u32()) << 32;
+    }
+    void skip(std::size_t n) { at_ += n; }
+
+private:
+    Bytes bytes_;
+    std::size_t at_;
+};
+
+[[nodiscard]] bool fits(Bytes bytes, std::uint64_t at, std::uint64_t size) {
+    return at <= bytes.size() && size <= bytes.size() - at;
+}
+
+[[nodiscard]] std::uint32_t signatureAt(Bytes bytes, std::uint64_t at) {
+    return fits(bytes, at, 4) ? Reader(bytes, at).u32() : 0;
+}
+
+[[nodiscard]] std::string_view text(Bytes bytes, std::uint64_t at, std::size_t size) {
+    return {reinterpret_cast<const char*>(bytes.data() + at), size};
+}
+
+// The extra field's blocks must tile it; Android's zipalign pads with up to three zero bytes.
+// Returns the ZIP64 block's data, if there is one.
+[[nodiscard]] std::optional<Bytes> zip64Block(Bytes extra) {
+    std::optional<Bytes> found;
+    std::size_t at = 0;
+    while (extra.size() - at >= 4) {
+        Reader r(extra, at);
+        const std::uint16_t id = r.u16();
+        const std::uint16_t size = r.u16();
+        if (size > extra.size() - at - 4) {
+            damaged();
+        }
+        if (id == zip64ExtraId && !found) {
+            found = extra.subspan(at + 4, size);
+        }
+        at += 4 + std::size_t{size};
+    }
+    if (std::any_of(extra.begin() + static_cast<std::ptrdiff_t>(at), extra.end(),
+                    [](unsigned char b) { return b != 0; })) {
+        damaged();
+    }
+    return found;
+}
+
+// The fields the 32-bit header could not hold, in the order ZIP64 keeps them: size,
+// compressed size, local header offset.
+struct Wide {
+    std::uint64_t size;
+    std::uint64_t compressedSize;
+    std::uint64_t localOffset;
+};
+
+// A central record holds only the fields it needs; a local header holds both sizes when it
+// needs either.
+void widen(Bytes extra, Wide& wide, bool central) {
+    const bool either = wide.size == no32 || wide.compressedSize == no32;
+    const bool needSize = central ? wide.size == no32 : either;
+    const bool needCompressed = central ? wide.compressedSize == no32 : either;
+    const bool needOffset = central && wide.localOffset == no32;
+    if (!needSize && !needCompressed && !needOffset) {
+        return;
+    }
+    const auto block = zip64Block(extra);
+    if (!block) {
+        damaged();
+    }
+    std::size_t at = 0;
+    const auto take = [&](std::uint64_t& field) {
+        if (block->size() - at < 8) {
+            damaged();
+        }
+        field = Reader(*block, at).u64();
+        at += 8;
+    };
+    if (needSize) {
+        take(wide.size);
+    }
+    if (needCompressed) {
+        take(wide.compressedSize);
+    }
+    if (needOffset) {
+        take(wide.localOffset);
+    }
+}
+
+[[nodiscard]] std::optional<DirectoryEnd> zip64End(Bytes archive, std::size_t endAt) {
+    if (endAt < zip64LocatorSize ||
+        signatureAt(archive, endAt - zip64LocatorSize) != zip64LocatorSignature) {
+        return std::nullopt;
+    }
+    const std::size_t locatorAt = endAt - zip64LocatorSize;
+    Reader locator(archive, locatorAt + 4);
+    const std::uint32_t disk = locator.u32();
+    const std::uint64_t recordAt = locator.u64();
+    const std::uint32_t disks = locator.u32();
+    if (disk != 0 || disks > 1 || locatorAt < zip64EndSize || recordAt > locatorAt - zip64EndSize ||
+        signatureAt(archive, recordAt) != zip64EndSignature) {
+        damaged();
+    }
+    Reader r(archive, recordAt + 4);
+    r.skip(8 + 2 + 2);
+    const std::uint32_t thisDisk = r.u32();
+    const std::uint32_t directoryDisk = r.u32();
+    const std::uint64_t onDisk = r.u64();
+    DirectoryEnd end;
+    end.entries = r.u64();
+    end.size = r.u64();
+    end.offset = r.u64();
+    if (thisDisk != 0 || directoryDisk != 0 || onDisk != end.entries || end.offset > recordAt ||
+        end.size > recordAt - end.offset) {
+        damaged();
+    }
+    return end;
+}
+
+// The end record at endAt, if it is one that makes sense.
+[[nodiscard]] std::optional<DirectoryEnd> endAt(Bytes archive, std::size_t at) {
+    Reader r(archive, at + 4);
+    const std::uint16_t disk = r.u16();
+    const std::uint16_t directoryDisk = r.u16();
+    const std::uint16_t onDisk = r.u16();
+    DirectoryEnd end;
+    end.entries = r.u16();
+    end.size = r.u32();
+    end.offset = r.u32();
+    const std::uint16_t commentSize = r.u16();
+    if (commentSize > archive.size() - at - endSize) {
+        return std::nullopt;
+    }
+    const bool wide = disk == no16 || directoryDisk == no16 || end.entries == no16 ||
+                      end.size == no32 || end.offset == no32;
+    if (wide) {
+        if (auto large = zip64End(archive, at)) {
+            return large;
+        }
+    }
+    if (disk != 0 || directoryDisk != 0 || onDisk != end.entries || end.offset > at ||
+        end.size > at - end.offset) {
+        return std::nullopt;
+    }
+    return end;
+}
+
+}  // namespace
+
+DirectoryEnd findDirectoryEnd(Bytes archive) {
+    if (archive.empty()) {
+        return {};
+    }
+    if (archive.size() < endSize) {
+        damaged();
+    }
+    // Backwards from the last place an end record fits: a comment may hold the signature too,
+    // so the first candidate whose directory starts where it says wins.
+    const std::size_t last = archive.size() - endSize;
+    const std::size_t first = last > longestComment ? last - longestComment : 0;
+    for (std::size_t at = last + 1; at-- > first;) {
+        if (archive[at] != 'P' || signatureAt(archive, at) != endSignature) {
+            continue;
+        }
+        const auto end = endAt(archive, at);
+        if (end && (end->entries == 0 || signatureAt(archive, end->offset) == centralSignature)) {
+            return *end;
+        }
+    }
+    damaged();
+}
+
+CentralDirectory::CentralDirectory(Bytes archive, const DirectoryEnd& end)
+    : archive_(archive), end_(end) {
+    if (!fits(archive, end.offset, end.size)) {
+        damaged();
+    }
+}
+
+std::optional<MemberRecord> CentralDirectory::next() {
+    const Bytes directory = archive_.subspan(end_.offset, end_.size);
+    if (read_ == end_.entries) {
+        if (at_ != directory.size()) {
+            damaged();
+        }
+        return std::nullopt;
+    }
+    if (!fits(directory, at_, centralSize) || signatureAt(directory, at_) != centralSignature) {
+        damaged();
+    }
+    Reader r(directory, at_ + 4);
+    MemberRecord record;
+    r.skip(2);
+    record.versionNeeded = r.u16();
+    record.flags = r.u16();
+    record.method = r.u16();
+    record.dosTime = r.u16();
+    record.dosDate = r.u16();
+    record.crc = r.u32();
+    Wide wide{};
+    wide.compressedSize = r.u32();
+    wide.size = r.u32();
+    const std::uint16_t nameSize = r.u16();
+    const std::uint16_t extraSize = r.u16();
+    const std::uint16_t commentSize = r.u16();
+    const std::uint16_t disk = r.u16();
+    r.skip(2 + 4);
+    wide.localOffset = r.u32();
+    const std::uint64_t variable = std::uint64_t{nameSize} + extraSize + commentSize;
+    if (!fits(directory, at_ + centralSize, variable) || (disk != 0 && disk != no16)) {
+        damaged();
+    }
+    record.name = text(directory, at_ + centralSize, nameSize);
+    widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
+    record.size = wide.size;
+    record.compressedSize = wide.compressedSize;
+    record.localOffset = wide.localOffset;
+    if (record.localOffset > end_.offset || end_.offset - record.localOffset < localSize) {
+        damaged();
+    }
+    at_ += centralSize + variable;
+    ++read_;
+    return record;
+}
+
+namespace {
+
+struct LocalHeader {
+    std::uint16_t versionNeeded;
+    std::uint16_t flags;
+    std::uint16_t method;
+    std::uint16_t dosTime;
+    std::uint16_t dosDate;
+    std::uint32_t crc;
+    Wide wide;
+    std::string_view name;
+    Bytes extra;
+    std::uint64_t dataAt;
+};
+
+// header: the archive's bytes from the record's local offset on, at least the whole header.
+[[nodiscard]] LocalHeader localHeader(Bytes header, const DirectoryEnd& end,
+                                      const MemberRecord& record) {
+    if (signatureAt(header, 0) != localSignature) {
+        damaged();
+    }
+    const std::size_t size = localHeaderSize(header);
+    LocalHeader local{};
+    local.dataAt = record.localOffset + size;
+    if (header.size() < size || local.dataAt > end.offset ||
+        record.compressedSize > end.offset - local.dataAt) {
+        damaged();
+    }
+    Reader r(header, 4);
+    local.versionNeeded = r.u16();
+    local.flags = r.u16();
+    local.method = r.u16();
+    local.dosTime = r.u16();
+    local.dosDate = r.u16();
+    local.crc = r.u32();
+    local.wide.compressedSize = r.u32();
+    local.wide.size = r.u32();
+    const std::uint16_t nameSize = r.u16();
+    const std::uint16_t extraSize = r.u16();
+    local.name = text(header, localSize, nameSize);
+    local.extra = header.subspan(localSize + nameSize, extraSize);
+    return local;
+}
+
+}  // namespace
+
+std::size_t localHeaderSize(Bytes start) {
+    if (start.size() < localSize) {
+        damaged();
+    }
+    Reader r(start, 26);
+    const std::size_t nameSize = r.u16();
+    return localSize + nameSize + r.u16();
+}
+
+Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
+    const LocalHeader local = localHeader(archive.subspan(record.localOffset), end, record);
+    return archive.subspan(local.dataAt, record.compressedSize);
+}
+
+void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
+    LocalHeader local = localHeader(header, end, record);
+    if (local.versionNeeded > record.versionNeeded || local.method != record.method ||
+        local.dosTime != record.dosTime || local.dosDate != record.dosDate ||
+        local.name != record.name) {
+        damaged();
+    }
+    widen(local.extra, local.wide, false);
+    const bool same = local.crc == record.crc && local.wide.size == record.size &&
+                      local.wide.compressedSize == record.compressedSize;
+    // With a data descriptor the local header may hold zeros; Info-ZIP writes the real values.
+    const bool deferred = (local.flags & dataDescriptorFlag) != 0 && local.crc == 0 &&
+                          local.wide.size == 0 && local.wide.compressedSize == 0;
+    if (!same && !deferred) {
+        damaged();
+    }
+}
+
+}  // namespace archivers

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace archivers {
+
+// An archive's bytes as they lie in the file.
+using Bytes = std::span<const unsigned char>;
+
+// One member as the central directory records it; the name points into the archive's bytes.
+struct MemberRecord {
+    std::string_view name;  // as stored, byte for byte
+    std::uint16_t versionNeeded = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localOffset = 0;
+
+    // Traditional or strong encryption, or AES (method 99, which sets the first flag too).
+    [[nodiscard]] bool encrypted() const { return (flags & 0x0041) != 0 || method == 99; }
+};
+
+// Where the central directory lies, as the end record (or its ZIP64 form) says.
+struct DirectoryEnd {
+    std::uint64_t entries = 0;
+    std::uint64_t offset = 0;  // of the central directory; the members' data lies before it
+    std::uint64_t size = 0;
+};
+
+// The end record of an archive. Bytes of length 0 are an archive without members. Throws
+// "Disk-media error" when no end record fits the bytes (not an archive, or truncated), or when
+// it places the directory outside them or on another disk.
+[[nodiscard]] DirectoryEnd findDirectoryEnd(Bytes archive);
+
+// The central directory read record by record, each checked against the bounds of the
+// directory and of the archive: a name, extra field or comment never reaches beyond the
+// directory, a member's local header never into it. Any contradiction throws "Disk-media
+// error", so that hostile bytes end the reading instead of steering it.
+class CentralDirectory {
+public:
+    // construction
+    CentralDirectory(Bytes archive, const DirectoryEnd& end);
+
+    // queries
+    [[nodiscard]] std::uint64_t entries() const { return end_.entries; }
+
+    // operations
+    // The next record, nullopt after the last one (the directory must end exactly there).
+    [[nodiscard]] std::optional<MemberRecord> next();
+
+private:
+    Bytes archive_;
+    DirectoryEnd end_;
+    std::uint64_t at_ = 0;    // offset into the directory
+    std::uint64_t read_ = 0;  // records read
+};
+
+// The member's stored data: the bytes after its local header. The local header must be one
+// and lie where the record says, with its data before the central directory.
+[[nodiscard]] Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record);
+
+// The bytes of a local header that say how long it is.
+inline constexpr std::size_t localHeaderStart = 30;
+
+// The length of the local header whose first localHeaderStart bytes start holds: the fixed
+// part, the name and the extra field.
+[[nodiscard]] std::size_t localHeaderSize(Bytes start);
+
+// What zip's own consistency check of the headers asks before an update: the local header
+// (header holds exactly its bytes, read from the record's local offset) agrees with the record
+// in name, method, time, the version needed and (unless a data descriptor holds them) the CRC
+// and sizes, and its data lies before the central directory. Only the headers: the data is
+// not read, so a member whose data is damaged passes and is copied as it is. Throws
+// "Disk-media error".
+void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record);
+
+}  // namespace archivers

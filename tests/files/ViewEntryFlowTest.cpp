@@ -1,0 +1,277 @@
+#include "files/ViewEntryFlow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ProgramFixture.h"
+#include "ui/dos/CommandShell.h"
+#include "ui/forms/ListBox.h"
+
+namespace files {
+namespace {
+
+namespace fsys = std::filesystem;
+using ui::Key;
+
+std::string field(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string record(const std::string& description, const std::string& name) {
+    return field(description, 30) + field("Morak Software Works", 25) + field(name, 12) +
+           field("1997-04-02", 10) + field("Pascal", 10) + field("MORAK samples", 20);
+}
+
+// The group GAMES with two entries in its record file and its archive, made by the real
+// archivers, which C:\PKZIP.EXE and C:\PKUNZIP.EXE lead to.
+class ViewEntryFlowTest : public shell::testing::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        for (auto [link, binary] :
+             {std::pair{"PKZIP.EXE", PKZIP_BINARY}, std::pair{"PKUNZIP.EXE", PKUNZIP_BINARY}}) {
+            fsys::remove(root / link);
+            fsys::create_symlink(binary, root / link);
+        }
+        fsys::create_directory(root / "SRC");
+        archive("HANOI.PAS", "program Hanoi;\r\nbegin\r\nend.\r\n");
+        archive("GUESS.C", "/* Guess the number */\r\nint main(void) { return 0; }\r\n");
+        writeFile("HRY.DAT",
+                  record("Towers of Hanoi", "HANOI.PAS") + record("Guess the number", "GUESS.C"));
+    }
+
+    void archive(const std::string& name, const std::string& text) const {
+        std::ofstream(root / "SRC" / name, std::ios::binary) << text;
+        ASSERT_EQ(dos::runCommand(*fs, "PKZIP -a HRY C:\\SRC\\" + name + ">zip.lst"), 0);
+        removeFile("zip.lst");
+    }
+
+    // The main window's GAMES opened, and the entry at line index selected.
+    void openGames(int line = 0) {
+        start();
+        ui::ListBox& groups = morak->frmSkupiny.List1;
+        for (int i = 0; i < groups.ListCount(); ++i) {
+            if (groups.List(i) == "GAMES") {
+                groups.setListIndex(i);
+            }
+        }
+        term.key(Key::enter);
+        run();
+        ASSERT_TRUE(morak->frmSoubory.visible());
+        morak->frmSoubory.List1.setListIndex(line);
+    }
+
+    [[nodiscard]] bool exists(std::string_view name) const { return fsys::exists(hostPath(name)); }
+    [[nodiscard]] bool showing(std::string_view what) const {
+        return term.dump().find(what) != std::string::npos;
+    }
+    [[nodiscard]] std::vector<std::string> entryLines() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < morak->frmSoubory.List1.ListCount(); ++i) {
+            out.push_back(morak->frmSoubory.List1.List(i));
+        }
+        return out;
+    }
+};
+
+TEST_F(ViewEntryFlowTest, ShowsTheEntryThenTheFilesWindowAsItWas) {
+    openGames(1);
+    const std::vector<std::string> before = entryLines();
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_FALSE(morak->frmSoubory.visible());
+        EXPECT_EQ(text(1, 19, 16), "Guess the number");
+        EXPECT_EQ(text(1, 56, 12), "GUESS.C     ");
+        EXPECT_EQ(text(5, 0, 22), "/* Guess the number */");
+        EXPECT_TRUE(exists("GUESS.C"));  // the extracted copy, while it is viewed
+        EXPECT_FALSE(exists("list.lst"));
+    });
+    term.keys({Key::pgDn, Key::esc});
+    run();
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_EQ(entryLines(), before);
+    EXPECT_EQ(morak->frmSoubory.List1.ListIndex(), 1);
+    EXPECT_EQ(text(2, 0, 16), "Guess the number");
+    EXPECT_FALSE(exists("GUESS.C"));
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+TEST_F(ViewEntryFlowTest, DoubleClickViewsToo) {
+    openGames();
+    term.doubleClick(1, 10);
+    term.then([&] { EXPECT_EQ(text(5, 0, 14), "program Hanoi;"); });
+    term.key(Key::esc);
+    run();
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_FALSE(exists("HANOI.PAS"));
+}
+
+TEST_F(ViewEntryFlowTest, FileOfTheSameNameWaitsAsideAndComesBackUnchanged) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_EQ(text(5, 0, 14), "program Hanoi;");
+        EXPECT_EQ(readFile(std::string(kSetAsideName)), "my own Hanoi\n");
+    });
+    term.key(Key::esc);
+    run();
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_TRUE(morak->frmSoubory.visible());
+}
+
+TEST_F(ViewEntryFlowTest, SetAsideNameTakenRefusesTheView) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    writeFile(kSetAsideName, "left over\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_TRUE(showing("File already exists")) << term.dump();
+        EXPECT_TRUE(showing("MORAK"));
+    });
+    term.key(Key::enter);
+    run();
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_EQ(readFile(std::string(kSetAsideName)), "left over\n");
+    EXPECT_FALSE(exists("list.lst"));
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_EQ(morak->frmSoubory.List1.ListIndex(), 0);
+}
+
+// A "12345678.910" that this run did not make, left by a run that was killed say, is never
+// renamed or deleted.
+TEST_F(ViewEntryFlowTest, SetAsideNameOfAnotherRunIsLeftAlone) {
+    writeFile(kSetAsideName, "left over\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([&] { EXPECT_EQ(text(5, 0, 14), "program Hanoi;"); });
+    term.key(Key::esc);
+    run();
+    EXPECT_EQ(readFile(std::string(kSetAsideName)), "left over\n");
+    EXPECT_FALSE(exists("HANOI.PAS"));
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+// The terminal hangs up in the middle of a view: the program ends, but first the copy goes and
+// the set-aside file is back under its name.
+TEST_F(ViewEntryFlowTest, EndOfTheProgramDuringTheViewStillUndoesIt) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([] { throw ui::ProgramExit{1}; });
+    EXPECT_TRUE(run());
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_FALSE(exists(kSetAsideName));
+}
+
+struct NothingExtractedCase {
+    const char* what;
+    bool removeArchiver;
+};
+
+void PrintTo(const NothingExtractedCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NothingExtractedTest : public ViewEntryFlowTest,
+                             public ::testing::WithParamInterface<NothingExtractedCase> {};
+
+// The entry view reports the missing file over the header; the files window comes back.
+TEST_P(NothingExtractedTest, TheEntryViewSaysFileNotFound) {
+    if (!GetParam().removeArchiver) {
+        writeFile("HRY.DAT", record("Lost in the archive", "LOST.C"));
+    }
+    openGames();
+    if (GetParam().removeArchiver) {
+        fsys::remove(root / "PKUNZIP.EXE");  // after the main window's check
+    }
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_TRUE(showing("File not found")) << term.dump();
+        EXPECT_EQ(text(0, 0, 1), "\xC9");  // the header box is drawn
+    });
+    term.key(Key::enter);
+    run();
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_FALSE(exists("list.lst"));
+    EXPECT_FALSE(exists("LOST.C"));
+    EXPECT_FALSE(exists("HANOI.PAS"));
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_TRUE(morak->frmSoubory.visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NothingExtractedTest,
+                         ::testing::Values(NothingExtractedCase{"missing from the archive", false},
+                                           NothingExtractedCase{"no unzipper", true}));
+
+TEST_F(ViewEntryFlowTest, NameThatFillsTheWholeField) {
+    archive("ABCDEFGH.PAS", "program Full;\r\n");
+    writeFile("HRY.DAT", record("Twelve characters", "ABCDEFGH.PAS"));
+    openGames();
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_EQ(text(1, 56, 12), "ABCDEFGH.PAS");
+        EXPECT_EQ(text(5, 0, 13), "program Full;");
+    });
+    term.key(Key::esc);
+    run();
+    EXPECT_FALSE(exists("ABCDEFGH.PAS"));
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+TEST_F(ViewEntryFlowTest, NoLineSelectedIsRefusedBeforeAnythingHappens) {
+    writeFile("HRY.DAT", "");
+    writeFile(kSetAsideName, "left over\n");
+    openGames(-1);
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_TRUE(showing("Bad file name")) << term.dump();
+        EXPECT_TRUE(showing("MORAK"));
+    });
+    term.key(Key::enter);
+    run();
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_FALSE(exists("list.lst"));
+    EXPECT_EQ(readFile(std::string(kSetAsideName)), "left over\n");
+    EXPECT_TRUE(morak->frmSoubory.visible());
+}
+
+// A failure after the set-aside (list.lst cannot be deleted) is reported, and the set-aside
+// file goes back under its own name.
+TEST_F(ViewEntryFlowTest, FailureAfterTheSetAsideUndoesIt) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    fsys::create_directory(hostPath("LIST.LST"));
+    openGames();
+    term.key(Key::enter);
+    term.then([&] { EXPECT_TRUE(showing("Path/File access error")) << term.dump(); });
+    term.key(Key::enter);
+    run();
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_TRUE(morak->frmSoubory.visible());
+}
+
+// An unzipper that fails leaves any file of the entry's name to whoever made it (another MORAK
+// viewing the same entry): the run deletes only a copy its own extraction made.
+TEST_F(ViewEntryFlowTest, OnlyItsOwnCopyIsDeleted) {
+    writeFile("pkunzip", "#!/bin/sh\necho \"someone else's copy\" > HANOI.PAS\nexit 1\n");
+    fsys::permissions(hostPath("pkunzip"), fsys::perms::owner_exec, fsys::perm_options::add);
+    openGames();
+    term.key(Key::enter);
+    term.key(Key::esc);
+    run();
+    EXPECT_EQ(readFile("HANOI.PAS"), "someone else's copy\n");
+    EXPECT_TRUE(morak->frmSoubory.visible());
+}
+
+}  // namespace
+}  // namespace files

@@ -1,0 +1,41 @@
+#include "ui/dos/ReadOnlyFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "ui/dos/DosError.h"
+
+namespace dos {
+
+ReadOnlyFile::ReadOnlyFile(const FileSystem& fs, std::string_view dosPath)
+    : fd_(openRegular(fs.toHost(dosPath).c_str(), O_RDONLY)) {
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0) {
+        throwErrno(errno);
+    }
+    length_ = st.st_size;
+}
+
+std::size_t ReadOnlyFile::readAt(std::int64_t offset, char* out, std::size_t n) const {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r =
+            ::pread(fd_.get(), out + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(errno);
+        }
+        if (r == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+}  // namespace dos
