@@ -56,8 +56,8 @@ protected:
     }
 };
 
-// A file from another directory: chosen in the picker, its header typed, listed and filed; its
-// header edited; removed again.
+// A file from another directory: chosen in the picker, its header typed, listed and filed,
+// viewed beneath its header; its header edited; removed again.
 TEST_F(PickerFlow, AddAFileFromAnotherDirectoryEditItsHeaderAndRemoveIt) {
     const std::string text = "/* falling blocks */\r\nint main(void) { return 0; }\r\n";
     writeHostFile(driveC() / "SRC" / "TETRIS.C", text);
@@ -93,6 +93,14 @@ TEST_F(PickerFlow, AddAFileFromAnotherDirectoryEditItsHeaderAndRemoveIt) {
     EXPECT_EQ(readHostFile(games("IDX")), " 3 \r\n");
     EXPECT_EQ(membersOfGames(), "HANOI.PAS\nGUESS.C\nTETRIS.C\n");
     EXPECT_EQ(readHostFile(driveC() / "SRC" / "TETRIS.C"), text);
+
+    tmux.keys({"Down", "Down", "Enter"});  // view it beneath its header
+    ASSERT_TRUE(tmux.waitForText("falling blocks"));
+    EXPECT_TRUE(tmux.waitForText("Top line: 1"));
+    EXPECT_TRUE(tmux.waitForText("A. Pajitnov"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(gone(tmux, "falling blocks"));
+    ASSERT_TRUE(tmux.waitForText("Filename"));
 
     tmux.keys({"Down", "Down", "Tab", "Tab", "Tab", "Enter"});  // Edit Header of TETRIS.C
     ASSERT_TRUE(tmux.waitForText("Description    .......... Tetris"));

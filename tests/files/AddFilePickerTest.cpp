@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalog/FileNames.h"
+#include "tests/catalog/ArchiveContents.h"
 #include "tests/files/PickerTest.h"
 
 namespace files::testing {
@@ -340,6 +341,28 @@ TEST_F(AddFilePickerTest, EscInTheDirectoryOrFileListGoesBack) {
         }
         writeFile("HRY.DAT", hanoi + guess);
     }
+}
+
+// A directory with blanks in its name is handed over like any other, and the real archiver
+// files the file from it.
+TEST_F(AddFilePickerTest, ADirectoryWithBlanksIsHandedOverWhole) {
+    writeOnDrive("MY FILES\\TETRIS.C", "/* from my files */\r\n");
+    openAddPicker();
+    term.keys({Key::up, Key::enter});
+    openInDir1("C:\\MY FILES");
+    term.keys({Key::tab, Key::tab});
+    term.type("t");
+    term.key(Key::enter);
+    typeHeader({"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"});
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    run();
+    EXPECT_EQ(boxes, (Lines{"MORAK: Write the header and add the file to MORAK?",
+                            "MORAK: Delete original file TETRIS.C ?"}));
+    EXPECT_EQ(members(), (Lines{"HANOI.PAS", "GUESS.C", "TETRIS.C"}));
+    EXPECT_EQ(catalog::testing::MemberData(hostPath("HRY.ZIP"), "TETRIS.C"),
+              "/* from my files */\r\n");
+    EXPECT_EQ(listed().size(), 3u);
 }
 
 // When AddFile fails it shows the picker again, still at the chosen directory.

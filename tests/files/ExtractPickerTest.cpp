@@ -179,10 +179,12 @@ TEST_F(ExtractPickerTest, TheDirectoryOpenInDir1IsHandedOver) {
     }
 }
 
-// With the real archiver: the file lands in the root, in a subdirectory, or through a link to
-// a directory in the directory it leads to; the next Extract shows the picker there again.
+// With the real archiver: the file lands in the root, in a subdirectory (one with blanks in its
+// name too), or through a link to a directory in the directory it leads to; the next Extract
+// shows the picker there again.
 TEST_F(ExtractPickerTest, TheFileLandsInTheChosenDirectory) {
     std::filesystem::create_directories(onDrive("REAL"));
+    std::filesystem::create_directories(onDrive("MY FILES"));
     std::filesystem::create_directory_symlink(onDrive("REAL"), onDrive("LINKED"));
     struct Case {
         std::string open, highlight, lands;
@@ -192,6 +194,7 @@ TEST_F(ExtractPickerTest, TheFileLandsInTheChosenDirectory) {
         {"C:\\OUT", "", "OUT\\GUESS.C"},
         {"C:\\", "C:\\REAL", "GUESS.C"},
         {"C:\\LINKED", "", "REAL\\GUESS.C"},
+        {"C:\\MY FILES", "", "MY FILES\\GUESS.C"},
     };
     for (const Case& c : cases) {
         for (const char* old : {"GUESS.C", "OUT\\GUESS.C", "REAL\\GUESS.C"}) {
