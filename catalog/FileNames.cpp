@@ -21,4 +21,10 @@ std::string ShownName(std::string_view fileName) {
     return UpperCase(fileName.substr(first, last - first + 1));
 }
 
+bool FitsCatalogue(std::string_view name) {
+    return !name.empty() && name.size() <= 12 && std::all_of(name.begin(), name.end(), [](char c) {
+        return c > ' ' && c < 127 && c != ',';
+    });
+}
+
 }  // namespace catalog

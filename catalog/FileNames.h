@@ -12,4 +12,10 @@ namespace catalog {
 // without leading or trailing blanks.
 [[nodiscard]] std::string ShownName(std::string_view fileName);
 
+// Whether the catalogue can hold a file of that name: 1 to 12 characters of printable ASCII,
+// none of them a blank or a comma. The file-name field is 12 characters wide and trimmed of its
+// blanks, the command lines part their words at blanks and the archive's listing its items at
+// commas.
+[[nodiscard]] bool FitsCatalogue(std::string_view name);
+
 }  // namespace catalog

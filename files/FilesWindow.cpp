@@ -106,7 +106,9 @@ void FilesWindow::List1_DblClick() {
 }
 
 void FilesWindow::Cmdpridat_Click() {
-    // Adding a file comes with the add-file picker.
+    hide();
+    app().window(win::frmSkupiny).hide();
+    app().window(win::FrmLokalita).show();
 }
 
 void FilesWindow::Cmdodstranit_Click() {
@@ -125,8 +127,13 @@ void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const do
     show();
 }
 
+// The window comes back with the focus in the list, not on the button.
 void FilesWindow::Cmdextrakt_Click() {
-    // Extracting a file comes with the extract-destination picker.
+    if (activeControl() == &Cmdextrakt) {
+        setFocus(List1);
+    }
+    hide();
+    app().window(win::FrmAdresar).show();
 }
 
 void FilesWindow::Cmdzpet_Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/AddFilePicker.h"
+#include "files/ExtractPicker.h"
 #include "files/FilesWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SetupWindow.h"
@@ -19,6 +21,8 @@ public:
     MainWindow frmSkupiny;
     SetupWindow FrmNastaveni;
     files::FilesWindow frmSoubory;
+    files::AddFilePicker FrmLokalita;
+    files::ExtractPicker FrmAdresar;
 
 private:
     ui::Application& app_;

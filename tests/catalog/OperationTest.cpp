@@ -6,7 +6,6 @@
 #include "catalog/AddFile.h"
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "catalog/WindowNames.h"
 #include "tests/catalog/ArchiveContents.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 #include "ui/forms/ListBox.h"
@@ -14,20 +13,6 @@
 namespace catalog::testing {
 
 namespace fsys = std::filesystem;
-
-namespace {
-
-// Stands for the add-file picker: AddFile shows it again after a failure.
-class PickerStandIn : public ui::Window {
-public:
-    explicit PickerStandIn(ui::Application& app)
-        : ui::Window(app, std::string(win::FrmLokalita), {4, 10, 12, 60}, ui::Border::single,
-                     "Add a file") {
-        designDone();
-    }
-};
-
-}  // namespace
 
 std::string Record(const std::string& description, const std::string& author,
                    const std::string& fileName, const std::string& date,
@@ -62,13 +47,13 @@ void OperationTest::SetUp() {
 }
 
 void OperationTest::TearDown() {
-    picker.reset();
+    picker = nullptr;
     ProgramTest::TearDown();
 }
 
 void OperationTest::openGroup(const std::string& group, int line) {
     start();
-    picker = std::make_unique<PickerStandIn>(*app);
+    picker = &morak->FrmLokalita;
     const ui::ListBox& groups = morak->frmSkupiny.List1;
     for (int i = 0; i < groups.ListCount(); ++i) {
         if (groups.List(i) == group) {

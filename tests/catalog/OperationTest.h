@@ -23,8 +23,7 @@ namespace catalog::testing {
 
 // The whole program on the headless terminal over a fresh installation whose drive C holds
 // the real archivers, with the group GAMES (HRY) filed: two entries in HRY.DAT, the counter at
-// 2, both files in HRY.ZIP. Until the add-file picker exists, a small stand-in window takes
-// its name.
+// 2, both files in HRY.ZIP.
 class OperationTest : public shell::testing::ProgramTest {
 protected:
     void SetUp() override;
@@ -58,7 +57,7 @@ protected:
     std::string seededArchive;  // the bytes of HRY.ZIP
 
     std::vector<std::string> boxes;
-    std::unique_ptr<ui::Window> picker;
+    ui::Window* picker = nullptr;  // the add-file picker, FrmLokalita
 };
 
 }  // namespace catalog::testing

@@ -1,0 +1,179 @@
+#include "catalog/ExtractFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/catalog/OperationTest.h"
+
+namespace catalog::testing {
+namespace {
+
+using ui::Key;
+using Boxes = std::vector<std::string>;
+
+const std::string kGuess = "int main(void) { return 0; }\r\n";
+const std::string kHanoi = "program Hanoi;\r\nend.\r\n";
+
+class ExtractFileTest : public OperationTest {
+protected:
+    // Runs ExtractFile as the picker hands a directory over: the files window hidden first.
+    void extract(std::string_view dir) {
+        morak->frmSoubory.hide();
+        ExtractFile(*app, *fs, dir);
+        run();
+    }
+    [[nodiscard]] std::string onDriveText(std::string_view relative) const {
+        std::ifstream in(onDrive(relative), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The files window is shown again as it was: the line selected before, the list not read
+    // again (a record added behind its back does not show).
+    void expectFilesWindowAsItWas(int selected) {
+        EXPECT_TRUE(morak->frmSoubory.visible());
+        EXPECT_FALSE(morak->frmSkupiny.visible());
+        EXPECT_EQ(morak->frmSoubory.List1.ListIndex(), selected);
+        EXPECT_EQ(listed().size(), 2u);
+        EXPECT_FALSE(std::filesystem::exists(hostPath("list.lst")));
+    }
+    void SetUp() override {
+        OperationTest::SetUp();
+        writeOnDrive("OUT\\KEEP.TXT", "keep");
+    }
+    void openGames(int line) {
+        writeFile("HRY.DAT", hanoi + guess);
+        openGroup("GAMES", line);
+        writeFile("HRY.DAT", hanoi + guess + Record("Added later", "X", "LATER.C"));
+    }
+};
+
+TEST_F(ExtractFileTest, WritesTheEntryIntoARootOrASubdirectory) {
+    struct Case {
+        std::string dir, written;
+        int line;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\", "GUESS.C", 1, kGuess},
+        {"C:\\OUT\\", "OUT\\HANOI.PAS", 0, kHanoi},
+    };
+    for (const Case& c : cases) {
+        openGames(c.line);
+        extract(c.dir);
+        EXPECT_EQ(onDriveText(c.written), c.text) << c.dir;
+        expectFilesWindowAsItWas(c.line);
+    }
+    EXPECT_EQ(onDriveText("OUT\\KEEP.TXT"), "keep");
+    EXPECT_EQ(readFile("HRY.ZIP"), seededArchive);
+    EXPECT_EQ(term.errorBeeps(), 0);
+}
+
+// The question names the directory and the trimmed file name; only Yes lets the file be
+// replaced. A name in another case is the same file, and anything of that name is asked about.
+TEST_F(ExtractFileTest, AFileAlreadyThereIsReplacedOnlyAfterYes) {
+    struct Case {
+        std::string existing;
+        Key answer;
+        std::string after;  // what OUT\<existing> holds afterwards
+    };
+    const std::vector<Case> cases = {
+        {"GUESS.C", Key::character('y'), kGuess},
+        {"GUESS.C", Key::character('n'), "old"},
+        {"guess.c", Key::character('Y'), kGuess},
+        {"Guess.C", Key::enter, kGuess},  // the first button, Yes, has the focus
+        {"guess.c", Key::character('N'), "old"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(onDrive("OUT"));
+        writeOnDrive("OUT\\" + c.existing, "old");
+        boxes.clear();
+        openGames(1);
+        const int beeps = term.errorBeeps();
+        answer("File C:\\OUT\\GUESS.C already exists. Overwrite?", "MORAK", c.answer);
+        extract("C:\\OUT\\");
+        EXPECT_EQ(boxes, Boxes{"MORAK: File C:\\OUT\\GUESS.C already exists. Overwrite?"});
+        EXPECT_EQ(term.errorBeeps(), beeps + 1);
+        EXPECT_EQ(onDriveText("OUT\\" + c.existing), c.after) << c.existing;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(onDrive("OUT")),
+                                std::filesystem::directory_iterator()),
+                  1);
+        expectFilesWindowAsItWas(1);
+    }
+}
+
+// A link of the entry's name is asked about too, and Yes replaces the link itself: what it
+// points to is never written.
+TEST_F(ExtractFileTest, YesReplacesALinkNeverWhatItPointsTo) {
+    writeOnDrive("ELSEWHERE\\TARGET", "precious");
+    std::filesystem::create_directories(onDrive("OUT"));
+    std::filesystem::create_symlink(onDrive("ELSEWHERE\\TARGET"), onDrive("OUT\\GUESS.C"));
+    openGames(1);
+    answer("File C:\\OUT\\GUESS.C already exists. Overwrite?", "MORAK", Key::character('y'));
+    extract("C:\\OUT\\");
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::is_symlink(onDrive("OUT\\GUESS.C")));
+    EXPECT_EQ(onDriveText("OUT\\GUESS.C"), kGuess);
+    EXPECT_EQ(onDriveText("ELSEWHERE\\TARGET"), "precious");
+}
+
+TEST_F(ExtractFileTest, AFailedExtractionSaysSo) {
+    // An entry whose file is not in the archive.
+    writeFile("HRY.DAT", hanoi + guess + Record("Lost", "X", "LOST.C"));
+    openGroup("GAMES", 2);
+    answer("Cannot extract file LOST.C.", "ERROR", Key::enter);
+    morak->frmSoubory.hide();
+    ExtractFile(*app, *fs, "C:\\OUT\\");
+    run();
+    EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file LOST.C."});
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_FALSE(std::filesystem::exists(onDrive("OUT\\LOST.C")));
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_EQ(morak->frmSoubory.List1.ListIndex(), 2);
+    EXPECT_FALSE(std::filesystem::exists(hostPath("list.lst")));
+}
+
+// A destination that cannot be looked into (gone since it was chosen, a drive not ready): the
+// error beep, the standard text titled ERROR, nothing extracted, the files window again.
+TEST_F(ExtractFileTest, ADestinationThatCannotBeReadIsReported) {
+    dos::DriveMap drives = fs->drives();
+    drives.set('D', root / "NO_SUCH_DIR");
+    fs = std::make_unique<dos::FileSystem>(drives, cwd);
+    struct Case {
+        std::string dir, text;
+    };
+    const std::vector<Case> cases = {
+        {"C:\\GONE\\", "Path not found"},
+        {"D:\\", "Disk not ready"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        openGames(0);
+        const int beeps = term.errorBeeps();
+        answer(c.text, "ERROR", Key::enter);
+        extract(c.dir);
+        EXPECT_EQ(boxes, Boxes{"ERROR: " + c.text});
+        EXPECT_EQ(term.errorBeeps(), beeps + 1);
+        expectFilesWindowAsItWas(0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "HANOI.PAS"));
+}
+
+// Without an entry there is nothing to extract: the empty name is not taken for the directory.
+TEST_F(ExtractFileTest, WithoutAnEntryNothingIsExtracted) {
+    openGroup("NETWORK");
+    answer("File not found", "MORAK", Key::enter);
+    morak->frmSoubory.hide();
+    ExtractFile(*app, *fs, "C:\\OUT\\");
+    run();
+    EXPECT_EQ(boxes, Boxes{"MORAK: File not found"});
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_EQ(onDriveText("OUT\\KEEP.TXT"), "keep");
+}
+
+}  // namespace
+}  // namespace catalog::testing

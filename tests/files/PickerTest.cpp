@@ -1,0 +1,57 @@
+#include "tests/files/PickerTest.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace files::testing {
+
+void PickerTest::SetUp() {
+    OperationTest::SetUp();
+    writeOnDrive("SRC\\TETRIS.C", "/* falling blocks */\r\n");
+    writeOnDrive("SRC\\snake.c", "/* a snake */\r\n");
+    writeOnDrive("OUT\\KEEP.TXT", "keep");
+}
+
+void PickerTest::openAddPicker() {
+    openGroup("GAMES");
+    term.click(22, 4);  // Add new
+    run();
+}
+
+void PickerTest::openExtractPicker(int line) {
+    openGroup("GAMES", line);
+    term.click(22, 28);  // Extract
+    run();
+}
+
+void PickerTest::press(ui::Key key, int times) {
+    for (int i = 0; i < times; ++i) {
+        term.key(key);
+    }
+}
+
+void PickerTest::recordArgumentsOf(std::string_view program) const {
+    writeScript(program, "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > ARGS.TXT\n");
+}
+
+std::vector<std::string> PickerTest::recordedArguments() const {
+    std::istringstream in(readFile("ARGS.TXT"));
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(in, line);) {
+        arguments.push_back(line);
+    }
+    return arguments;
+}
+
+std::string PickerTest::onDriveText(std::string_view relative) const {
+    std::ifstream in(onDrive(relative), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ui::testing::Grids PickerTest::windowGrids(const ui::Window& window) const {
+    const ui::Rect r = window.rect();
+    return ui::testing::gridsAt(term, r.row, r.col, r.height, r.width);
+}
+
+}  // namespace files::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/catalog/OperationTest.h"
+#include "ui/forms/Application.h"
+
+namespace files::testing {
+
+// The program over the filed group GAMES with the real archivers (catalog::testing's fixture),
+// for the two pickers: a few directories on drive C to choose from, and the picker's window
+// opened through the files window's buttons, as the user opens it.
+class PickerTest : public catalog::testing::OperationTest {
+protected:
+    void SetUp() override;
+
+    // The files window of GAMES with the entry at line selected, then Add new or Extract.
+    void openAddPicker();
+    void openExtractPicker(int line = 0);
+    // Presses a key a number of times.
+    void press(ui::Key key, int times = 1);
+    // A PKZIP or PKUNZIP of the working directory, found before the real one, that writes its
+    // arguments into ARGS.TXT, one a line, and exits 0.
+    void recordArgumentsOf(std::string_view program) const;
+    [[nodiscard]] std::vector<std::string> recordedArguments() const;
+    [[nodiscard]] std::string onDriveText(std::string_view relative) const;
+    // What the window shows at its place, its shadow left out.
+    [[nodiscard]] ui::testing::Grids windowGrids(const ui::Window& window) const;
+};
+
+}  // namespace files::testing

@@ -1,0 +1,25 @@
+#include "ui/dosforms/ListLine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/forms/Window.h"
+
+namespace ui {
+
+void paintListLine(Canvas& row, const Control& list, std::string_view text, int indent,
+                   bool highlighted, const ScreenSettings& look) {
+    int fg = list.foreColor(), bg = list.backColor();
+    if (!list.enabled()) {
+        fg = look[Setting::disabledFg];
+    } else if (highlighted && list.hasFocus() && list.window().visible()) {
+        std::swap(fg, bg);
+    } else if (highlighted) {
+        fg = look[Setting::commandButtonFg];
+    }
+    row.fill(U' ', fg, bg);
+    const int room = std::max(0, row.width() - indent);
+    row.text(0, indent, text.substr(0, std::min<std::size_t>(text.size(), room)), fg, bg);
+}
+
+}  // namespace ui
