@@ -3,7 +3,11 @@
 namespace shell {
 
 Morak::Morak(ui::Application& app, const dos::FileSystem& fs)
-    : frmSkupiny(app, fs), FrmNastaveni(app, fs), frmSoubory(app, fs), app_(app) {}
+    : frmSkupiny(app, fs),
+      FrmNastaveni(app, fs),
+      frmSoubory(app, fs),
+      frmControlPanel(app, fs),
+      app_(app) {}
 
 void Morak::Run() {
     frmSkupiny.load();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlpanel/ControlPanel.h"
 #include "files/FilesWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SetupWindow.h"
@@ -19,6 +20,7 @@ public:
     MainWindow frmSkupiny;
     SetupWindow FrmNastaveni;
     files::FilesWindow frmSoubory;
+    controlpanel::ControlPanel frmControlPanel;
 
 private:
     ui::Application& app_;
