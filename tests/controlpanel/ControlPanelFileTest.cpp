@@ -1,6 +1,7 @@
 #include "controlpanel/ControlPanel.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -291,6 +292,26 @@ TEST_F(PanelTest, AFailingOkWithNothingChangedAsksNothing) {
     EXPECT_TRUE(holds(box, "Error writing to COLOR.INI file.")) << box;
     EXPECT_FALSE(panel().visible());
     EXPECT_TRUE(morak->frmSkupiny.visible());
+}
+
+// A catalogue directory the user may not write into: OK reports, the old color.ini stays.
+TEST_F(PanelTest, OkIntoAReadOnlyDirectoryReportsAndKeepsTheOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into every directory";
+    }
+    writeSettingsFile("color.ini", savedLook);
+    openPanel();
+    std::filesystem::permissions(cwd, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    std::string box;
+    term.key(Key::alt('T')).key(Key::enter).then(Seen(term).into(box)).key(Key::enter);
+    term.key(Key::character('n'));  // the close question: put the look back
+    run();
+    std::filesystem::permissions(cwd, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(holds(box, "Error writing to COLOR.INI file.")) << box;
+    EXPECT_EQ(readFile("color.ini"), numberLines(savedLook));
+    EXPECT_EQ(settings(), first18(savedLook));
 }
 
 // Change color hides both windows; OK and Cancel bring the main window back loaded afresh,
