@@ -5,6 +5,7 @@
 
 #include "bench/Installation.h"
 #include "ui/forms/ListBox.h"
+#include "ui/input/Key.h"
 
 namespace {
 
@@ -84,6 +85,39 @@ void MainWindowWith100000Groups(benchmark::State& state) {
     }
 }
 BENCHMARK(MainWindowWith100000Groups)->Unit(benchmark::kMillisecond);
+
+// The colour control panel over the desktop painted anew: the window with its 45 controls,
+// the desktop pattern around it and the shadow.
+void ControlPanelFullRepaint(benchmark::State& state) {
+    BenchInstallation install;
+    install.start();
+    install.morak->frmSkupiny.hide();
+    install.morak->frmControlPanel.show();
+    install.app->refresh();
+    for (auto _ : state) {
+        install.app->screen().markAllChanged();
+        install.app->invalidate();
+        install.app->refresh();
+    }
+}
+BENCHMARK(ControlPanelFullRepaint)->Unit(benchmark::kMicrosecond);
+
+// One arrow key in the foreground picker, as a user holds it down: the setting changes, the
+// whole screen is painted in the new look and only the changed cells reach the terminal.
+void ControlPanelArrowInThePicker(benchmark::State& state) {
+    BenchInstallation install;
+    install.start();
+    install.morak->frmSkupiny.hide();
+    install.morak->frmControlPanel.show();
+    install.morak->frmControlPanel.lstColorElement.setListIndex(8);  // Title Bar
+    install.morak->frmControlPanel.setFocus(install.morak->frmControlPanel.picFColor[15]);
+    install.app->refresh();
+    for (auto _ : state) {
+        install.term.key(ui::Key::right);
+        install.app->doEvents();
+    }
+}
+BENCHMARK(ControlPanelArrowInThePicker)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,9 +26,9 @@ void writeAt(ui::Screen& screen, int row, int col, std::string_view bytes) {
 
 // The names on the Logo picture: our own forms toolkit, the second and third spelt out.
 constexpr std::string_view logoNames[3] = {
-    "The MORAK forms toolkit",
-    "T E X T   F O R M S",
-    "8 0   x   2 5",
+    "The MORAK text forms toolkit",
+    "M O R A K   F O R M S",
+    "T O O L K I T",
 };
 
 namespace logo {

@@ -73,6 +73,9 @@ std::string MainWindow::TitleLine() {
 }
 
 void MainWindow::Form_Load() {
+    // The colour control panel, loaded hidden, applies the saved look; when it is loaded
+    // already (after Help, say) nothing happens.
+    app().window(win::frmControlPanel).load();
     try {
         CheckArchivers();
         FillGroupList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controlpanel/ControlPanel.h"
 #include "files/AddFilePicker.h"
 #include "files/ExtractPicker.h"
 #include "files/FilesWindow.h"
@@ -23,6 +24,7 @@ public:
     files::FilesWindow frmSoubory;
     files::AddFilePicker FrmLokalita;
     files::ExtractPicker FrmAdresar;
+    controlpanel::ControlPanel frmControlPanel;
 
 private:
     ui::Application& app_;

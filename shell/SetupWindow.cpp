@@ -66,8 +66,12 @@ void SetupWindow::ReturnToMainWindow() {
     main.show();
 }
 
+// The main window stays disabled and this window loaded; the panel's OK or Cancel brings the
+// main window back loaded afresh, and so enabled.
 void SetupWindow::mnuzmenbarvu_Click() {
-    // The colour control panel takes over from here once it is part of the program.
+    app().window(win::frmSkupiny).hide();
+    hide();
+    app().window(win::frmControlPanel).show();
 }
 
 }  // namespace shell

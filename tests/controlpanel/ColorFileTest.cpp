@@ -88,3 +88,20 @@ TEST_F(ColorFileTest, TheFactoryFileHoldsEighteenSettings) {
 
 }  // namespace
 }  // namespace controlpanel
+
+namespace controlpanel {
+namespace {
+
+// The look before any color.ini and the installation's factory colours are one look: Default
+// on a fresh installation changes nothing.
+TEST_F(ColorFileTest, TheInstallationsColordefIsTheToolkitsOwnLook) {
+    SettingsReader factory(fs, factoryColorFileName);
+    for (int i = 0; i < ui::ScreenSettings::count; ++i) {
+        EXPECT_EQ(factory.next(), ui::ScreenSettings::factory[i]) << "setting " << i;
+    }
+    EXPECT_EQ(factory.next(), 0);  // the Default wallpaper, though Default never reads it
+    EXPECT_THROW((void)factory.next(), dos::DosError);
+}
+
+}  // namespace
+}  // namespace controlpanel

@@ -9,7 +9,8 @@ namespace e2e {
 namespace {
 
 // In the files window Tab walks the buttons; focused, each keeps every letter of its caption:
-// Edit Header, which fills its face, shows the focus in the marks' colour.
+// Edit Header, which fills its face, shows the focus in reversed colours (the face's brown on
+// the black of the buttons' text).
 TEST_F(MorakFlow, FocusedButtonsKeepTheirCaptionsWhole) {
     TmuxSession& tmux = startMorak();
     ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
@@ -23,8 +24,8 @@ TEST_F(MorakFlow, FocusedButtonsKeepTheirCaptionsWhole) {
                                "no marks left on the row"));
     const StyledScreen screen = tmux.styled();
     EXPECT_EQ(screen.text(23, 37, 11), "Edit Header");
-    EXPECT_EQ(screen.fg(23, 37, 11), std::string(11, 'f'));
-    EXPECT_EQ(screen.bg(23, 37, 11), std::string(11, '6'));
+    EXPECT_EQ(screen.fg(23, 37, 11), std::string(11, '6'));
+    EXPECT_EQ(screen.bg(23, 37, 11), std::string(11, '0'));
     tmux.keys({"Tab"});
     ASSERT_TRUE(tmux.waitForText("►Back◄"));
     tmux.keys({"Enter"});

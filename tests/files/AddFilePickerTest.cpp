@@ -95,6 +95,7 @@ TEST_F(AddFilePickerTest, LayoutOfEveryControl) {
     expected.fg[0] = repeat('0', 27) + repeat('F', 9) + repeat('0', 27);
     expected.fg[6] = "000" + repeat('5', 20) + repeat('0', 40);
     expected.fg[16] = repeat('0', 53) + "11111" + repeat('0', 5);
+    borderInActiveColour(expected);
     expected.bg.assign(18, repeat('7', 63));
     expected.bg[0] = repeat('7', 27) + repeat('1', 9) + repeat('7', 27);
     expected.bg[4] =

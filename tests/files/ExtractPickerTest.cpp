@@ -97,6 +97,7 @@ TEST_F(ExtractPickerTest, LayoutOfEveryControl) {
     expected.fg[6] = "0000" + repeat('5', 19) + "0000" + repeat('8', 22) + repeat('0', 15);
     expected.fg[14] = repeat('0', 27) + repeat('8', 22) + "0000" + "11111" + "000000";
     const std::string lists = "7777" + repeat('5', 19) + "7777" + repeat('3', 22) + repeat('7', 15);
+    borderInActiveColour(expected);
     expected.bg.assign(17, repeat('7', 64));
     expected.bg[0] = repeat('7', 27) + repeat('1', 9) + repeat('7', 28);
     expected.bg[4] =

@@ -8,6 +8,7 @@
 #include "tests/support/HeapWatch.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/forms/ListBox.h"
+#include "ui/forms/ScreenSettings.h"
 
 namespace files {
 namespace {
@@ -102,22 +103,26 @@ TEST_F(FilesWindowTest, LayoutOfEveryControl) {
 // for them, the marks' colour for Edit Header, which fills its face.
 TEST_F(FilesWindowTest, FocusedButtonsKeepTheirCaptionsWhole) {
     open("GAMES");
+    // Captions and marks in the Command Button colour, set apart from the window's black.
+    app->setSetting(static_cast<int>(ui::Setting::commandButtonFg), 15);
     struct Focused {
         int col, width;
-        std::string text, fg;
+        std::string text, fg, bg;
     };
     const std::vector<Focused> buttons = {
-        {1, 11, "►Add new◄ ▄", "F0000000F00"},       //
-        {13, 10, "►Remove◄ ▄", "F000000F00"},        //
-        {36, 13, "Edit Header ▄", "FFFFFFFFFFF00"},  //
-        {71, 8, "►Back◄ ▄", "F0000F00"},             //
-        {24, 11, "►Extract◄ ▄", "F0000000F00"},      //
+        {1, 11, "►Add new◄ ▄", "FFFFFFFFFF0", "66666666667"},
+        {13, 10, "►Remove◄ ▄", "FFFFFFFFF0", "6666666667"},
+        // No free cell for the marks: the caption stands reversed.
+        {36, 13, "Edit Header ▄", "66666666666F0", "FFFFFFFFFFF67"},
+        {71, 8, "►Back◄ ▄", "FFFFFFF0", "44444447"},
+        {24, 11, "►Extract◄ ▄", "FFFFFFFFFF0", "66666666667"},
     };
     for (const Focused& b : buttons) {
         term.key(Key::tab);
         run();
         EXPECT_EQ(ui::testing::textAt(term, 22, b.col, b.width), b.text) << b.text;
         EXPECT_EQ(fg(22, b.col, b.width), b.fg) << b.text;
+        EXPECT_EQ(bg(22, b.col, b.width), b.bg) << b.text;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/files/PickerTest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -47,6 +48,18 @@ std::vector<std::string> PickerTest::recordedArguments() const {
 std::string PickerTest::onDriveText(std::string_view relative) const {
     std::ifstream in(onDrive(relative), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PickerTest::borderInActiveColour(ui::testing::Grids& grids) {
+    const char border = "0123456789ABCDEF"[ui::ScreenSettings::factory[static_cast<int>(
+        ui::Setting::activeBorderFg)]];
+    std::vector<std::string>& fg = grids.fg;
+    for (std::string* edge : {&fg.front(), &fg.back()}) {
+        std::replace(edge->begin(), edge->end(), '0', border);
+    }
+    for (std::string& row : fg) {
+        row.front() = row.back() = border;
+    }
 }
 
 ui::testing::Grids PickerTest::windowGrids(const ui::Window& window) const {

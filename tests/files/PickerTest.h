@@ -28,6 +28,9 @@ protected:
     [[nodiscard]] std::string onDriveText(std::string_view relative) const;
     // What the window shows at its place, its shadow left out.
     [[nodiscard]] ui::testing::Grids windowGrids(const ui::Window& window) const;
+    // The window's border in the foreground colour of the active border (setting 2): every cell
+    // of the frame the grid gives in 0, its caption on the title bar as the grid has it.
+    static void borderInActiveColour(ui::testing::Grids& grids);
 };
 
 }  // namespace files::testing

@@ -15,7 +15,8 @@ void paintListLine(Canvas& row, const Control& list, std::string_view text, int 
     } else if (highlighted && list.hasFocus() && list.window().visible()) {
         std::swap(fg, bg);
     } else if (highlighted) {
-        fg = look[Setting::commandButtonFg];
+        std::swap(fg, bg);
+        fg = look[Setting::disabledFg];
     }
     row.fill(U' ', fg, bg);
     const int room = std::max(0, row.width() - indent);

@@ -146,7 +146,16 @@ void Application::paint() {
     }
 }
 
+void Application::releaseHeldKeys() {
+    while (!heldKeys_.empty() && activeWindow() != nullptr) {
+        Key key = heldKeys_.front();
+        heldKeys_.pop_front();
+        dispatch(key);
+    }
+}
+
 void Application::step(std::int64_t maxWaitMs) {
+    releaseHeldKeys();
     refresh();
     std::int64_t timeout = msToNextTimer();
     if (maxWaitMs >= 0 && (timeout < 0 || maxWaitMs < timeout)) {
@@ -165,6 +174,7 @@ void Application::run() {
 }
 
 void Application::doEvents() {
+    releaseHeldKeys();
     while (std::optional<Event> ev = backend().waitEvent(0)) {
         dispatch(*ev);
     }
@@ -205,6 +215,7 @@ void Application::runModal(Window& window) {
         } ending{*this, window};
         window.show();
         while (!modal_[depth].ended && window.visible()) {
+            releaseHeldKeys();
             refresh();
             if (std::optional<Event> ev = backend().waitEvent(-1)) {
                 dispatch(*ev);
@@ -278,6 +289,7 @@ void Application::dispatch(const Event& ev) {
     if (const Key* key = std::get_if<Key>(&ev)) {
         Window* target = activeWindow();
         if (target == nullptr) {
+            heldKeys_.push_back(*key);
             return;
         }
         if (popup_ != nullptr && &popup_->owner() == target && popup_->handleKey(*key)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ public:
 // The screen is painted in layers: the desktop and the shown windows (none while direct output
 // has the screen), then each modal window over them, the popup over its own window's layer.
 // Input goes to the popup first, then to the window that takes the keys: the innermost modal
-// window, else the frontmost enabled one.
+// window, else the frontmost enabled one. A key that comes while no window can take it (every
+// window hidden while a picture is drawn, say) is held for the next window that can, in the
+// order it was typed; the mouse is not held.
 class Application {
 public:
     // construction
@@ -128,6 +131,7 @@ private:
     std::vector<Window*> hiddenByHideAll_;
     std::vector<ModalRun> modal_;  // innermost last
     Popup* popup_ = nullptr;
+    std::deque<Key> heldKeys_;
     CellCopy desktopPicture_;
     bool invalid_ = true;
 
@@ -137,6 +141,7 @@ private:
     void paintPopupOver(const Window* owner);
     void dispatchMouse(const MouseEvent& ev);
     void putBack(const ModalRun& run);
+    void releaseHeldKeys();
     [[nodiscard]] static Rect beneath(const Window& window);
 };
 

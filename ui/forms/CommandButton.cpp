@@ -35,23 +35,24 @@ void CommandButton::paint(Canvas& canvas, const ScreenSettings& look) const {
     if (threeD) {
         paintShadow(canvas, face);
     }
-    int fg = enabled() ? foreColor() : look[Setting::disabledFg];
-    canvas.fill(face, U' ', fg, backColor());
+    int fg = usable() ? look[Setting::commandButtonFg] : look[Setting::disabledFg];
+    int bg = backColor();
+    canvas.fill(face, U' ', fg, bg);
     int len = std::min(captionWidth, face.width);
     int row = (face.height - 1) / 2;
     int col = (face.width - len) / 2;
     bool focused = hasFocus() && window().visible();
     bool marks = focused && len + 2 <= face.width;  // then the cells either side are free
-    int markFg = look[Setting::commandButtonFg];
-    canvas.text(row, col, std::string_view(shown).substr(0, len), focused && !marks ? markFg : fg,
-                backColor());
-    if (int at = accessKeyPosition(caption()); enabled() && at >= 0 && at < len) {
+    bool reversed = focused && !marks;
+    int textFg = reversed ? bg : fg, textBg = reversed ? fg : bg;
+    canvas.text(row, col, std::string_view(shown).substr(0, len), textFg, textBg);
+    if (int at = accessKeyPosition(caption()); usable() && at >= 0 && at < len) {
         canvas.text(row, col + at, std::string_view(shown).substr(at, 1),
-                    look[Setting::accessKeyFg], backColor());
+                    look[Setting::accessKeyFg], textBg);
     }
     if (marks) {
-        canvas.put(row, col - 1, glyph::pointerRight, markFg, backColor());
-        canvas.put(row, col + len, glyph::pointerLeft, markFg, backColor());
+        canvas.put(row, col - 1, glyph::pointerRight, fg, bg);
+        canvas.put(row, col + len, glyph::pointerLeft, fg, bg);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "ui/forms/Application.h"
+#include "ui/forms/Frame.h"
 #include "ui/forms/Window.h"
 
 namespace ui {
@@ -63,6 +64,30 @@ Control::Control(Window& window, std::string name, Rect rect)
 
 Control::~Control() {
     window_.removeControl(*this);
+}
+
+bool Control::shown() const {
+    return visible() && (container_ == nullptr || container_->shown());
+}
+
+bool Control::usable() const {
+    return enabled() && (container_ == nullptr || container_->usable());
+}
+
+Rect Control::areaInClient() const {
+    Rect r = rect();
+    for (const Control* c = container_; c != nullptr; c = c->container_) {
+        Rect inside = c->interior();
+        r.row += c->rect().row + inside.row;
+        r.col += c->rect().col + inside.col;
+    }
+    return r;
+}
+
+Rect Control::screenRect() const {
+    Rect client = window_.clientRect();
+    Rect r = areaInClient();
+    return {client.row + r.row, client.col + r.col, r.height, r.width};
 }
 
 bool Control::hasFocus() const {

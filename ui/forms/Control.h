@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class Frame;
 class Window;
 
 // The letter after '&' in a caption, upper case; 0 when there is none.
@@ -24,7 +25,8 @@ class Window;
 [[nodiscard]] bool sameName(std::string_view a, std::string_view b);
 
 // A control of a window. Its properties as the window's design gives them are kept, so that
-// unloading the window returns it to that state.
+// unloading the window returns it to that state. A control may stand in a frame: it is then
+// placed inside the frame's border, and it shows and takes input only while the frame does.
 class Control {
 public:
     struct Properties {
@@ -46,6 +48,7 @@ public:
     // queries
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] Window& window() const { return window_; }
+    // Where the control stands: relative to the client area, or to the inside of its frame.
     [[nodiscard]] const Rect& rect() const { return props_.rect; }
     [[nodiscard]] const std::string& caption() const { return props_.caption; }
     [[nodiscard]] int foreColor() const { return props_.foreColor; }
@@ -54,10 +57,19 @@ public:
     [[nodiscard]] bool enabled() const { return props_.enabled; }
     [[nodiscard]] bool tabStop() const { return props_.tabStop; }
     [[nodiscard]] int tabIndex() const { return tabIndex_; }
+    // The element's index in its control array; -1 for a control of its own.
+    [[nodiscard]] int Index() const { return index_; }
+    [[nodiscard]] Frame* container() const { return container_; }
+    // Visible and enabled, and so is every frame it stands in.
+    [[nodiscard]] bool shown() const;
+    [[nodiscard]] bool usable() const;
+    // Where the control stands relative to the client area, and on the screen.
+    [[nodiscard]] Rect areaInClient() const;
+    [[nodiscard]] Rect screenRect() const;
     [[nodiscard]] bool hasFocus() const;
     // Whether the control can take the focus at all (labels and frames cannot).
     [[nodiscard]] virtual bool focusable() const { return false; }
-    [[nodiscard]] bool canTakeFocus() const { return focusable() && visible() && enabled(); }
+    [[nodiscard]] bool canTakeFocus() const { return focusable() && shown() && usable(); }
     [[nodiscard]] char accessKey() const { return accessKeyOf(props_.caption); }
 
     // properties
@@ -70,8 +82,12 @@ public:
     void setTabStop(bool tabStop) { props_.tabStop = tabStop; }
     void setTabIndex(int index) { tabIndex_ = index; }
     void setRect(Rect rect);
+    // Design: the control stands in a frame (made before it, so it paints over the frame), or is
+    // element `index` of a control array.
+    void setContainer(Frame& frame) { container_ = &frame; }
+    void setIndex(int index) { index_ = index; }
     // Makes the current properties the design state (the window calls it after construction).
-    void keepAsDesign();
+    virtual void keepAsDesign();
 
     // events, assigned by the window that holds the control
     std::function<void()> Click, DblClick, GotFocus, LostFocus, Change;
@@ -91,6 +107,9 @@ public:
     virtual void activate();
     // Back to the design state: properties and contents (a list loses its lines).
     virtual void resetToDesign();
+    // The area inside the control where the controls it holds stand (a frame: inside its
+    // border), relative to the control.
+    [[nodiscard]] virtual Rect interior() const { return {0, 0, rect().height, rect().width}; }
 
 protected:
     void invalidate() const;
@@ -107,6 +126,8 @@ private:
     Properties props_;
     Properties design_;
     int tabIndex_ = 0;
+    int index_ = -1;
+    Frame* container_ = nullptr;
 };
 
 }  // namespace ui

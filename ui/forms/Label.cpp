@@ -59,8 +59,9 @@ void Label::paintLine(Canvas& canvas, Rect at, std::string_view line,
     } else if (alignment_ == Alignment::right) {
         col += at.width - len;
     }
-    canvas.text(at.row, col, std::string_view(shown).substr(0, len), foreColor(), backColor());
-    int key = useMnemonic_ ? accessKeyPosition(line) : -1;
+    int fg = usable() ? foreColor() : look[Setting::disabledFg];
+    canvas.text(at.row, col, std::string_view(shown).substr(0, len), fg, backColor());
+    int key = useMnemonic_ && usable() ? accessKeyPosition(line) : -1;
     if (key >= 0 && key < len) {
         canvas.text(at.row, col + key, std::string_view(shown).substr(key, 1),
                     look[Setting::accessKeyFg], backColor());

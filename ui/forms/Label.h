@@ -8,7 +8,8 @@ namespace ui {
 enum class Alignment { left, right, centre };
 
 // A caption on the window; it takes no focus. Its access key moves the focus to the control
-// after it in tab order. A caption with line breaks (CR LF, LF or CR) shows a line a row.
+// after it in tab order. A caption with line breaks (CR LF, LF or CR) shows a line a row. A
+// disabled label shows its caption in the Disabled Items colour.
 class Label : public Control {
 public:
     Label(Window& window, std::string name, Rect rect, std::string caption = {});

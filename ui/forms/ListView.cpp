@@ -95,8 +95,8 @@ void ListView::handleMouse(const MouseEvent& ev, int row, int col) {
     }
 }
 
-void ListView::paintItem(Canvas& row, int i, bool selected, const ScreenSettings&) const {
-    int fg = foreColor(), bg = backColor();
+void ListView::paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const {
+    int fg = usable() ? foreColor() : look[Setting::disabledFg], bg = backColor();
     if (selected) {
         std::swap(fg, bg);
     }

@@ -45,7 +45,8 @@ protected:
     [[nodiscard]] virtual int itemCount() const = 0;
     [[nodiscard]] virtual std::string_view itemText(int i) const = 0;
     // One line into a canvas of one row: its text from the left, the selected line in reversed
-    // colours. A list that shows more of a line (a directory's indentation) paints its own.
+    // colours, the lines of a disabled list in the Disabled Items colour. A list that shows more
+    // of a line (a directory's indentation) paints its own.
     virtual void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const;
 
     // For the list when its lines change, so the selection stays on its line.

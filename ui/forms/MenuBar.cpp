@@ -81,8 +81,11 @@ void MenuBar::close() {
 }
 
 void MenuBar::choose(int menu, int item) {
-    close();
     const MenuItem& chosen = menus_[menu].items[item];
+    if (!chosen.enabled) {
+        return;
+    }
+    close();
     if (chosen.Click) {
         // A handler may unload the window and with it this bar's state: copy first.
         std::function<void()> click = chosen.Click;
@@ -213,12 +216,18 @@ void MenuBar::paintDropDown(Screen& screen, const ScreenSettings& look) const {
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         bool lit = i == item_;
         int ifg = lit ? selFg : fg, ibg = lit ? selBg : bg;
+        if (!items[i].enabled) {
+            ifg = look[Setting::disabledFg];
+        }
         box.fill({i + 1, 1, 1, drop.width - 2}, U' ', ifg, ibg);
         std::string shown = shownCaption(items[i].caption);
         box.text(i + 1, 2, shown, ifg, ibg);
-        if (int at = accessKeyPosition(items[i].caption); at >= 0 && !lit) {
+        if (int at = accessKeyPosition(items[i].caption); at >= 0 && !lit && items[i].enabled) {
             box.text(i + 1, 2 + at, std::string_view(shown).substr(at, 1), keyFg, ibg);
         }
+    }
+    if (look.on(Setting::windowShadow)) {
+        Canvas(screen, {0, 0, screen.rows(), screen.cols()}).shadow(drop);
     }
 }
 

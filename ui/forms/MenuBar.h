@@ -13,6 +13,7 @@ struct MenuItem {
     std::string name;
     std::string caption;  // '&' marks the access key
     std::function<void()> Click;
+    bool enabled = true;  // a disabled item shows in the Disabled Items colour, and is not chosen
 };
 
 // Menus and items are held in deques, so the references addMenu and addItem return stay
@@ -27,8 +28,11 @@ struct Menu {
 // other controls, so its titles win over their access keys). F10 or Alt+letter opens it, arrows
 // move through titles and items, Enter or an item's letter chooses, Esc closes; the mouse opens a
 // title and chooses an item. While it is open it sits in the application's popup slot: its
-// drop-down stands over every window and it takes every key and mouse action. A chosen item
-// closes the menu before its Click runs.
+// drop-down stands over every window, on a shadow where windows have one, and it takes every key
+// and mouse action. A chosen item closes the menu before its Click runs.
+//
+// The bar and its drop-downs are drawn in the Menus colours, the lit title and item in the Menu
+// Selected Items colours, the items' access keys in the AccessKey colour.
 class MenuBar : public Control {
 public:
     // construction

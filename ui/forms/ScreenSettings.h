@@ -32,13 +32,16 @@ class ScreenSettings {
 public:
     static constexpr int count = 18;
 
-    // The toolkit's own look, in force until something sets another.
+    // The toolkit's own look, in force until something sets another; the installation's
+    // colordef.ini holds the same values. Black text on light grey windows, their access keys
+    // in red, the active window framed in blue under a white-on-blue title, buttons on shadows,
+    // windows casting shadows onto a shaded blue desktop.
     static constexpr std::array<std::int16_t, count> factory = {
-        15,   // access key
+        4,    // access key
         7,    // active border, background
-        0,    // active border, foreground
+        1,    // active border, foreground
         -1,   // shadows on
-        15,   // command button marks
+        0,    // command button text: captions and focus marks
         1,    // desktop, background
         7,    // desktop, foreground
         176,  // desktop pattern: light shade
@@ -46,7 +49,7 @@ public:
         7,    // menus, background
         0,    // menus, foreground
         0,    // selected menu item, background
-        7,    // selected menu item, foreground
+        15,   // selected menu item, foreground
         7,    // scroll bars, background
         0,    // scroll bars, foreground
         -1,   // three-dimensional look on

@@ -4,9 +4,21 @@
 
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
+#include "ui/forms/Frame.h"
 #include "ui/forms/Timer.h"
 
 namespace ui {
+
+namespace {
+// A control's canvas: inside its frame's border when it stands in one, clipped to it.
+Canvas canvasFor(const Control& control, const Canvas& client) {
+    const Frame* frame = control.container();
+    if (frame == nullptr) {
+        return client.sub(control.rect());
+    }
+    return canvasFor(*frame, client).sub(frame->interior()).sub(control.rect());
+}
+}  // namespace
 
 Window::Window(Application& app, std::string name, Rect rect, Border border, std::string caption)
     : app_(app),
@@ -170,8 +182,10 @@ void Window::focusAfter(const Control& control) {
     std::stable_sort(all.begin(), all.end(),
                      [](Control* a, Control* b) { return a->tabIndex() < b->tabIndex(); });
     auto it = std::find(all.begin(), all.end(), &control);
+    // As Tab would: a control without a tab stop is passed over (a colour picker's cells but
+    // the selected one).
     for (; it != all.end(); ++it) {
-        if ((*it)->canTakeFocus() && *it != &control) {
+        if ((*it)->canTakeFocus() && (*it)->tabStop() && *it != &control) {
             setFocus(**it);
             return;
         }
@@ -203,8 +217,9 @@ void Window::removeTimer(Timer& timer) {
 }
 
 Control* Window::controlAt(int row, int col) const {
+    // The last made stands in front: what a frame holds before the frame.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        if ((*it)->visible() && (*it)->rect().contains(row, col)) {
+        if ((*it)->shown() && (*it)->areaInClient().contains(row, col)) {
             return *it;
         }
     }
@@ -215,7 +230,7 @@ bool Window::dispatchKey(Key key) {
     std::uint64_t gen = generation_;
     // Shortcuts first: a menu bar's F10 and titles, the access keys of the controls.
     for (Control* c : controls_) {
-        if (c->visible() && c->enabled() && c->handleShortcut(key)) {
+        if (c->shown() && c->usable() && c->handleShortcut(key)) {
             return true;
         }
     }
@@ -243,8 +258,8 @@ bool Window::dispatchKey(Key key) {
             return true;
         }
     }
-    if (key == Key::enter && defaultButton_ != nullptr && defaultButton_->visible() &&
-        defaultButton_->enabled()) {
+    if (key == Key::enter && defaultButton_ != nullptr && defaultButton_->shown() &&
+        defaultButton_->usable()) {
         defaultButton_->activate();
         return true;
     }
@@ -256,7 +271,7 @@ void Window::dispatchMouse(const MouseEvent& ev) {
     int row = ev.row - client.row;
     int col = ev.col - client.col;
     Control* c = controlAt(row, col);
-    if (c == nullptr || !c->enabled()) {
+    if (c == nullptr || !c->usable()) {
         return;
     }
     if (ev.kind == MouseEvent::Kind::press && c->canTakeFocus()) {
@@ -265,7 +280,8 @@ void Window::dispatchMouse(const MouseEvent& ev) {
             return;
         }
     }
-    c->handleMouse(ev, row - c->rect().row, col - c->rect().col);
+    Rect at = c->areaInClient();
+    c->handleMouse(ev, row - at.row, col - at.col);
 }
 
 void Window::paintFrame(Canvas& canvas, const ScreenSettings& look, bool active) const {
@@ -296,8 +312,8 @@ void Window::paint(Screen& screen, const ScreenSettings& look, bool active) cons
     }
     Canvas client(screen, clientRect());
     for (Control* c : controls_) {
-        if (c->visible()) {
-            Canvas area = client.sub(c->rect());
+        if (c->shown()) {
+            Canvas area = canvasFor(*c, client);
             c->paint(area, look);
         }
     }

@@ -21,7 +21,7 @@ struct Key {
     static const Key f1, f2, f3, f4, f5, f6, f7, f8, f9, f10;
     static const Key ctrlF1, ctrlF2, ctrlF3, ctrlF4, ctrlF5, ctrlF6, ctrlF7, ctrlF8, ctrlF9,
         ctrlF10;
-    static const Key altDown;
+    static const Key altUp, altDown;
     // Alt with a letter ('A' to 'Z'): its scan code.
     [[nodiscard]] static Key alt(char letter);
     // The letter of an Alt+letter key, or 0.
@@ -38,7 +38,7 @@ inline constexpr Key Key::f1{0, 59}, Key::f2{0, 60}, Key::f3{0, 61}, Key::f4{0, 
 inline constexpr Key Key::ctrlF1{0, 94}, Key::ctrlF2{0, 95}, Key::ctrlF3{0, 96}, Key::ctrlF4{0, 97},
     Key::ctrlF5{0, 98}, Key::ctrlF6{0, 99}, Key::ctrlF7{0, 100}, Key::ctrlF8{0, 101},
     Key::ctrlF9{0, 102}, Key::ctrlF10{0, 103};
-inline constexpr Key Key::altDown{0, 160};
+inline constexpr Key Key::altUp{0, 152}, Key::altDown{0, 160};
 
 std::ostream& operator<<(std::ostream& os, const Key& key);
 

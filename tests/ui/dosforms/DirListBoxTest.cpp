@@ -55,8 +55,9 @@ TEST_F(DirListBoxTest, ShowsParentsTheOpenDirectoryAndItsSubdirectories) {
 
     term.key(Key::tab);
     run();
-    expected.fg[2] = repeat('F', 20);
-    expected.bg[2] = repeat('5', 20);
+    // Greyed while another control has the focus.
+    expected.fg[2] = repeat('8', 20);
+    expected.bg[2] = repeat('0', 20);
     EXPECT_EQ(at(2, 2, 6, 20), expected);
 }
 

@@ -141,6 +141,8 @@ struct LookCase {
     Grids grids;
 };
 
+// The caption and the marks in the Command Button colour (14 here), its access key in the
+// AccessKey colour (4), whatever the button's own ForeColor (0).
 TEST_F(CommandButtonTest, Look) {
     const std::vector<LookCase> cases = {
         {"plain",
@@ -148,14 +150,14 @@ TEST_F(CommandButtonTest, Look) {
          true,
          true,
          {{"  Save   ▄", " ▀▀▀▀▀▀▀▀▀"},
-          {"00F0000000", "0000000000"},
+          {"EE4EEEEEE0", "0000000000"},
           {"6666666667", "7777777777"}}},
         {"focused",
          true,
          true,
          true,
          {{" ►Save◄  ▄", " ▀▀▀▀▀▀▀▀▀"},
-          {"0FF000F000", "0000000000"},
+          {"EE4EEEEEE0", "0000000000"},
           {"6666666667", "7777777777"}}},
         {"disabled",
          false,
@@ -169,9 +171,10 @@ TEST_F(CommandButtonTest, Look) {
          true,
          false,
          {{"   Save   ", "          "},
-          {"000F000000", "0000000000"},
+          {"EEE4EEEEEE", "EEEEEEEEEE"},
           {"6666666666", "6666666666"}}},
     };
+    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
     for (const LookCase& c : cases) {
         app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
         ButtonWindow window(app);
@@ -203,12 +206,13 @@ public:
 
 // Whatever the width, the caption stands whole on the face, unfocused or focused, flat or on
 // its shadow: the focus marks stand in free cells beside it, and where the face has none to
-// spare, the caption itself takes the marks' colour.
+// spare, the caption stands in reversed colours.
 TEST(CommandButtonWidths, NoMarkOrShadowCoversTheCaption) {
     const std::string letters = "EDITHEADERXYZ";
     HeadlessBackend term;
     Application app(term);
-    const char markFg = 'F';  // Command Button foreground, as the factory look has it
+    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
+    const char textFg = 'E';  // the Command Button colour: captions and marks
     for (int width = 4; width <= 13; ++width) {
         for (int len : {width, width - 1, width - 2}) {
             for (bool threeD : {true, false}) {
@@ -229,19 +233,20 @@ TEST(CommandButtonWidths, NoMarkOrShadowCoversTheCaption) {
                     ASSERT_LE(col + len, 2 + width) << shown << ": " << face;
                     std::string captionFg = fgAt(term, 2, col, len);
                     bool marks = focused && textAt(term, 2, col - 1, 1) == "►";
+                    bool reversed = focused && !marks;
                     if (marks) {
                         EXPECT_EQ(textAt(term, 2, col + len, 1), "◄") << shown;
-                        EXPECT_EQ(fgAt(term, 2, col - 1, 1), std::string(1, markFg)) << shown;
-                        EXPECT_EQ(captionFg, std::string(len, '0')) << shown;
+                        EXPECT_EQ(fgAt(term, 2, col - 1, 1), std::string(1, textFg)) << shown;
                     } else {
                         EXPECT_EQ(face.find("►"), std::string::npos) << shown;
                         EXPECT_EQ(face.find("◄"), std::string::npos) << shown;
-                        EXPECT_EQ(captionFg, std::string(len, focused ? markFg : '0')) << shown;
                     }
+                    EXPECT_EQ(captionFg, std::string(len, reversed ? '6' : textFg)) << shown;
+                    EXPECT_EQ(bgAt(term, 2, col, len), std::string(len, reversed ? textFg : '6'))
+                        << shown;
                     // Marks wherever two cells are free beside the caption.
                     int face3D = threeD && width - 1 >= len ? width - 1 : width;
                     EXPECT_EQ(marks, focused && len + 2 <= face3D) << shown;
-                    EXPECT_EQ(bgAt(term, 2, col, len), std::string(len, '6')) << shown;
                     w.hide();
                 }
             }
@@ -257,20 +262,21 @@ TEST(CommandButtonWidths, FocusedCaptionsThatFillTheirFace) {
         Grids grids;
     };
     const std::vector<Case> cases = {
-        // The files window's Edit Header: one free cell only, so the caption takes the colour.
+        // The files window's Edit Header: one free cell only, so the caption stands reversed.
         {13,
          "Edit Header",
          true,
          {{"Edit Header ▄", " ▀▀▀▀▀▀▀▀▀▀▀▀"},
-          {"FFFFFFFFFFF00", "0000000000000"},
-          {"6666666666667", "7777777777777"}}},
+          {"66666666666E0", "0000000000000"},
+          {"EEEEEEEEEEE67", "7777777777777"}}},
         // Too wide for the shadow's column: the face takes it, the shadow keeps its row.
-        {4, "Quit", true, {{"Quit", " ▀▀▀"}, {"FFFF", "0000"}, {"6666", "7777"}}},
-        {6, "Back", false, {{"►Back◄", "      "}, {"F0000F", "000000"}, {"666666", "666666"}}},
-        {6, "&Abort", false, {{"Abort ", "      "}, {"FFFFF0", "000000"}, {"666666", "666666"}}},
+        {4, "Quit", true, {{"Quit", " ▀▀▀"}, {"6666", "0000"}, {"EEEE", "7777"}}},
+        {6, "Back", false, {{"►Back◄", "      "}, {"EEEEEE", "EEEEEE"}, {"666666", "666666"}}},
+        {6, "&Abort", false, {{"Abort ", "      "}, {"46666E", "EEEEEE"}, {"EEEEE6", "666666"}}},
     };
     HeadlessBackend term;
     Application app(term);
+    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
     for (const Case& c : cases) {
         app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
         WidthWindow w(app, c.width, c.caption);

@@ -170,6 +170,19 @@ TEST_F(ListBoxTest, AShortListHasNoScrollBar) {
     EXPECT_EQ(gridsAt(term, 2, 10, 3, 20), expected);
 }
 
+TEST_F(ListBoxTest, ADisabledListShowsItsLinesInTheDisabledColour) {
+    w.fill({"Apple", "Banana"});
+    w.List1.setListIndex(1);
+    w.List1.setEnabled(false);
+    w.show();
+    app.doEvents();
+    Grids expected{{"Apple               ",  //
+                    "Banana              "},
+                   {std::string(20, '8'), std::string(20, '3')},
+                   {std::string(20, '3'), std::string(20, '8')}};
+    EXPECT_EQ(gridsAt(term, 2, 10, 2, 20), expected);
+}
+
 TEST_F(ListBoxTest, TheScrollBarThumbFollowsThePage) {
     w.fill(fruit);
     w.show();

@@ -166,24 +166,54 @@ TEST_F(MenuBarTest, Look) {
     w.show();
     term.keys({Key::alt('F'), Key::down});
     app.doEvents();
-    Grids bar{{" File  Edit  Help "}, {"777777000000000000"}, {"000000777777777777"}};
+    Grids bar{{" File  Edit  Help "}, {"FFFFFF000000000000"}, {"000000777777777777"}};
     EXPECT_EQ(gridsAt(term, 0, 0, 1, 18), bar);
-    Grids drop{{"┌──────┐",  //
-                "│ Open │",  //
-                "│ Save │",  //
-                "│ Exit │",  //
-                "└──────┘"},
-               {"00000000",  //
-                "00F00000",  //
-                "07777770",  //
-                "000F0000",  //
-                "00000000"},
-               {"77777777",  //
-                "77777777",  //
-                "70000007",  //
-                "77777777",  //
-                "77777777"}};
-    EXPECT_EQ(gridsAt(term, 1, 0, 5, 8), drop);
+    // The drop-down stands on a shadow, as windows do.
+    Grids drop{{"┌──────┐  ",  //
+                "│ Open │  ",  //
+                "│ Save │  ",  //
+                "│ Exit │  ",  //
+                "└──────┘  ",  //
+                "          "},
+               {"0000000000",  //
+                "0040000088",  //
+                "0FFFFFF088",  //
+                "0004000088",  //
+                "0000000088",  //
+                "0088888888"},
+               {"7777777777",  //
+                "7777777700",  //
+                "7000000700",  //
+                "7777777700",  //
+                "7777777700",  //
+                "7700000000"}};
+    EXPECT_EQ(gridsAt(term, 1, 0, 6, 10), drop);
+}
+
+// A disabled item shows in the Disabled Items colour without its access key, and is not chosen.
+TEST(MenuBarItems, ADisabledItemIsGreyAndNotChosen) {
+    HeadlessBackend term;
+    Application app(term);
+    Window w(app, "frmMenu", {0, 0, 25, 80}, Border::none, "");
+    MenuBar bar(w);
+    std::string log;
+    Menu& file = bar.addMenu("mnufile", "&File");
+    bar.addItem(file, "mnuopen", "&Open").Click = [&] { log += "open "; };
+    MenuItem& save = bar.addItem(file, "mnusave", "&Save");
+    save.Click = [&] { log += "save "; };
+    save.enabled = false;
+    w.show();
+    term.keys({Key::alt('F'), Key::character('s'), Key::down, Key::enter});
+    app.doEvents();
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(bar.isDropped());
+    EXPECT_EQ(textAt(term, 3, 2, 4), "Save");
+    EXPECT_EQ(fgAt(term, 3, 2, 4), "8888");
+    EXPECT_EQ(bgAt(term, 3, 2, 4), "0000");  // lit: Enter found it, and chose nothing
+    term.keys({Key::up, Key::enter});
+    app.doEvents();
+    EXPECT_EQ(log, "open ");
+    EXPECT_FALSE(bar.isActive());
 }
 
 // A window of three rows whose menus drop down below it, over a window behind.

@@ -69,14 +69,15 @@ TEST(ScreenSettings, EachSettingRepaintsItsElement) {
         {S::desktopPattern, 177, {}, 12, 5, 'c', 176, 177},
         {S::desktopPattern, 2, {}, 0, 79, 'c', 176, 2},
         {S::activeBorderBg, 3, {}, 5, 10, 'b', 7, 3},
-        {S::activeBorderFg, 12, {}, 11, 39, 'f', 0, 12},
+        {S::activeBorderFg, 12, {}, 11, 39, 'f', 1, 12},
         {S::titleBarBg, 4, {}, 5, 22, 'b', 1, 4},
         {S::titleBarFg, 14, {}, 5, 22, 'f', 15, 14},
         {S::windowShadow, 0, {}, 6, 40, 'b', 0, 1},
         {S::windowShadow, 0, {}, 12, 20, 'f', 8, 7},
-        {S::accessKeyFg, 12, {}, 9, 13, 'f', 15, 12},
-        {S::accessKeyFg, 12, {}, 7, 11, 'f', 15, 12},
-        {S::commandButtonFg, 10, {}, 9, 12, 'f', 15, 10},
+        {S::accessKeyFg, 12, {}, 9, 13, 'f', 4, 12},
+        {S::accessKeyFg, 12, {}, 7, 11, 'f', 4, 12},
+        {S::commandButtonFg, 10, {}, 9, 12, 'f', 0, 10},  // the focus mark
+        {S::commandButtonFg, 10, {}, 9, 14, 'f', 0, 10},  // the caption
         {S::disabledFg, 9, {}, 9, 19, 'f', 8, 9},
         {S::scrollbarBg, 4, {}, 7, 35, 'b', 7, 4},
         {S::scrollbarFg, 15, {}, 8, 35, 'f', 0, 15},
@@ -84,7 +85,7 @@ TEST(ScreenSettings, EachSettingRepaintsItsElement) {
         {S::menuBg, 2, {}, 6, 12, 'b', 7, 2},
         {S::menuFg, 1, {}, 6, 12, 'f', 0, 1},
         {S::menuSelectedBg, 5, {Key::f10}, 6, 12, 'b', 0, 5},
-        {S::menuSelectedFg, 14, {Key::f10}, 6, 12, 'f', 7, 14},
+        {S::menuSelectedFg, 14, {Key::f10}, 6, 12, 'f', 15, 14},
     };
     for (const SettingCase& c : cases) {
         HeadlessBackend term;

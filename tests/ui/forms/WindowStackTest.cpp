@@ -200,3 +200,37 @@ TEST_F(WindowStack, TheMouseGoesToTheFrontWindowWhereWindowsOverlap) {
 
 }  // namespace
 }  // namespace ui::testing
+
+namespace ui::testing {
+namespace {
+
+// Keys typed while every window is hidden (a picture being drawn) are not lost: they wait for
+// the next window, in the order they came, also when a key's own handler hides every window.
+TEST_F(WindowStack, KeysTypedWhileNoWindowShowsWaitForTheNextOne) {
+    back.show();
+    back.setFocus(back.List1);
+    int hidings = 0;
+    back.List1.Click = [&] {
+        if (back.List1.ListIndex() == 0) {
+            ++hidings;
+            app.hideAll();
+            app.doEvents();  // the keys that follow come now, and wait
+            app.showAll();
+            app.doEvents();
+        }
+    };
+    term.keys({Key::down, Key::down, Key::up, Key::down});
+    app.doEvents();
+    EXPECT_EQ(hidings, 2);
+    EXPECT_EQ(back.List1.ListIndex(), 1);
+    app.hideAll();
+    term.keys({Key::up, Key::down, Key::down});
+    app.doEvents();
+    EXPECT_FALSE(back.visible());
+    app.showAll();
+    app.doEvents();
+    EXPECT_EQ(back.List1.ListIndex(), 2);
+}
+
+}  // namespace
+}  // namespace ui::testing
