@@ -1,6 +1,12 @@
 #include "catalog/FileNames.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "catalog/GroupTable.h"
+#include "ui/dos/DosError.h"
 
 namespace catalog {
 
@@ -25,6 +31,45 @@ bool FitsCatalogue(std::string_view name) {
     return !name.empty() && name.size() <= 12 && std::all_of(name.begin(), name.end(), [](char c) {
         return c > ' ' && c < 127 && c != ',';
     });
+}
+
+namespace {
+
+// The files an installation keeps beside the group files, and the names the operations write.
+constexpr std::array<std::string_view, 9> kInstallationFiles = {
+    "SKUPINY.CIT",  "HELP.TXT", "DATFORM.IDX", "CASFORM.IDX",  "COLOR.INI",
+    "COLORDEF.INI", "LIST.LST", "TEMP.LST",    "12345678.910",
+};
+
+[[nodiscard]] bool IsCatalogueName(std::string_view name) {
+    const std::string upper = UpperCase(name);
+    if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) !=
+        kInstallationFiles.end()) {
+        return true;
+    }
+    return std::any_of(kGroups.begin(), kGroups.end(), [&upper](const Group& group) {
+        const std::string base(group.baseName);
+        return upper == base + ".DAT" || upper == base + ".IDX" || upper == base + ".ZIP";
+    });
+}
+
+}  // namespace
+
+bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath) {
+    const std::size_t slash = dosPath.find_last_of("\\:");
+    const std::string_view name =
+        slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1);
+    if (!IsCatalogueName(name)) {
+        return false;
+    }
+    const std::string_view dir =
+        slash == std::string_view::npos ? std::string_view(".") : dosPath.substr(0, slash + 1);
+    try {
+        std::error_code ignored;
+        return std::filesystem::equivalent(fs.toHost(dir), fs.toHost("."), ignored);
+    } catch (const dos::DosError&) {
+        return false;  // a directory that cannot be found is not the catalogue's
+    }
 }
 
 }  // namespace catalog

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dos/FileSystem.h"
+
 namespace catalog {
 
 // The text with the letters a to z in upper case; letters of code page 852 stay as they are.
@@ -17,5 +19,11 @@ namespace catalog {
 // blanks, the command lines part their words at blanks and the archive's listing its items at
 // commas.
 [[nodiscard]] bool FitsCatalogue(std::string_view name);
+
+// Whether the file at a DOS path is one of the catalogue's own files in the current directory:
+// a group's record file, counter file or archive, the group list, the help, a settings file, a
+// list file or the set-aside name of a view. Filing one would let the add offer to delete it,
+// and an archive would be filed into itself.
+[[nodiscard]] bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath);
 
 }  // namespace catalog

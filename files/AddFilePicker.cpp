@@ -92,7 +92,7 @@ void AddFilePicker::HandOver() {
         show();
         return;
     }
-    if (!catalog::FitsCatalogue(name)) {
+    if (!catalog::FitsCatalogue(name) || catalog::IsCatalogueFile(fs_, dir + name)) {
         ui::ReportFailure(app(), "File name not allowed in MORAK.", "MORAK");
         return;
     }

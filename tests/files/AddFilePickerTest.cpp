@@ -308,6 +308,40 @@ TEST_F(AddFilePickerTest, ANameTheCatalogueCannotHoldIsRefused) {
     expectNothingFiled();
 }
 
+// The catalogue's own files in the working directory are refused like a name it cannot hold:
+// filed, they would be offered for deletion. The same name elsewhere is only a name.
+TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
+    for (const char* own : {"HRY.DAT", "hry.idx", "HRY.ZIP", "SKUPINY.CIT", "datform.idx"}) {
+        SCOPED_TRACE(own);
+        boxes.clear();
+        openAddPicker();
+        term.then([this, own] {
+            for (int i = 0; i < picker().File1.ListCount(); ++i) {
+                if (catalog::UpperCase(picker().File1.List(i)) == catalog::UpperCase(own)) {
+                    picker().File1.setListIndex(i);
+                }
+            }
+            ASSERT_EQ(catalog::UpperCase(picker().File1.Text()), catalog::UpperCase(own));
+        });
+        term.keys({Key::tab, Key::tab});
+        term.key(Key::enter);
+        answer("File name not allowed in MORAK.", "MORAK", Key::enter);
+        run();
+        EXPECT_EQ(boxes, Lines{"MORAK: File name not allowed in MORAK."});
+        EXPECT_TRUE(picker().visible());
+        EXPECT_TRUE(std::filesystem::exists(hostPath(own)) ||
+                    std::filesystem::exists(hostPath(catalog::UpperCase(own))));
+        term.key(Key::esc);
+        run();
+    }
+    expectNothingFiled();
+    EXPECT_TRUE(catalog::IsCatalogueFile(*fs, "C:\\MORAK\\HRY.DAT"));
+    EXPECT_TRUE(catalog::IsCatalogueFile(*fs, "hry.zip"));
+    EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\HRY.DAT"));
+    EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\MORAK\\HANOI.PAS"));
+    EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "Q:\\HRY.DAT"));
+}
+
 // Esc in Dir1 or File1 goes back to the files window, read afresh; in Drive1 or on OK it does
 // nothing. The picker comes back where it was left.
 TEST_F(AddFilePickerTest, EscInTheDirectoryOrFileListGoesBack) {
