@@ -132,11 +132,10 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-std::string readUpTo(int fd, std::int64_t offset, std::size_t n) {
-    std::string out(n, '\0');
+std::size_t readUpTo(int fd, std::int64_t offset, char* out, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
-        ssize_t r = ::pread(fd, out.data() + got, n - got, offset + static_cast<std::int64_t>(got));
+        ssize_t r = ::pread(fd, out + got, n - got, offset + static_cast<std::int64_t>(got));
         if (r < 0) {
             if (errno == EINTR) {
                 continue;
@@ -148,7 +147,12 @@ std::string readUpTo(int fd, std::int64_t offset, std::size_t n) {
         }
         got += static_cast<std::size_t>(r);
     }
-    out.resize(got);
+    return got;
+}
+
+std::string readUpTo(int fd, std::int64_t offset, std::size_t n) {
+    std::string out(n, '\0');
+    out.resize(readUpTo(fd, offset, out.data(), n));
     return out;
 }
 

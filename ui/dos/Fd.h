@@ -67,6 +67,8 @@ void requireRegular(const struct stat& st);
 void writeAllAt(int fd, std::int64_t offset, std::string_view bytes);
 void writeAll(int fd, std::string_view bytes);
 [[nodiscard]] std::string readUpTo(int fd, std::int64_t offset, std::size_t n);
+// Up to n bytes at offset into out; fewer only at the end of the file. Returns how many.
+[[nodiscard]] std::size_t readUpTo(int fd, std::int64_t offset, char* out, std::size_t n);
 [[nodiscard]] std::string readToEnd(int fd);
 
 }  // namespace dos

@@ -20,22 +20,7 @@ ReadOnlyFile::ReadOnlyFile(const FileSystem& fs, std::string_view dosPath)
 }
 
 std::size_t ReadOnlyFile::readAt(std::int64_t offset, char* out, std::size_t n) const {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r =
-            ::pread(fd_.get(), out + got, n - got, offset + static_cast<std::int64_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throwErrno(errno);
-        }
-        if (r == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
+    return readUpTo(fd_.get(), offset, out, n);
 }
 
 }  // namespace dos
