@@ -11,17 +11,21 @@ namespace ui {
 Screen::Screen(int rows)
     : rows_(rows), cells_(static_cast<std::size_t>(rows * columns)), changed_(rows, 1) {}
 
+void appendCellText(std::string& out, const Cell& cell) {
+    if (cell.part == CellPart::wideRight) {
+        return;
+    }
+    utf8::append(out, cell.ch);
+    if (cell.mark != 0) {
+        utf8::append(out, cell.mark);
+    }
+}
+
 std::string Screen::rowText(int row) const {
     std::string text;
     for (int c = 0; c < columns; ++c) {
         const Cell& cell = at(row, c);
-        if (cell.part == CellPart::wideRight) {
-            continue;
-        }
-        utf8::append(text, cell.ch);
-        if (cell.mark != 0) {
-            utf8::append(text, cell.mark);
-        }
+        appendCellText(text, cell);
     }
     return text;
 }

@@ -23,6 +23,10 @@ struct Cell {
     constexpr bool operator==(const Cell&) const = default;
 };
 
+// Appends what a cell shows as UTF-8: its character and its mark; nothing for the right half of
+// a wide character, whose left half holds it.
+void appendCellText(std::string& out, const Cell& cell);
+
 struct CursorShape {
     int start = 6;  // scan lines of the PC's text cursor
     int stop = 7;

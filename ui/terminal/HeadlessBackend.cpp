@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
 
 namespace ui {
 
@@ -154,14 +153,7 @@ std::string HeadlessBackend::bytes(int row) const {
 std::string HeadlessBackend::text(int row, int col, int width) const {
     std::string out;
     for (int c = std::max(0, col); c < std::min(Screen::columns, col + width); ++c) {
-        const Cell& shown = cell(row, c);
-        if (shown.part == CellPart::wideRight) {
-            continue;
-        }
-        utf8::append(out, shown.ch);
-        if (shown.mark != 0) {
-            utf8::append(out, shown.mark);
-        }
+        appendCellText(out, cell(row, c));
     }
     return out;
 }

@@ -1,7 +1,5 @@
 #include "ui/terminal/TerminalLayout.h"
 
-#include "ui/codepage/Utf8.h"
-
 namespace ui::term {
 
 namespace {
@@ -53,13 +51,7 @@ std::string closingText(const Screen& screen) {
     for (int row = 0; row <= lastRow; ++row) {
         const int length = usedLength(screen, row);
         for (int col = 0; col < length; ++col) {
-            const Cell& cell = screen.at(row, col);
-            if (cell.part != CellPart::wideRight) {
-                utf8::append(text, cell.ch);
-                if (cell.mark != 0) {
-                    utf8::append(text, cell.mark);
-                }
-            }
+            appendCellText(text, screen.at(row, col));
         }
         text += '\n';
     }
