@@ -57,15 +57,7 @@ protected:
 // The whole window over a small working directory: the lists at the working directory, the
 // focus in Dir1 on the open directory's line, no file highlighted, no hidden file offered.
 TEST_F(AddFilePickerTest, LayoutOfEveryControl) {
-    writeOnDrive("drive_c\\PICK\\b.TXT", "x");
-    writeOnDrive("drive_c\\PICK\\A.C", "x");
-    writeOnDrive("drive_c\\PICK\\.hidden", "x");
-    std::filesystem::create_directories(onDrive("drive_c\\PICK\\SUB"));
-    dos::DriveMap drives;
-    drives.set('C', onDrive("drive_c"));
-    fs = std::make_unique<dos::FileSystem>(drives, onDrive("drive_c\\PICK"));
-    app = std::make_unique<ui::Application>(term);
-    morak = std::make_unique<shell::Morak>(*app, *fs);
+    startInSmallDirectory();
     picker().show();
     app->refresh();
     ui::testing::Grids expected;

@@ -58,14 +58,7 @@ protected:
 // The whole window over a small working directory: the lists at the working directory, the
 // focus in Dir1, the file list in the disabled colour.
 TEST_F(ExtractPickerTest, LayoutOfEveryControl) {
-    writeOnDrive("drive_c\\PICK\\b.TXT", "x");
-    writeOnDrive("drive_c\\PICK\\A.C", "x");
-    std::filesystem::create_directories(onDrive("drive_c\\PICK\\SUB"));
-    dos::DriveMap drives;
-    drives.set('C', onDrive("drive_c"));
-    fs = std::make_unique<dos::FileSystem>(drives, onDrive("drive_c\\PICK"));
-    app = std::make_unique<ui::Application>(term);
-    morak = std::make_unique<shell::Morak>(*app, *fs);
+    startInSmallDirectory();
     picker().show();
     app->refresh();
     ui::testing::Grids expected;

@@ -1,8 +1,10 @@
 #include "tests/files/PickerTest.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 namespace files::testing {
@@ -60,6 +62,18 @@ void PickerTest::borderInActiveColour(ui::testing::Grids& grids) {
     for (std::string& row : fg) {
         row.front() = row.back() = border;
     }
+}
+
+void PickerTest::startInSmallDirectory() {
+    writeOnDrive("drive_c\\PICK\\b.TXT", "x");
+    writeOnDrive("drive_c\\PICK\\A.C", "x");
+    writeOnDrive("drive_c\\PICK\\.hidden", "x");
+    std::filesystem::create_directories(onDrive("drive_c\\PICK\\SUB"));
+    dos::DriveMap drives;
+    drives.set('C', onDrive("drive_c"));
+    fs = std::make_unique<dos::FileSystem>(drives, onDrive("drive_c\\PICK"));
+    app = std::make_unique<ui::Application>(term);
+    morak = std::make_unique<shell::Morak>(*app, *fs);
 }
 
 ui::testing::Grids PickerTest::windowGrids(const ui::Window& window) const {

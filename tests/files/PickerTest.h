@@ -26,6 +26,9 @@ protected:
     void recordArgumentsOf(std::string_view program) const;
     [[nodiscard]] std::vector<std::string> recordedArguments() const;
     [[nodiscard]] std::string onDriveText(std::string_view relative) const;
+    // The program started afresh in a small working directory, C:\PICK: the files A.C, b.TXT
+    // and a hidden .hidden, and the directory SUB.
+    void startInSmallDirectory();
     // What the window shows at its place, its shadow left out.
     [[nodiscard]] ui::testing::Grids windowGrids(const ui::Window& window) const;
     // The window's border in the foreground colour of the active border (setting 2): every cell
