@@ -1,12 +1,24 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "shell/Morak.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/terminal/HeadlessBackend.h"
+
+// The 107 bytes of sample record i: a description, an author and the file name Fi.C.
+inline std::string SampleRecord(int i) {
+    std::string r = "Sample entry number " + std::to_string(i);
+    r.resize(30, ' ');
+    r += "Morak Software Works";
+    r.resize(55, ' ');
+    r += "F" + std::to_string(i) + ".C";
+    r.resize(107, ' ');
+    return r;
+}
 
 // The program started on the headless terminal over a fresh installation, for the window
 // benchmarks.

@@ -28,21 +28,11 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-std::string record(int i) {
-    std::string r = "Sample entry number " + std::to_string(i);
-    r.resize(30, ' ');
-    r += "Morak Software Works";
-    r.resize(55, ' ');
-    r += "F" + std::to_string(i) + ".C";
-    r.resize(107, ' ');
-    return r;
-}
-
 void writeRecords(const std::filesystem::path& file, long records) {
     std::ofstream out(file, std::ios::binary);
     std::string block;
     for (long i = 0; i < records; ++i) {
-        block += record(static_cast<int>(i % 100000));
+        block += SampleRecord(static_cast<int>(i % 100000));
         if (block.size() > (1 << 20)) {
             out << block;
             block.clear();

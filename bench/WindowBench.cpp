@@ -21,22 +21,12 @@ void MainWindowFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(MainWindowFullRepaint)->Unit(benchmark::kMicrosecond);
 
-std::string record(int i) {
-    std::string r = "Sample entry number " + std::to_string(i);
-    r.resize(30, ' ');
-    r += "Morak Software Works";
-    r.resize(55, ' ');
-    r += "F" + std::to_string(i) + ".C";
-    r.resize(107, ' ');
-    return r;
-}
-
 // Opening a group of 10,000 records: the files window loads and fills its list.
 void ListGroupOf10000Records(benchmark::State& state) {
     BenchInstallation install;
     std::string records;
     for (int i = 0; i < 10000; ++i) {
-        records += record(i);
+        records += SampleRecord(i);
     }
     install.install.writeFile("HRY.DAT", records);
     install.start();
