@@ -25,9 +25,7 @@ inline std::string SampleRecord(int i) {
 class BenchInstallation {
 public:
     BenchInstallation() {
-        dos::DriveMap drives;
-        drives.set('C', install.root());
-        fs_ = std::make_unique<dos::FileSystem>(drives, install.cwd());
+        fs_ = std::make_unique<dos::FileSystem>(install.drives(), install.cwd());
     }
     ~BenchInstallation() {
         morak.reset();

@@ -30,9 +30,7 @@ std::string megabyteOfLines(std::string_view eol, bool czech = false) {
 class Fixture {
 public:
     explicit Fixture(std::string_view eol, bool czech = false) {
-        dos::DriveMap drives;
-        drives.set('C', install.root());
-        fs = std::make_unique<dos::FileSystem>(drives, install.cwd());
+        fs = std::make_unique<dos::FileSystem>(install.drives(), install.cwd());
         install.writeFile("BIG.TXT", megabyteOfLines(eol, czech));
     }
     support::TempInstallation install;

@@ -15,12 +15,7 @@ namespace {
 class ColorFileTest : public ::testing::Test {
 protected:
     support::TempInstallation install;
-    dos::FileSystem fs{[this] {
-                           dos::DriveMap drives;
-                           drives.set('C', install.root());
-                           return drives;
-                       }(),
-                       install.cwd()};
+    dos::FileSystem fs{install.drives(), install.cwd()};
 
     // Every number the reader gives, and the standard text that ended the reading.
     std::pair<std::vector<int>, std::string> readAll(std::string_view bytes) {

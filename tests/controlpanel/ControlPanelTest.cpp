@@ -89,9 +89,7 @@ TEST_F(PanelTest, LayoutAndColoursAsItOpens) {
 TEST(PanelPlace, CentredOnTheScreen) {
     for (int rows : {25, 43, 50}) {
         support::TempInstallation install;
-        dos::DriveMap drives;
-        drives.set('C', install.root());
-        dos::FileSystem fs(drives, install.cwd());
+        dos::FileSystem fs(install.drives(), install.cwd());
         ui::HeadlessBackend term;
         ui::Application app(term, rows);
         ControlPanel panel(app, fs);
@@ -394,12 +392,7 @@ public:
 class PanelAlone : public ::testing::Test {
 protected:
     support::TempInstallation install;
-    dos::FileSystem fs{[this] {
-                           dos::DriveMap drives;
-                           drives.set('C', install.root());
-                           return drives;
-                       }(),
-                       install.cwd()};
+    dos::FileSystem fs{install.drives(), install.cwd()};
     ui::HeadlessBackend term;
     ui::Application app{term};
     StubMainWindow main{app};

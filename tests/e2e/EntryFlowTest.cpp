@@ -28,25 +28,7 @@ std::string sample(const std::string& description, const std::string& file, cons
            field(date, 10) + field(language, 10) + field("MORAK samples", 20);
 }
 
-class EntryFlow : public MorakFlow {
-protected:
-    [[nodiscard]] std::filesystem::path games(const char* extension) const {
-        return driveC() / "MORAK" / (std::string("HRY.") + extension);
-    }
-    // The files window of GAMES, which holds HANOI.PAS and GUESS.C.
-    TmuxSession& openGames() {
-        TmuxSession& tmux = startMorak();
-        EXPECT_TRUE(tmux.waitForText("<KeyPress>"));
-        tmux.type("G");
-        tmux.keys({"Enter"});
-        EXPECT_TRUE(tmux.waitForText("Filename"));
-        EXPECT_TRUE(tmux.waitForText("GUESS.C"));
-        return tmux;
-    }
-    [[nodiscard]] std::string membersOfGames() const {
-        return runProgram({std::string(MORAK_BIN_DIR) + "/ukaz", games("ZIP").string()}, {}).output;
-    }
-};
+using EntryFlow = MorakFlow;
 
 TEST_F(EntryFlow, EditTheHeaderOfASampleEntry) {
     TmuxSession& tmux = openGames();

@@ -27,6 +27,24 @@ void MorakFlow::setEnvironment(std::string name, std::string value) {
     environment_.emplace_back(std::move(name), std::move(value));
 }
 
+std::filesystem::path MorakFlow::games(const char* extension) const {
+    return driveC() / "MORAK" / (std::string("HRY.") + extension);
+}
+
+std::string MorakFlow::membersOfGames() const {
+    return runProgram({std::string(MORAK_BIN_DIR) + "/ukaz", games("ZIP").string()}, {}).output;
+}
+
+TmuxSession& MorakFlow::openGames() {
+    TmuxSession& tmux = startMorak();
+    EXPECT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.type("G");
+    tmux.keys({"Enter"});
+    EXPECT_TRUE(tmux.waitForText("Filename"));
+    EXPECT_TRUE(tmux.waitForText("GUESS.C"));
+    return tmux;
+}
+
 std::string MorakFlow::morakCommand() {
     return MORAK_BINARY;
 }

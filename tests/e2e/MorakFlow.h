@@ -37,6 +37,12 @@ protected:
     // The command line that starts the program from the shell.
     [[nodiscard]] static std::string morakCommand();
 
+    // The demo's group GAMES: its files, the members ukaz lists, and the program started and
+    // brought to its files window, which holds HANOI.PAS and GUESS.C.
+    [[nodiscard]] std::filesystem::path games(const char* extension) const;
+    [[nodiscard]] std::string membersOfGames() const;
+    TmuxSession& openGames();
+
 private:
     TempDir temp_;
     std::filesystem::path home_;

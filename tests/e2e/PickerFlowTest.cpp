@@ -28,22 +28,6 @@ std::string field(std::string text, std::size_t width) {
 
 class PickerFlow : public MorakFlow {
 protected:
-    [[nodiscard]] std::filesystem::path games(const char* extension) const {
-        return driveC() / "MORAK" / (std::string("HRY.") + extension);
-    }
-    [[nodiscard]] std::string membersOfGames() const {
-        return runProgram({std::string(MORAK_BIN_DIR) + "/ukaz", games("ZIP").string()}, {}).output;
-    }
-    // The files window of GAMES, which holds HANOI.PAS and GUESS.C.
-    TmuxSession& openGames() {
-        TmuxSession& tmux = startMorak();
-        EXPECT_TRUE(tmux.waitForText("<KeyPress>"));
-        tmux.type("G");
-        tmux.keys({"Enter"});
-        EXPECT_TRUE(tmux.waitForText("Filename"));
-        EXPECT_TRUE(tmux.waitForText("GUESS.C"));
-        return tmux;
-    }
     static ::testing::AssertionResult gone(TmuxSession& tmux, const std::string& text) {
         return tmux.waitUntil([&] { return tmux.dump().find(text) == std::string::npos; },
                               text + " gone");

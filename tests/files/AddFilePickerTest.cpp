@@ -19,25 +19,11 @@ using catalog::testing::Record;
 using ui::Key;
 using Lines = std::vector<std::string>;
 
-std::string repeat(char ch, int n) {
-    return std::string(n, ch);
-}
-
 class AddFilePickerTest : public PickerTest {
 protected:
     [[nodiscard]] AddFilePicker& picker() const { return morak->FrmLokalita; }
     // Opens a directory in Dir1 the way the user does: the highlight to its line, then Enter.
-    void openInDir1(const std::string& path) {
-        term.then([this, path] {
-            for (int i = 0; i < picker().Dir1.ListCount(); ++i) {
-                if (picker().Dir1.List(i) == path) {
-                    picker().Dir1.setListIndex(i);
-                }
-            }
-            ASSERT_EQ(picker().Dir1.Text(), path);
-        });
-        term.key(Key::enter);
-    }
+    void openInDir1(const std::string& path) { PickerTest::openInDir1(picker().Dir1, path); }
     // From the focus in Dir1: the file list and its first line.
     void highlightFirstFile() { term.keys({Key::tab, Key::tab, Key::down}); }
     [[nodiscard]] Lines filesListed() const {

@@ -17,27 +17,13 @@ using Lines = std::vector<std::string>;
 
 const std::string kGuess = "int main(void) { return 0; }\r\n";
 
-std::string repeat(char ch, int n) {
-    return std::string(n, ch);
-}
-
 class ExtractPickerTest : public PickerTest {
 protected:
     [[nodiscard]] ExtractPicker& picker() const { return morak->FrmAdresar; }
     // Opens a directory in Dir1 the way the user does: the highlight to its line, then Enter.
-    void openInDir1(const std::string& path) {
-        highlightInDir1(path);
-        term.key(Key::enter);
-    }
+    void openInDir1(const std::string& path) { PickerTest::openInDir1(picker().Dir1, path); }
     void highlightInDir1(const std::string& path) {
-        term.then([this, path] {
-            for (int i = 0; i < picker().Dir1.ListCount(); ++i) {
-                if (picker().Dir1.List(i) == path) {
-                    picker().Dir1.setListIndex(i);
-                }
-            }
-            ASSERT_EQ(picker().Dir1.Text(), path);
-        });
+        PickerTest::highlightInDir1(picker().Dir1, path);
     }
     // From the focus in Dir1: Tab to Drive1, Tab to OK, Enter.
     void pressOK() { term.keys({Key::tab, Key::tab, Key::enter}); }

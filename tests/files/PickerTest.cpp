@@ -64,6 +64,22 @@ void PickerTest::borderInActiveColour(ui::testing::Grids& grids) {
     }
 }
 
+void PickerTest::highlightInDir1(ui::DirListBox& dir, const std::string& path) {
+    term.then([&dir, path] {
+        for (int i = 0; i < dir.ListCount(); ++i) {
+            if (dir.List(i) == path) {
+                dir.setListIndex(i);
+            }
+        }
+        ASSERT_EQ(dir.Text(), path);
+    });
+}
+
+void PickerTest::openInDir1(ui::DirListBox& dir, const std::string& path) {
+    highlightInDir1(dir, path);
+    term.key(ui::Key::enter);
+}
+
 void PickerTest::startInSmallDirectory() {
     writeOnDrive("drive_c\\PICK\\b.TXT", "x");
     writeOnDrive("drive_c\\PICK\\A.C", "x");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/catalog/OperationTest.h"
+#include "ui/dosforms/DirListBox.h"
 #include "ui/forms/Application.h"
 
 namespace files::testing {
@@ -14,6 +15,11 @@ namespace files::testing {
 // opened through the files window's buttons, as the user opens it.
 class PickerTest : public catalog::testing::OperationTest {
 protected:
+    // A directory of a picker's Dir1 the way the user reaches it: the highlight to its line (the
+    // test fails when there is none), and to open it Enter.
+    void highlightInDir1(ui::DirListBox& dir, const std::string& path);
+    void openInDir1(ui::DirListBox& dir, const std::string& path);
+    [[nodiscard]] static std::string repeat(char ch, int n) { return std::string(n, ch); }
     void SetUp() override;
 
     // The files window of GAMES with the entry at line selected, then Add new or Extract.

@@ -9,9 +9,7 @@ namespace fsys = std::filesystem;
 void ProgramTest::SetUp() {
     root = install.root();
     cwd = install.cwd();
-    dos::DriveMap drives;
-    drives.set('C', root);
-    fs = std::make_unique<dos::FileSystem>(drives, cwd);
+    fs = std::make_unique<dos::FileSystem>(install.drives(), cwd);
 }
 
 void ProgramTest::TearDown() {

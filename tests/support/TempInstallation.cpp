@@ -33,6 +33,12 @@ TempInstallation::~TempInstallation() {
     fsys::remove_all(root_, ignored);
 }
 
+dos::DriveMap TempInstallation::drives() const {
+    dos::DriveMap drives;
+    drives.set('C', root_);
+    return drives;
+}
+
 void TempInstallation::writeFile(std::string_view name, std::string_view bytes) const {
     std::ofstream out(hostPath(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -20,6 +20,8 @@ public:
 
     [[nodiscard]] const std::filesystem::path& root() const { return root_; }  // drive C
     [[nodiscard]] const std::filesystem::path& cwd() const { return cwd_; }    // C:\MORAK
+    // Drive C mapped to the installation's root, and nothing else.
+    [[nodiscard]] dos::DriveMap drives() const;
     [[nodiscard]] std::filesystem::path hostPath(std::string_view name) const {
         return cwd_ / name;
     }

@@ -5,9 +5,7 @@
 namespace viewer::testing {
 
 ViewerTest::ViewerTest() {
-    dos::DriveMap drives;
-    drives.set('C', install.root());
-    fs = std::make_unique<dos::FileSystem>(drives, install.cwd());
+    fs = std::make_unique<dos::FileSystem>(install.drives(), install.cwd());
     app = std::make_unique<ui::Application>(term);
 }
 
