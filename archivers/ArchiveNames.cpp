@@ -14,10 +14,6 @@ namespace {
     return c < 0x20 || c == 0x7f;
 }
 
-[[nodiscard]] char foldCase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::string withDefaultExtension(std::string_view archive) {
@@ -43,11 +39,6 @@ bool isSafeFileName(std::string_view name) {
     return std::none_of(name.begin(), name.end(), [](char c) {
         return isControl(static_cast<unsigned char>(c)) || isSeparator(c);
     });
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return foldCase(x) == foldCase(y); });
 }
 
 namespace {

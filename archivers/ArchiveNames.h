@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dos/NameCase.h"
+
 namespace archivers {
 
 // The archive an argument names: "HRY" is "HRY.ZIP", a name whose last component already has
@@ -17,8 +19,8 @@ namespace archivers {
 [[nodiscard]] bool isSafeFileName(std::string_view name);
 
 // Member names compare as DOS compares file names: ASCII letters without regard to case,
-// every other byte as it is.
-[[nodiscard]] bool sameName(std::string_view a, std::string_view b);
+// every other byte as it is; the catalogue's duplicate check compares by the same function.
+using dos::sameName;
 
 // The bytes as a terminal may safely be shown them: printable ASCII and well-formed UTF-8 as
 // they are ("größe.c"), control characters (C0, DEL and C1, the last also when well formed)

@@ -8,6 +8,7 @@
 #include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
 #include "ui/dos/FileLock.h"
+#include "ui/dos/NameCase.h"
 
 namespace catalog {
 
@@ -100,7 +101,6 @@ template <typename Command>
     if (!fs.fileExists(kListDeleted)) {
         return false;
     }
-    const std::string upper = UpperCase(name);
     dos::File listing(fs, kListDeleted, dos::File::Mode::input);
     while (!listing.atEnd()) {
         std::string item;
@@ -113,7 +113,7 @@ template <typename Command>
             }
             throw;
         }
-        if (item.find(name) != std::string::npos || item.find(upper) != std::string::npos) {
+        if (dos::containsName(item, name)) {
             return true;
         }
     }

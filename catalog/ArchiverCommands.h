@@ -36,12 +36,12 @@ inline constexpr int kNotRun = -1;
                           std::string_view member);
 
 // Whether the archive already holds the file: runs Ukaz, reads "LIST.LST" item by item (items
-// end at commas and line ends, leading blanks dropped) and looks for name, unchanged or in upper
-// case, inside any item; then deletes the list file. A failed run never counts as "not there":
-// it throws the failure Ukaz reported (the standard text after the last ": " of the last line
-// it wrote; "Unprintable error" for any other text), "File not found" when Ukaz could not be
-// started. An archive that does not exist yet lists nothing and succeeds. A failure to read or
-// delete the listing is thrown too.
+// end at commas and line ends, leading blanks dropped) and looks for name inside any item,
+// without regard to case, as the archivers match members; then deletes the list file. A failed run
+// never counts as "not there": it throws the failure Ukaz reported (the standard text after the
+// last ": " of the last line it wrote; "Unprintable error" for any other text), "File not found"
+// when Ukaz could not be started. An archive that does not exist yet lists nothing and succeeds. A
+// failure to read or delete the listing is thrown too.
 [[nodiscard]] bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base,
                                      std::string_view name);
 

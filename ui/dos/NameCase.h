@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace dos {
+
+// File and member names compare as DOS compares them: ASCII letters without regard to case,
+// every other byte as it is. The archivers find a member by it, and the catalogue's duplicate
+// check by it, so that a name the check lets through can never replace another file's member.
+[[nodiscard]] bool sameName(std::string_view a, std::string_view b);
+
+// Whether name occurs anywhere in text, compared the same way.
+[[nodiscard]] bool containsName(std::string_view text, std::string_view name);
+
+}  // namespace dos
