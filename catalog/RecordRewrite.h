@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "catalog/CatalogueRecord.h"
@@ -27,5 +28,21 @@ void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
 // The same while the caller holds the group's lock already.
 void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
                    const CatalogueRecord& record, const GroupLock& held);
+// The same, saying instead of throwing: the standard text of a failure, or nothing.
+[[nodiscard]] std::optional<std::string> TakeBackRecord(const dos::FileSystem& fs,
+                                                        const GroupFiles& group, int n,
+                                                        const CatalogueRecord& record,
+                                                        const GroupLock& held);
+
+// The live record of a file name and its number, as edit, remove and view find it.
+struct Entry {
+    int number = 0;
+    CatalogueRecord record;  // every field at its stored width
+};
+
+// The first record that is not lookup-deleted and whose file-name field holds name (the
+// entry's 12-character field); nothing for an empty name, which every field holds.
+[[nodiscard]] std::optional<Entry> FindEntry(const dos::FileSystem& fs, const GroupFiles& group,
+                                             std::string_view name);
 
 }  // namespace catalog

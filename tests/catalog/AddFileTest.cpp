@@ -104,7 +104,7 @@ TEST_F(AddFileTest, AFileTheOtherMorakFiledMeanwhileIsNotReplaced) {
     writeOnDrive("OTHER\\TETRIS.C", theirs);
     openGroup("GAMES");
     typeTetrisHeader();
-    term.then([&] { ASSERT_EQ(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C"), 0); });
+    term.then([&] { ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C").ok()); });
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
     answer("File TETRIS.C already in MORAK.", "Warning", Key::enter);
     addFile(kSource, "TETRIS.C");

@@ -21,10 +21,10 @@ const std::string kHanoi = "program Hanoi;\r\nend.\r\n";
 
 class ExtractFileTest : public OperationTest {
 protected:
-    // Runs ExtractFile as the picker hands a directory over: the files window hidden first.
+    // Hands a directory over as the picker does: the files window hidden first.
     void extract(std::string_view dir) {
         morak->frmSoubory.hide();
-        ExtractFile(*app, *fs, dir);
+        morak->FrmAdresar.DirectoryChosen(std::string(dir));
         run();
     }
     [[nodiscard]] std::string onDriveText(std::string_view relative) const {
@@ -125,9 +125,7 @@ TEST_F(ExtractFileTest, AFailedExtractionSaysSo) {
     writeFile("HRY.DAT", hanoi + guess + Record("Lost", "X", "LOST.C"));
     openGroup("GAMES", 2);
     answer("Cannot extract file LOST.C.", "ERROR", Key::enter);
-    morak->frmSoubory.hide();
-    ExtractFile(*app, *fs, "C:\\OUT\\");
-    run();
+    extract("C:\\OUT\\");
     EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file LOST.C."});
     EXPECT_EQ(term.errorBeeps(), 1);
     EXPECT_FALSE(std::filesystem::exists(onDrive("OUT\\LOST.C")));
@@ -166,9 +164,7 @@ TEST_F(ExtractFileTest, ADestinationThatCannotBeReadIsReported) {
 TEST_F(ExtractFileTest, WithoutAnEntryNothingIsExtracted) {
     openGroup("NETWORK");
     answer("File not found", "MORAK", Key::enter);
-    morak->frmSoubory.hide();
-    ExtractFile(*app, *fs, "C:\\OUT\\");
-    run();
+    extract("C:\\OUT\\");
     EXPECT_EQ(boxes, Boxes{"MORAK: File not found"});
     EXPECT_EQ(term.errorBeeps(), 1);
     EXPECT_TRUE(morak->frmSoubory.visible());

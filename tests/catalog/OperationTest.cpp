@@ -40,7 +40,7 @@ void OperationTest::SetUp() {
     writeOnDrive("SEED\\HANOI.PAS", "program Hanoi;\r\nend.\r\n");
     writeOnDrive("SEED\\GUESS.C", "int main(void) { return 0; }\r\n");
     for (const char* seed : {"C:\\SEED\\HANOI.PAS", "C:\\SEED\\GUESS.C"}) {
-        ASSERT_EQ(RunAdd(*fs, "HRY", seed), 0) << seed;
+        ASSERT_TRUE(RunAdd(*fs, "HRY", seed).ok()) << seed;
     }
     seededArchive = readFile("HRY.ZIP");
     ASSERT_EQ(members(), (std::vector<std::string>{"HANOI.PAS", "GUESS.C"}));
@@ -93,8 +93,7 @@ void OperationTest::addFile(std::string_view path, std::string_view name) {
     morak->frmSoubory.hide();
     morak->frmSkupiny.hide();
     picker->show();
-    picker->hide();
-    AddFile(*app, *fs, path, name);
+    morak->FrmLokalita.FileChosen(std::string(path), std::string(name));
     run();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/ViewCopy.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/dos/CommandShell.h"
 #include "ui/forms/ListBox.h"
@@ -15,6 +16,7 @@ namespace files {
 namespace {
 
 namespace fsys = std::filesystem;
+using catalog::kSetAsideName;
 using ui::Key;
 
 std::string field(std::string text, std::size_t width) {
