@@ -35,6 +35,14 @@ void WriteAll(int fd, std::string_view bytes) {
     }
 }
 
+// The file back under exactly its own name: a path given to the DOS machine would be matched
+// without regard to case, and could meet the view's copy.
+void RenameBack(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        dos::throwErrno(errno);
+    }
+}
+
 [[nodiscard]] std::string Identity(const struct stat& st) {
     return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
 }
@@ -111,7 +119,7 @@ void ViewCopy::DeleteCopy() {
 
 void ViewCopy::PutBack() {
     if (setAside_) {
-        fs_.rename(kSetAsideName, fs_.toDos(*setAside_));
+        RenameBack(fs_.toHost(kSetAsideName), *setAside_);
         setAside_.reset();
         DropNote();
     }
@@ -159,15 +167,17 @@ std::optional<std::string> PutBackStrandedSetAside(const dos::FileSystem& fs) {
     const std::filesystem::path own = notePath.parent_path() / noted.name;
     std::string done;
     if (fs.fileExists(kSetAsideName)) {
-        if (IsTheCopy(own, noted.copy)) {
-            fs.remove(fs.toDos(own));
+        // The copy has the entry's name, in whatever case the archive gave it.
+        const std::filesystem::path copy = fs.toHost(noted.name);
+        if (IsTheCopy(copy, noted.copy) && ::unlink(copy.c_str()) != 0) {
+            dos::throwErrno(errno);
         }
         struct stat st {};
         if (::lstat(own.c_str(), &st) == 0) {
             return "the file set aside as " + std::string(kSetAsideName) + " stays: " + noted.name +
                    " is taken";
         }
-        fs.rename(kSetAsideName, fs.toDos(own));
+        RenameBack(fs.toHost(kSetAsideName), own);
         done = noted.name + " put back from " + std::string(kSetAsideName);
     }
     ::unlink(notePath.c_str());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/catalog/OperationTest.h"
+#include "tests/ui/forms/FormsTestSupport.h"
 
 namespace catalog::testing {
 namespace {
@@ -171,5 +172,61 @@ TEST_F(ExtractFileTest, WithoutAnEntryNothingIsExtracted) {
     EXPECT_EQ(onDriveText("OUT\\KEEP.TXT"), "keep");
 }
 
+// The existence test is a search for a file: a directory of the entry's name is no file, so
+// nothing asks, and the extraction then fails with its box and the archiver's reason.
+TEST_F(ExtractFileTest, ADirectoryOfTheNameIsNoFileToAskAbout) {
+    std::filesystem::create_directories(onDrive("OUT\\GUESS.C"));
+    writeScript("pkunzip", "echo 'reason pkunzip: GUESS.C: Path/File access error' >&3\nexit 1\n");
+    openGames(1);
+    std::string reasonRow;
+    term.then([&] {
+        const int row = ui::testing::rowHolding(term, "Cannot extract file GUESS.C.");
+        reasonRow = row < 0 ? term.dump() : term.text(row + 1);
+    });
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    extract("C:\\OUT\\");
+    EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file GUESS.C."});
+    EXPECT_NE(reasonRow.find("pkunzip: GUESS.C: Path/File access error"), std::string::npos)
+        << reasonRow;
+    EXPECT_TRUE(std::filesystem::is_directory(onDrive("OUT\\GUESS.C")));
+    expectFilesWindowAsItWas(1);
+}
+
+// The real unzipper does not replace the directory either.
+TEST_F(ExtractFileTest, TheRealUnzipperLeavesADirectoryOfTheNameAlone) {
+    std::filesystem::create_directories(onDrive("OUT\\GUESS.C"));
+    openGames(1);
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    extract("C:\\OUT\\");
+    EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file GUESS.C."});
+    EXPECT_TRUE(std::filesystem::is_directory(onDrive("OUT\\GUESS.C")));
+}
+
+// A key typed before the overwrite question showed does not answer it; a long extraction shows
+// its progress in a Working box of its own.
+TEST_F(ExtractFileTest, TypeaheadAnswersNoOverwriteAndALongRunShowsProgress) {
+    writeOnDrive("OUT\\GUESS.C", "old");
+    openGames(1);
+    term.typeAhead(Key::enter);
+    answer("File C:\\OUT\\GUESS.C already exists. Overwrite?", "MORAK", Key::character('n'));
+    extract("C:\\OUT\\");
+    EXPECT_EQ(onDriveText("OUT\\GUESS.C"), "old");
+
+    // The run fails after a long while, so its box stays beneath the failure's.
+    writeScript("pkunzip", "sleep 1.2\necho 'progress 7' >&3\nexit 1\n");
+    std::vector<std::string> box;
+    term.then([&] {
+        for (int row = 2; row <= 5; ++row) {
+            box.push_back(term.text(row, 8, 32));
+        }
+    });
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    morak->frmSoubory.hide();
+    std::filesystem::remove(onDrive("OUT\\GUESS.C"));
+    extract("C:\\OUT\\");
+    EXPECT_EQ(box, (std::vector<std::string>{
+                       "╔══════════════════════════════╗", "║           Working.           ║",
+                       "║  Extracting file from MORAK. ║", "╚═════════════ 7% ═════════════╝"}));
+}
 }  // namespace
 }  // namespace catalog::testing

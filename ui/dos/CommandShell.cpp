@@ -294,6 +294,8 @@ int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSe
         }
         statusRead = Fd(ends[0]);
         statusWrite = Fd(ends[1]);
+        // Our end never blocks: once the child has ended, what is left is read and no more.
+        (void)::fcntl(statusRead.get(), F_SETFL, O_NONBLOCK);
     }
     pid_t pid = 0;
     try {
