@@ -37,7 +37,6 @@ namespace {
     if (DestinationHolds(fs, dir, name) && !OverwriteAllowed(app, dir, name)) {
         return false;
     }
-    app.screen().color(0, 7);
     BoxProgress progress(app.console(), ShowExtractingBox);
     const ArchiverRun run =
         RunExtract(fs, files.baseName, member, dir, [&](int percent) { progress.Heard(percent); });

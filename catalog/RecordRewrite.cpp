@@ -11,6 +11,16 @@ std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs, cons
                                                  const CatalogueRecord& record) {
     const GroupLock lock(fs, group);
     RecordFile records(fs, group.recordFile);
+    std::optional<CatalogueRecord> current = LiveRecordAt(records, n, fileName);
+    if (current) {
+        records.Write(n, record);
+        records.Sync();
+    }
+    return current;
+}
+
+std::optional<CatalogueRecord> LiveRecordAt(const RecordFile& records, int n,
+                                            std::string_view fileName) {
     if (n < 1 || n > records.RecordCount()) {
         return std::nullopt;
     }
@@ -19,8 +29,6 @@ std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs, cons
         current.fileName != FitField(fileName, fieldLayout(Field::fileName).width)) {
         return std::nullopt;
     }
-    records.Write(n, record);
-    records.Sync();
     return current;
 }
 

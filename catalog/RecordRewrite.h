@@ -7,6 +7,7 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
+#include "catalog/RecordFile.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
@@ -20,6 +21,11 @@ namespace catalog {
                                                                const GroupFiles& group, int n,
                                                                std::string_view fileName,
                                                                const CatalogueRecord& record);
+
+// Record n while it is still the live record of that file name (the 12-character field as
+// stored); nothing when it is not, or when there is no record n.
+[[nodiscard]] std::optional<CatalogueRecord> LiveRecordAt(const RecordFile& records, int n,
+                                                          std::string_view fileName);
 
 // Puts record n (1 <= n <= RecordCount) back as it is given, under the group's lock: how an
 // operation takes back its own record when the archiver failed.

@@ -8,30 +8,12 @@
 
 namespace catalog {
 
-namespace {
-
-[[nodiscard]] std::optional<CatalogueRecord> LiveRecordAt(const dos::FileSystem& fs,
-                                                          const GroupFiles& group, int n,
-                                                          std::string_view fileName) {
-    const RecordFile records(fs, group.recordFile);
-    if (n < 1 || n > records.RecordCount()) {
-        return std::nullopt;
-    }
-    CatalogueRecord current = records.Read(n);
-    if (IsLookupDeleted(current) ||
-        current.fileName != FitField(fileName, fieldLayout(Field::fileName).width)) {
-        return std::nullopt;
-    }
-    return current;
-}
-
-}  // namespace
-
 RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& group, int n,
                                std::string_view fileName, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
-    const std::optional<CatalogueRecord> before = LiveRecordAt(fs, group, n, fileName);
+    const std::optional<CatalogueRecord> before =
+        LiveRecordAt(RecordFile(fs, group.recordFile), n, fileName);
     if (!before) {
         outcome.result = Removed::notFound;
         return outcome;

@@ -19,17 +19,9 @@ namespace {
 constexpr std::string_view kAside = "aside ";
 constexpr std::string_view kCopy = "copy ";
 
+// Written and on the disk before the step it notes is taken.
 void WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            dos::throwErrno(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    dos::writeAll(fd, bytes);
     if (::fsync(fd) != 0 && errno != EINVAL) {
         dos::throwErrno(errno);
     }

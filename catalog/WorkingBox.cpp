@@ -30,7 +30,9 @@ void ShowRemovingBox(ui::Console& console) {
     ShowWorkingBox(console, "           Working.           ", "   Removing file from MORAK.  ");
 }
 
+// Shown over whatever the screen holds then, in the look of the fields and boxes.
 void ShowExtractingBox(ui::Console& console) {
+    console.screen().color(0, 7);
     ShowWorkingBox(console, "           Working.           ", "  Extracting file from MORAK. ");
 }
 

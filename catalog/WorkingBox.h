@@ -13,7 +13,7 @@ namespace catalog {
 // Before PKZIP adds the file, and before it removes one.
 void ShowAddingBox(ui::Console& console);
 void ShowRemovingBox(ui::Console& console);
-// A long extraction has a box of its own, shown only once it has run a while.
+// A long extraction has a box of its own, in 0 on 7, shown only once it has run a while.
 void ShowExtractingBox(ui::Console& console);
 
 // The archiver's progress on the bottom border of the box on the screen: " 42% " in the middle

@@ -435,10 +435,7 @@ TEST_F(AddFileTest, TheArchiversReasonAndProgress) {
     typeTetrisHeader();
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
     std::string reasonRow;
-    term.then([&] {
-        const int row = ui::testing::rowHolding(term, "Cannot add file TETRIS.C to MORAK.");
-        reasonRow = row < 0 ? term.dump() : term.text(row + 1);
-    });
+    noteRowBelow("Cannot add file TETRIS.C to MORAK.", reasonRow);
     answer("Cannot add file TETRIS.C to MORAK.", "ERROR", Key::enter);
     addFile(kSource, "TETRIS.C");
     EXPECT_NE(reasonRow.find("pkzip: writing the new HRY.ZIP: Disk full"), std::string::npos)

@@ -179,10 +179,7 @@ TEST_F(ExtractFileTest, ADirectoryOfTheNameIsNoFileToAskAbout) {
     writeScript("pkunzip", "echo 'reason pkunzip: GUESS.C: Path/File access error' >&3\nexit 1\n");
     openGames(1);
     std::string reasonRow;
-    term.then([&] {
-        const int row = ui::testing::rowHolding(term, "Cannot extract file GUESS.C.");
-        reasonRow = row < 0 ? term.dump() : term.text(row + 1);
-    });
+    noteRowBelow("Cannot extract file GUESS.C.", reasonRow);
     answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
     extract("C:\\OUT\\");
     EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file GUESS.C."});

@@ -83,6 +83,13 @@ void OperationTest::answer(const std::string& text, const std::string& title, ui
     term.key(key);
 }
 
+void OperationTest::noteRowBelow(const std::string& text, std::string& row) {
+    term.then([this, text, &row] {
+        const int at = ui::testing::rowHolding(term, text);
+        row = at < 0 ? term.dump() : term.text(at + 1);
+    });
+}
+
 void OperationTest::typeHeader(std::initializer_list<std::string_view> fields) {
     for (std::string_view field : fields) {
         term.type(field).key(ui::Key::enter);

@@ -188,10 +188,7 @@ TEST_F(RemoveFileTest, TypeaheadAnswersNothingAndAFailureSaysWhy) {
     clickRemove();
     answer("Remove file HANOI.PAS?", "MORAK", Key::character('y'));
     std::string reasonRow;
-    term.then([&] {
-        const int row = ui::testing::rowHolding(term, "Cannot remove file HANOI.PAS from MORAK.");
-        reasonRow = row < 0 ? term.dump() : term.text(row + 1);
-    });
+    noteRowBelow("Cannot remove file HANOI.PAS from MORAK.", reasonRow);
     answer("Cannot remove file HANOI.PAS from MORAK.", "ERROR", Key::enter);
     run();
     EXPECT_NE(reasonRow.find("pkzip: reading HRY.ZIP: Device I/O error"), std::string::npos)
