@@ -138,12 +138,13 @@ public:
         for (;;) {
             pollfd ready{fd_.get(), POLLIN, 0};
             const int n = ::poll(&ready, 1, kLookMs);
-            if (n > 0 && !readSome()) {
+            if (n > 0 && readSome() == Read::end) {
                 break;
             }
             int status = 0;
             if (n == 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
-                readSome();
+                while (readSome() == Read::more) {
+                }
                 finish();
                 return exitStatus(status);
             }
@@ -166,22 +167,23 @@ private:
     std::string partial_;
     std::exception_ptr failure_;
 
-    // false at the end of the channel
-    bool readSome() {
+    enum class Read { more, none, end };  // read something; nothing waiting; closed
+
+    Read readSome() {
         char buffer[512];
         const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
         if (n < 0) {
-            return errno == EINTR || errno == EAGAIN;
+            return errno == EINTR ? Read::more : errno == EAGAIN ? Read::none : Read::end;
         }
         if (n == 0) {
-            return false;
+            return Read::end;
         }
         partial_.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = partial_.find('\n')) != std::string::npos;) {
             hand(std::string_view(partial_).substr(0, end));
             partial_.erase(0, end + 1);
         }
-        return true;
+        return Read::more;
     }
 
     void finish() {
