@@ -219,6 +219,44 @@ INSTANTIATE_TEST_SUITE_P(
         KillPoint{"during the run", "pkzip", "\"$real\" \"$@\" &\necho $! > real.pid", "", false},
         KillPoint{"after the run", "pkzip", "\"$real\" \"$@\"", "", true}));
 
+struct RemovePoint {
+    const char* where;
+    const char* before;  // the stand-in PKZIP's lines before its stop
+    const char* after;
+    bool removed;  // GUESS.C is gone at the next start
+};
+
+void PrintTo(const RemovePoint& p, std::ostream* os) {
+    *os << p.where;
+}
+
+class RemoveKillFlow : public SafetyFlow, public ::testing::WithParamInterface<RemovePoint> {};
+
+// kill -9 of the program and PKZIP in the middle of a remove, then a new start: the entry and
+// its member agree again, back or gone together.
+TEST_P(RemoveKillFlow, TheNextStartMendsIt) {
+    standIn("pkzip", GetParam().before, GetParam().after);
+    TmuxSession& tmux = openGames();
+    tmux.keys({"Down", "Tab", "Tab", "Enter"});  // GUESS.C, then Remove
+    ASSERT_TRUE(tmux.waitForText("Remove file GUESS.C?"));
+    tmux.type("y");
+    ASSERT_TRUE(waitForFile(tmux, "pkzip.waiting"));
+    ASSERT_TRUE(tmux.signalProcess("morak", SIGKILL));
+    ::kill(pidOf("pkzip"), SIGKILL);
+    ASSERT_TRUE(tmux.waitForEnd());
+    fsys::remove(inMorak("pkzip"));
+    startAgain();
+    expectWhole(false);
+    const std::string records = readHostFile(games("DAT"));
+    EXPECT_EQ(records.substr(kRecord, 6) == "@@@@@@", GetParam().removed);
+    EXPECT_EQ(membersOfGames().find("GUESS.C") == std::string::npos, GetParam().removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, RemoveKillFlow,
+    ::testing::Values(RemovePoint{"after the deleted form", "", "exec \"$real\" \"$@\"", false},
+                      RemovePoint{"after the run", "\"$real\" \"$@\"", "", true}));
+
 // Keys typed while the Working box shows never answer the question after it: an Enter pressed
 // meanwhile does not delete the original.
 TEST_F(SafetyFlow, AKeyTypedDuringTheWorkingBoxAnswersNothing) {
