@@ -6,9 +6,10 @@
 #include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
-#include "catalog/Selection.h"
 #include "catalog/WindowNames.h"
+#include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
@@ -67,7 +68,7 @@ std::string FilesWindow::ColumnHeader() {
 
 void FilesWindow::Form_Load() {
     try {
-        std::string group = catalog::CurrentGroup(app());
+        std::string group = CurrentGroup(app());
         if (group.empty()) {
             ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
             return;
@@ -82,7 +83,13 @@ void FilesWindow::Form_Load() {
 }
 
 void FilesWindow::ListEntries(const std::string& group) {
-    catalog::GroupFiles files = catalog::LookupGroup(group);
+    const catalog::GroupFiles files = catalog::LookupGroup(group);
+    // An add or a remove that another run left halfway is finished or undone before the group
+    // is read; one that cannot be yet waits for the next opening.
+    try {
+        (void)catalog::RecoverGroup(fs_, files);
+    } catch (const dos::DosError&) {
+    }
     catalog::RecordFile records(fs_, files.recordFile);
     records.ForEach([this](int, const catalog::CatalogueRecord& record) {
         if (!catalog::IsListedDeleted(record)) {
@@ -119,10 +126,10 @@ void FilesWindow::Cmdupravit_Click() {
     RunOnCurrentEntry(catalog::EditHeader);
 }
 
-void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&)) {
+void FilesWindow::RunOnCurrentEntry(EntryOperation operation) {
     hide();
     app().window(win::frmSkupiny).hide();
-    operation(app(), fs_);
+    (void)operation(app(), fs_, CurrentGroup(app()), List1.Text());
     unload();
     show();
 }

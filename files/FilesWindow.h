@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
@@ -49,7 +50,9 @@ private:
     void ListEntries(const std::string& group);
     // Remove and Edit Header: the operation runs with every window hidden, then the list is
     // read afresh.
-    void RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&));
+    using EntryOperation = bool (*)(ui::Application&, const dos::FileSystem&,
+                                    std::string_view group, std::string_view entryLine);
+    void RunOnCurrentEntry(EntryOperation operation);
 };
 
 }  // namespace files

@@ -28,6 +28,7 @@ public:
 
 private:
     ui::Application& app_;
+    const dos::FileSystem& fs_;
 };
 
 }  // namespace shell

@@ -16,6 +16,7 @@
 #include "ui/terminal/Console.h"
 #include "ui/terminal/NcursesBackend.h"
 #include "ui/terminal/TerminalCheck.h"
+#include "ui/terminal/Termination.h"
 
 namespace {
 
@@ -48,16 +49,22 @@ std::filesystem::path workingDirectory() {
 }
 
 int run(const shell::StartPlace& place) {
-    dos::FileSystem fs(place.drives, place.hostCwd);
-    ui::NcursesBackend backend;
-    ui::Application app(backend);
-    shell::Morak morak(app, fs);
-    try {
-        morak.Run();
-    } catch (const ui::ProgramExit& exit) {
-        backend.finish(app.screen());
-        return exit.status;
+    int signal = 0;
+    {
+        dos::FileSystem fs(place.drives, place.hostCwd);
+        ui::NcursesBackend backend;
+        ui::Application app(backend);
+        shell::Morak morak(app, fs);
+        try {
+            morak.Run();
+        } catch (const ui::ProgramExit& exit) {
+            backend.finish(app.screen());
+            return exit.status;
+        } catch (const ui::Terminated& end) {
+            signal = end.signal;  // everything on the way out is undone; the terminal next
+        }
     }
+    ui::EndBySignal(signal);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/codepage/CodePage852.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
+#include "ui/terminal/DoubleFrame.h"
 #include "viewer/TextPager.h"
 
 namespace viewer {
@@ -64,16 +65,10 @@ constexpr Label kLabels[] = {
 }
 
 void DrawFrame(ui::Screen& screen) {
-    const std::string rule(78, '\xCD');
+    const std::string blank(78, ' ');
+    const std::string inside[] = {blank, blank, blank};
     screen.color(1, 3);
-    screen.locate(1, 1);
-    screen.print("\xC9" + rule + "\xBB");
-    for (int row = 2; row <= 4; ++row) {
-        screen.locate(row, 1);
-        screen.print("\xBA" + std::string(78, ' ') + "\xBA");
-    }
-    screen.locate(5, 1);
-    screen.print("\xC8" + rule + "\xBC");
+    ui::PrintDoubleFrame(screen, 1, 1, inside, false);
 }
 
 void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
@@ -94,7 +89,7 @@ void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
 }  // namespace
 
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
-               std::string_view recordFileName) {
+               std::string_view recordFileName, const std::optional<std::string>& whyMissing) {
     try {
         DrawHeaderBox(app.screen(), FindHeader(fs, fileName, recordFileName));
         if (fileName.empty()) {
@@ -103,7 +98,11 @@ void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view
         TextPager pager(fs, WithoutTrailingBlanks(fileName), kEntryViewLayout);
         RunPager(app.console(), pager, {});
     } catch (const dos::DosError& e) {
-        ui::ReportFailure(app, e, "MORAK");
+        if (e.code() == dos::ErrorCode::FileNotFound && whyMissing) {
+            ui::ReportFailure(app, *whyMissing, "ERROR");
+        } else {
+            ui::ReportFailure(app, e, "MORAK");
+        }
     } catch (const std::bad_alloc& e) {
         ui::ReportFailure(app, e, "MORAK");
     }

@@ -161,7 +161,7 @@ void Application::step(std::int64_t maxWaitMs) {
     if (maxWaitMs >= 0 && (timeout < 0 || maxWaitMs < timeout)) {
         timeout = maxWaitMs;
     }
-    if (std::optional<Event> ev = backend().waitEvent(timeout)) {
+    if (std::optional<Event> ev = console_.waitEvent(timeout)) {
         dispatch(*ev);
     }
     fireDueTimers();
@@ -175,11 +175,16 @@ void Application::run() {
 
 void Application::doEvents() {
     releaseHeldKeys();
-    while (std::optional<Event> ev = backend().waitEvent(0)) {
+    while (std::optional<Event> ev = console_.waitEvent(0)) {
         dispatch(*ev);
     }
     fireDueTimers();
     refresh();
+}
+
+void Application::discardTypeahead() {
+    heldKeys_.clear();
+    backend().discardTypeahead();
 }
 
 Rect Application::beneath(const Window& window) {
@@ -217,7 +222,7 @@ void Application::runModal(Window& window) {
         while (!modal_[depth].ended && window.visible()) {
             releaseHeldKeys();
             refresh();
-            if (std::optional<Event> ev = backend().waitEvent(-1)) {
+            if (std::optional<Event> ev = console_.waitEvent(-1)) {
                 dispatch(*ev);
             }
         }

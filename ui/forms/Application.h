@@ -97,6 +97,9 @@ public:
     void step(std::int64_t maxWaitMs);
     // Lets pending events run, without waiting.
     void doEvents();
+    // Forgets the keys typed while the program was busy, held or still unread: called before a
+    // question whose answer writes or deletes something.
+    void discardTypeahead();
 
     // sounds
     void errorBeep() { backend().errorBeep(); }

@@ -75,6 +75,8 @@ public:
 
     // events for the subclass
     virtual void Form_Load() {}
+    // Each time the window comes to be shown, after Load when it loads.
+    virtual void Form_Activate() {}
     virtual void Form_Unload(bool& cancel) { (void)cancel; }
 
     // toolkit side

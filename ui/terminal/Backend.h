@@ -22,6 +22,9 @@ public:
     virtual void present(Screen& screen) = 0;
     // The next event, waiting at most timeoutMs (negative: no limit); nothing on timeout.
     [[nodiscard]] virtual std::optional<Event> waitEvent(std::int64_t timeoutMs) = 0;
+    // Drops what was typed and not yet read: keys typed while the program was busy, which must
+    // never answer a question asked after them.
+    virtual void discardTypeahead() = 0;
     virtual void bell() = 0;
     // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
     // for their length.

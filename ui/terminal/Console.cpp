@@ -2,12 +2,21 @@
 
 #include <variant>
 
+#include "ui/terminal/Termination.h"
+
 namespace ui {
+
+std::optional<Event> Console::waitEvent(std::int64_t timeoutMs) {
+    ThrowIfTerminationRequested();
+    std::optional<Event> ev = backend_.waitEvent(timeoutMs);
+    ThrowIfTerminationRequested();
+    return ev;
+}
 
 Key Console::readKey() {
     present();
     for (;;) {
-        std::optional<Event> ev = backend_.waitEvent(-1);
+        std::optional<Event> ev = waitEvent(-1);
         if (!ev) {
             continue;
         }

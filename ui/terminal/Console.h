@@ -28,6 +28,9 @@ public:
     // operations
     // Pushes what changed to the terminal.
     void present() { backend_.present(screen_); }
+    // The next event, waiting at most timeoutMs (negative: no limit). Every wait for the user
+    // goes through here: a termination requested before or during it throws Terminated.
+    [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs);
     // Waits for one key (a character or an extended key); mouse actions and resizes are
     // passed over, a refused character beeps. Presents the screen first.
     [[nodiscard]] Key readKey();

@@ -22,6 +22,17 @@ HeadlessBackend& HeadlessBackend::key(Key k) {
     return event(k);
 }
 
+HeadlessBackend& HeadlessBackend::typeAhead(Key k) {
+    script_.emplace_back(TypedAhead{k});
+    return *this;
+}
+
+void HeadlessBackend::discardTypeahead() {
+    while (!script_.empty() && std::holds_alternative<TypedAhead>(script_.front())) {
+        script_.pop_front();
+    }
+}
+
 HeadlessBackend& HeadlessBackend::keys(std::initializer_list<Key> ks) {
     for (Key k : ks) {
         event(k);
@@ -114,6 +125,9 @@ std::optional<Event> HeadlessBackend::waitEvent(std::int64_t timeoutMs) {
         script_.pop_front();
         if (auto* ev = std::get_if<Event>(&item)) {
             return *ev;
+        }
+        if (auto* ahead = std::get_if<TypedAhead>(&item)) {
+            return ahead->key;
         }
         if (auto* check = std::get_if<Check>(&item)) {
             (*check)();

@@ -32,6 +32,9 @@ public:
 
     // the script, taken in order
     HeadlessBackend& key(Key k);
+    // A key typed while the program was busy: read like any key, unless the program first
+    // discards its typeahead.
+    HeadlessBackend& typeAhead(Key k);
     HeadlessBackend& keys(std::initializer_list<Key> ks);
     HeadlessBackend& type(std::string_view text);  // characters of code page 852
     HeadlessBackend& mouse(MouseEvent ev);
@@ -69,6 +72,7 @@ public:
     // Backend
     void present(Screen& screen) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
+    void discardTypeahead() override;
     void bell() override { ++bells_; }
     void errorBeep() override { ++errorBeeps_; }
     [[nodiscard]] std::int64_t nowMs() override { return nowMs_; }
@@ -78,7 +82,10 @@ private:
     struct Advance {
         std::int64_t ms;
     };
-    using Item = std::variant<Event, Advance, Check>;
+    struct TypedAhead {
+        Key key;
+    };
+    using Item = std::variant<Event, Advance, Check, TypedAhead>;
     std::deque<Item> script_;
     std::int64_t nowMs_ = 0;
     std::time_t wallBase_ = 0;

@@ -379,6 +379,16 @@ ResizeEvent NcursesBackend::onResize() {
     return ResizeEvent{terminalRows_, terminalCols_};
 }
 
+void NcursesBackend::discardTypeahead() {
+    if (ended_) {
+        return;
+    }
+    // What the terminal holds unread, then what was read but not yet taken.
+    ::tcflush(fd_, TCIFLUSH);
+    while (input_->wait(0).wake == term::TerminalInput::Wake::event) {
+    }
+}
+
 void NcursesBackend::bell() {
     if (!ended_) {
         beep();

@@ -50,6 +50,7 @@ public:
     // Backend
     void present(Screen& screen) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
+    void discardTypeahead() override;
     void bell() override;
     void errorBeep() override;
     [[nodiscard]] std::int64_t nowMs() override;

@@ -1,9 +1,15 @@
 #include "ui/terminal/Console.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "ui/input/Key.h"
 #include "ui/terminal/HeadlessBackend.h"
+#include "ui/terminal/Termination.h"
 
 namespace {
 
@@ -70,6 +76,48 @@ TEST(Console, TallConsoles) {
         EXPECT_EQ(term.rows(), rows);
         EXPECT_EQ(term.text(rows - 1).substr(0, 6), "bottom");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In a child: a request to end is the program's state for good.
+template <typename Body>
+int InChild(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+// A request to end that came while the program was busy ends its next wait for the user, even
+// with a key already waiting; the program then ends by that signal.
+TEST(Console, ARequestToEndEndsTheNextWait) {
+    const int status = InChild([] {
+        HeadlessBackend term;
+        Console console(term);
+        term.key(Key::enter);
+        ui::RequestTermination(SIGHUP);
+        ui::RequestTermination(SIGTERM);  // the first request is the one acted on
+        try {
+            (void)console.readKey();
+        } catch (const ui::Terminated& end) {
+            return end.signal == SIGHUP ? 40 : 41;
+        }
+        return 42;
+    });
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 40);
+    const int ended = InChild([] {
+        ui::EndBySignal(SIGHUP);
+        return 0;
+    });
+    EXPECT_TRUE(WIFSIGNALED(ended));
+    EXPECT_EQ(WTERMSIG(ended), SIGHUP);
 }
 
 }  // namespace

@@ -1,22 +1,24 @@
-#include "catalog/Selection.h"
+#include "files/Selection.h"
 
 #include "catalog/WindowNames.h"
 #include "ui/forms/ListBox.h"
 
-namespace catalog {
+namespace files {
 
 namespace {
-std::string selectedLine(const ui::Application& app, std::string_view window) {
+
+[[nodiscard]] std::string SelectedLine(const ui::Application& app, std::string_view window) {
     return dynamic_cast<ui::ListBox&>(app.control(window, win::List1)).Text();
 }
+
 }  // namespace
 
 std::string CurrentGroup(const ui::Application& app) {
-    return selectedLine(app, win::frmSkupiny);
+    return SelectedLine(app, win::frmSkupiny);
 }
 
 std::string CurrentEntry(const ui::Application& app) {
-    return selectedLine(app, win::frmSoubory);
+    return SelectedLine(app, win::frmSoubory);
 }
 
-}  // namespace catalog
+}  // namespace files

@@ -1,13 +1,12 @@
-#include "catalog/EditFields.h"
+#include "ui/terminal/EditFields.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 
-#include "catalog/CatalogueRecord.h"
 
-namespace catalog {
+namespace ui {
 
 namespace {
 
@@ -34,71 +33,89 @@ enum class Action {
     refuse,
 };
 
-// Each action with the numbers it answers to: the code of a control character or the scan code
-// of a special key. Both are compared with the same numbers, so a special key whose scan code
-// equals a control character acts as that character: Alt+R (19) as Ctrl+S, Alt+O (24) as
-// Ctrl+X.
+// A control character, as Ctrl and a letter type it.
+[[nodiscard]] constexpr Key Ctrl(char letter) {
+    return Key::character(static_cast<std::uint8_t>(letter - '@'));
+}
+
+// The number a key is recognised by: a control character's code, or a special key's scan code.
+// Both are compared as the same numbers, so a special key whose scan code equals a control
+// character acts as that character: Alt+R (scan 19) as Ctrl+S, Alt+O (scan 24) as Ctrl+X.
+[[nodiscard]] constexpr int CodeOf(Key key) {
+    return key.isExtended() ? key.scan : key.ch;
+}
+
 struct Binding {
-    std::array<int, 2> codes;
+    std::array<Key, 2> keys;
     Action action;
 };
 
-constexpr int kNone = -1;
+constexpr Key kNoKey{};
 
 constexpr std::array<Binding, 20> kBindings = {{
-    {{77, 4}, Action::right},             // Right, Ctrl+D
-    {{75, 19}, Action::left},             // Left, Ctrl+S
-    {{8, kNone}, Action::backspace},      // Backspace
-    {{83, kNone}, Action::del},           // Del
-    {{71, kNone}, Action::home},          // Home
-    {{79, kNone}, Action::end},           // End
-    {{119, kNone}, Action::firstColumn},  // Ctrl+Home
-    {{117, kNone}, Action::lastColumn},   // Ctrl+End
-    {{80, 24}, Action::nextField},        // Down, Ctrl+X
-    {{72, 5}, Action::previousField},     // Up, Ctrl+E
-    {{81, kNone}, Action::lastField},     // PgDn
-    {{73, kNone}, Action::firstField},    // PgUp
-    {{13, kNone}, Action::enter},         // Enter
-    {{103, kNone}, Action::finish},       // Ctrl+F10
-    {{82, kNone}, Action::toggleInsert},  // Ins
-    {{96, kNone}, Action::clear},         // Ctrl+F3
-    {{97, kNone}, Action::copy},          // Ctrl+F4
-    {{98, kNone}, Action::paste},         // Ctrl+F5
-    {{99, kNone}, Action::centre},        // Ctrl+F6
-    {{27, kNone}, Action::refuse},        // Esc
+    {{Key::right, Ctrl('D')}, Action::right},
+    {{Key::left, Ctrl('S')}, Action::left},
+    {{Key::backspace, kNoKey}, Action::backspace},
+    {{Key::del, kNoKey}, Action::del},
+    {{Key::home, kNoKey}, Action::home},
+    {{Key::end, kNoKey}, Action::end},
+    {{Key::ctrlHome, kNoKey}, Action::firstColumn},
+    {{Key::ctrlEnd, kNoKey}, Action::lastColumn},
+    {{Key::down, Ctrl('X')}, Action::nextField},
+    {{Key::up, Ctrl('E')}, Action::previousField},
+    {{Key::pgDn, kNoKey}, Action::lastField},
+    {{Key::pgUp, kNoKey}, Action::firstField},
+    {{Key::enter, kNoKey}, Action::enter},
+    {{Key::ctrlF10, kNoKey}, Action::finish},
+    {{Key::ins, kNoKey}, Action::toggleInsert},
+    {{Key::ctrlF3, kNoKey}, Action::clear},
+    {{Key::ctrlF4, kNoKey}, Action::copy},
+    {{Key::ctrlF5, kNoKey}, Action::paste},
+    {{Key::ctrlF6, kNoKey}, Action::centre},
+    {{Key::esc, kNoKey}, Action::refuse},
 }};
 
-[[nodiscard]] std::optional<Action> ActionOf(int code) {
+[[nodiscard]] std::optional<Action> ActionOf(Key key) {
+    const int code = CodeOf(key);
     for (const Binding& binding : kBindings) {
-        if (std::find(binding.codes.begin(), binding.codes.end(), code) != binding.codes.end()) {
-            return binding.action;
+        for (Key bound : binding.keys) {
+            if (bound != kNoKey && CodeOf(bound) == code) {
+                return binding.action;
+            }
         }
     }
     return std::nullopt;
 }
 
-[[nodiscard]] bool IsTyped(ui::Key key) {
+// The text cut or blank-padded to the field's width.
+[[nodiscard]] std::string Fitted(std::string_view text, std::size_t width) {
+    std::string fitted(text.substr(0, std::min(text.size(), width)));
+    fitted.resize(width, ' ');
+    return fitted;
+}
+
+[[nodiscard]] bool IsTyped(Key key) {
     return !key.isExtended() && key.ch >= 32 && key.ch <= 254;
 }
 
-constexpr ui::CursorShape kOverwriteCursor{6, 7};
-constexpr ui::CursorShape kInsertCursor{4, 7};
+constexpr CursorShape kOverwriteCursor{6, 7};
+constexpr CursorShape kInsertCursor{4, 7};
 
 class FieldEditor {
 public:
-    FieldEditor(ui::Console& console, std::span<InputField> fields)
+    FieldEditor(Console& console, std::span<InputField> fields)
         : screen_(console.screen()), console_(console), fields_(fields) {}
 
     void Run() {
         screen_.showCursor(false);
         for (std::size_t i = 0; i < fields_.size(); ++i) {
-            fields_[i].text = FitField(fields_[i].text, Width(fields_[i]));
+            fields_[i].text = Fitted(fields_[i].text, Width(fields_[i]));
             Draw(i);
         }
         while (!fields_.empty() && !finished_) {
             screen_.color(0, 7);
             screen_.locate(Field().row, Field().column + column_);
-            const ui::CursorShape shape = insert_ ? kInsertCursor : kOverwriteCursor;
+            const CursorShape shape = insert_ ? kInsertCursor : kOverwriteCursor;
             screen_.setCursorShape(shape.start, shape.stop);
             screen_.showCursor(true);
             Handle(console_.readKey());
@@ -111,8 +128,8 @@ public:
     }
 
 private:
-    ui::Screen& screen_;
-    ui::Console& console_;
+    Screen& screen_;
+    Console& console_;
     std::span<InputField> fields_;
     std::size_t current_ = 0;
     int column_ = 0;  // from the field's first column
@@ -134,10 +151,10 @@ private:
         screen_.print(fields_[i].text);
     }
 
-    void Handle(ui::Key key) {
+    void Handle(Key key) {
         if (IsTyped(key)) {
             Type(static_cast<char>(key.ch));
-        } else if (std::optional<Action> action = ActionOf(key.isExtended() ? key.scan : key.ch)) {
+        } else if (std::optional<Action> action = ActionOf(key)) {
             Act(*action);
         }
     }
@@ -179,7 +196,7 @@ private:
 
     void Replace(std::string text) {
         if (!ReadOnly()) {
-            Text() = FitField(text, Width(Field()));
+            Text() = Fitted(text, Width(Field()));
             Draw(current_);
         }
     }
@@ -275,8 +292,8 @@ private:
 
 }  // namespace
 
-void EditFields(ui::Console& console, std::span<InputField> fields) {
+void EditFields(Console& console, std::span<InputField> fields) {
     FieldEditor(console, fields).Run();
 }
 
-}  // namespace catalog
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "catalog/EditFields.h"
+#include "ui/terminal/EditFields.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "ui/terminal/Console.h"
 #include "ui/terminal/HeadlessBackend.h"
 
-namespace catalog {
+namespace ui {
 namespace {
 
 using ui::Key;
@@ -282,4 +282,4 @@ TEST(EditFields, ACharacterCodePage852CannotHoldIsRefusedWithABeep) {
 }
 
 }  // namespace
-}  // namespace catalog
+}  // namespace ui

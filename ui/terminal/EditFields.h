@@ -6,7 +6,7 @@
 
 #include "ui/terminal/Console.h"
 
-namespace catalog {
+namespace ui {
 
 enum class FieldKind : std::int16_t { editable = 0, readOnly = 4 };
 
@@ -20,10 +20,11 @@ struct InputField {
     std::string text;
 };
 
-// The field editor of the header screen, knowing nothing of records: draws every field in 0 on
-// 7, then edits the texts in place, key by key, until the user finishes with Enter on the last
-// field or Ctrl+F10 (Esc only beeps). Starts in overwrite mode with an empty clipboard. On
+// A field editor for screens written straight to the text screen (the header screen is one),
+// knowing nothing of what the fields hold: draws every field in 0 on 7, then edits the texts in
+// place, key by key, until the user finishes with Enter on the last field or Ctrl+F10 (Esc
+// only beeps). Starts in overwrite mode with an empty clipboard. On
 // return every NUL byte is a blank, trailing blanks are gone and the cursor is hidden.
-void EditFields(ui::Console& console, std::span<InputField> fields);
+void EditFields(Console& console, std::span<InputField> fields);
 
-}  // namespace catalog
+}  // namespace ui
