@@ -26,8 +26,7 @@ constexpr std::chrono::milliseconds pollEvery{20};
 // The tmux client and so its server see only this: nothing of the test's own terminal or of
 // an enclosing tmux leaks into the pane.
 std::vector<std::string> cleanEnvironment() {
-    const char* path = std::getenv("PATH");
-    return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "LANG=C.UTF-8"};
+    return {pathVariable(), "LANG=C.UTF-8"};
 }
 
 // Every process under `root` (itself included), read from /proc: pid and name.
