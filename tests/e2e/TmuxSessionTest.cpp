@@ -22,12 +22,21 @@ TEST_F(TmuxSessionTest, RunsTheProgramInItsEnvironmentAndReadsItsEnd) {
     TmuxSession tmux(options);
     ASSERT_TRUE(tmux.waitForEnd());
     EXPECT_EQ(tmux.exitStatus(), 3);
-    // The pane may be dead before tmux has drawn the last of its output.
     ASSERT_TRUE(tmux.waitUntil([&] { return tmux.row(2) == "/"; }, "the directory on row 2"));
     EXPECT_EQ(tmux.row(1), "hello tmux-256color");
     EXPECT_EQ(tmux.row(2), "/");
     EXPECT_EQ(tmux.text().size(), 25u);
     EXPECT_EQ(tmux.row(25), "");
+}
+
+// A program that writes much and ends at once: by its end, all it wrote is on the screen.
+TEST_F(TmuxSessionTest, EverythingWrittenIsShownOnceTheProgramHasEnded) {
+    TmuxOptions options;
+    options.command = {"seq", "5000"};
+    TmuxSession tmux(options);
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.row(23), "4999");
+    EXPECT_EQ(tmux.row(24), "5000");
 }
 
 TEST_F(TmuxSessionTest, TypedTextAndNamedKeysReachTheProgram) {
