@@ -2,7 +2,7 @@
 # Times the archivers side by side with Info-ZIP (zip 3.0, unzip 6.0) on the operations MORAK
 # runs, at three sizes of archive, and measures the peak memory of an add into a large one.
 #
-#   bench/archivers.sh [BIN_DIR]     (BIN_DIR holds pkzip, pkunzip, ukaz; default build/bin)
+#   bench/archivers.sh [DIR]     (DIR holds pkzip, pkunzip, ukaz; default build/libexec/morak)
 #
 #   SIZES="1k 20k 100M"   the fixtures to use (default all three):
 #                         1k    1,000 source-like members, about 0.7 MB
@@ -21,7 +21,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-bin="$(cd "${1:-$here/../build/bin}" && pwd)"
+bin="$(cd "${1:-$here/../build/libexec/morak}" && pwd)"
 sizes="${SIZES:-1k 20k 100M}"
 runs="${RUNS:-21}"
 for tool in pkzip pkunzip ukaz; do

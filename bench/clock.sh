@@ -9,7 +9,7 @@ bin=${MORAK_BIN:-"$top/build/bin"}
 wait=${1:-10}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-MORAK_BIN="$bin" "$top/scripts/setup-demo" "$work/demo" >/dev/null
+MORAK_HELPERS="$bin/../libexec/morak" "$top/scripts/setup-demo" "$work/demo" >/dev/null
 
 # One run: seconds of waiting -> "cpu-seconds bytes"
 measure() {

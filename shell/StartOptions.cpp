@@ -54,7 +54,7 @@ The catalogue:
   holds a catalogue (SKUPINY.CIT), MORAK works in the working directory.
   Otherwise it works in the per-user installation, C:\MORAK, and makes it
   on the first start, with C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE
-  linked to the archivers installed beside morak.
+  linked to the archivers installed with morak (../libexec/morak).
 
 See morak(1) for the keys, the windows and the files of a catalogue.
 )";

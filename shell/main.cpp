@@ -25,6 +25,11 @@ namespace {
 constexpr int kCannotStart = 1;
 constexpr int kBadCommandLine = 2;
 
+constexpr const char* kVersionText = "morak " MORAK_VERSION
+                                     "\n"
+                                     "Copyright (c) 2026 MORAK authors\n"
+                                     "MIT License. This is free software; there is NO WARRANTY.\n";
+
 int refuse(const std::string& reason) {
     std::fprintf(stderr, "morak: %s\nTry 'morak --help'.\n", reason.c_str());
     return kBadCommandLine;
@@ -35,11 +40,13 @@ int cannotStart(const std::string& reason) {
     return kCannotStart;
 }
 
-// Where a new installation's files and the archivers lie: beside the program, in the layout
-// of an installed tree, which the build tree repeats (bin/morak, share/morak/).
+// Where a new installation's files and the archivers lie, from the program's own directory in
+// the layout of an installed tree, which the build tree repeats (bin/morak, libexec/morak/,
+// share/morak/).
 shell::InstallationSource installationSource() {
     const std::filesystem::path bin = dos::programDirectory();
-    return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(), bin};
+    return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(),
+                                     (bin / MORAK_HELPERS_FROM_BIN).lexically_normal()};
 }
 
 std::filesystem::path workingDirectory() {
@@ -77,7 +84,7 @@ int main(int argc, char** argv) {
             std::fputs(shell::UsageText().c_str(), stdout);
             return 0;
         case shell::StartOptions::Action::version:
-            std::puts("morak " MORAK_VERSION);
+            std::fputs(kVersionText, stdout);
             return 0;
         case shell::StartOptions::Action::refuse:
             return refuse(options.refusal);

@@ -326,6 +326,9 @@ TEST_F(AddFileTest, AFullDiskForTheRecord) {
 }
 
 TEST_F(AddFileTest, ReadOnlyGroupFilesArePermissionDenied) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
     openGroup("GAMES");
     typeTetrisHeader();
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));

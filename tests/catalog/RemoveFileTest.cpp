@@ -155,6 +155,9 @@ TEST_F(RemoveFileTest, AFailedPkzipKeepsTheEntry) {
 }
 
 TEST_F(RemoveFileTest, ReadOnlyGroupFilesArePermissionDenied) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
     openGroup("GAMES");
     clickRemove();
     answer("Remove file HANOI.PAS?", "MORAK", Key::character('y'));

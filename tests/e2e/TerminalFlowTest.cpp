@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,19 +11,14 @@
 namespace e2e {
 namespace {
 
-std::string hostPath() {
-    const char* path = std::getenv("PATH");
-    return path != nullptr ? path : "/usr/bin:/bin";
-}
-
 // Started where no screen can be drawn, the program says why in one line and ends with 1.
 TEST_F(MorakFlow, WithoutATerminalTheProgramSaysWhyAndEnds) {
     const std::string homeVariable = "HOME=" + home().string();
-    const RunResult noType = runProgram({morakCommand()}, {"PATH=" + hostPath(), homeVariable});
+    const RunResult noType = runProgram({morakCommand()}, {pathVariable(), homeVariable});
     EXPECT_EQ(noType.status, 1);
     EXPECT_EQ(noType.output, "morak: TERM is not set\n");
     const RunResult noInput =
-        runProgram({morakCommand()}, {"PATH=" + hostPath(), homeVariable, "TERM=xterm"});
+        runProgram({morakCommand()}, {pathVariable(), homeVariable, "TERM=xterm"});
     EXPECT_EQ(noInput.status, 1);
     EXPECT_EQ(noInput.output, "morak: standard input is not a terminal\n");
 }

@@ -89,6 +89,9 @@ TEST_F(FileListBoxTest, PatternAndAttributesChooseTheFiles) {
 
 // Read as an ordinary user, for whom the file's permission bits hold even under root.
 TEST_F(FileListBoxTest, AReadOnlyFileIsShownOnlyWhenReadOnlyFilesAre) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(drive.root())) {
+        GTEST_SKIP() << *why;
+    }
     open();
     const std::string shown = support::RunInChild(
         [&] {
