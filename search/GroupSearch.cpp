@@ -17,22 +17,6 @@ namespace {
 
 using catalog::kRecordSize;
 
-// Records read at a time: just under 256 KB.
-constexpr std::size_t kBlockRecords = (256 * 1024) / kRecordSize;
-
-// The files window leaves out a record whose description, without its blanks at either end,
-// is the deleted marker alone (catalog::IsListedDeleted, here on the stored bytes).
-[[nodiscard]] bool isListed(std::string_view record) {
-    const std::string_view description =
-        record.substr(0, catalog::fieldLayout(catalog::Field::description).width);
-    const std::size_t first = description.find_first_not_of(' ');
-    if (first == std::string_view::npos || description[first] != '@') {
-        return true;
-    }
-    const std::size_t last = description.find_last_not_of(' ');
-    return description.substr(first, last - first + 1) != catalog::kDeletedMarker;
-}
-
 // Whether a match of size bytes at offset within a record lies inside one field.
 [[nodiscard]] bool withinOneField(std::size_t offset, std::size_t size) {
     for (const catalog::FieldLayout& field : catalog::kFields) {
@@ -96,7 +80,7 @@ private:
             const std::string_view bytes = block.substr(k * kRecordSize, kRecordSize);
             const bool hit = nextHit != hits.end() && *nextHit == k;
             nextHit += hit ? 1 : 0;
-            if (!isListed(bytes)) {
+            if (!IsListed(bytes)) {
                 continue;
             }
             const int record = firstRecord + static_cast<int>(k);

@@ -62,6 +62,17 @@ std::string_view RecordBlocks::next(int& firstRecord) {
     return std::string_view(block_).substr(0, got / kRecordSize * kRecordSize);
 }
 
+bool IsListed(std::string_view record) {
+    const std::string_view description =
+        record.substr(0, catalog::fieldLayout(catalog::Field::description).width);
+    const std::size_t first = description.find_first_not_of(' ');
+    if (first == std::string_view::npos || description[first] != '@') {
+        return true;
+    }
+    const std::size_t last = description.find_last_not_of(' ');
+    return description.substr(first, last - first + 1) != catalog::kDeletedMarker;
+}
+
 std::string RecordBlocks::read(int n) const {
     if (!fd_ || n < 1 || n > count_) {
         throw dos::DosError(dos::ErrorCode::BadRecordNumber);

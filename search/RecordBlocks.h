@@ -38,4 +38,9 @@ private:
     std::string block_;
 };
 
+// Whether the files window lists the record of these 107 stored bytes: unless its description,
+// without its blanks at either end, is the deleted marker alone (catalog::IsListedDeleted, on
+// the bytes as they lie, for reading many records fast).
+[[nodiscard]] bool IsListed(std::string_view record);
+
 }  // namespace search

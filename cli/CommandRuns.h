@@ -1,0 +1,18 @@
+#pragma once
+
+#include "catalog/GroupTable.h"
+#include "cli/Command.h"
+
+// The commands of the command line, each a function of its invocation (see Commands.cpp for
+// what each does).
+namespace cli {
+
+[[nodiscard]] int RunList(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunShow(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunFind(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunCheck(const Invocation& invocation, const Context& context);
+
+// The group the argument names, or nullptr after saying there is none.
+[[nodiscard]] const catalog::Group* GroupArgument(const std::string& name, const Context& context);
+
+}  // namespace cli
