@@ -22,35 +22,33 @@ constexpr std::uint16_t storedMethod = 0;
     throw dos::DosError(dos::ErrorCode::DiskMediaError);
 }
 
-// The member's pages of the mapping, handed back as the reading passes them. A page it shares
-// with the next member goes too: reading that member maps it again from the file.
+// Pages handed back at a time, at least.
+constexpr std::size_t kReleaseBatch = 1024 * 1024;
+
+[[nodiscard]] std::size_t pageBelow(std::size_t offset) {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return offset / page * page;
+}
+
+// Where the reading of one member has got to in the archive, told to the pass.
 class Passed {
 public:
-    Passed(const ArchiveFile& archive, const MemberRecord& record, Bytes data)
-        : mapping_(archive.mapping()),
-          start_(record.localOffset),
-          dataAt_(static_cast<std::size_t>(data.data() - archive.bytes().data())) {}
+    Passed(const ArchiveFile& archive, Bytes data, ArchivePass& pass)
+        : dataAt_(static_cast<std::size_t>(data.data() - archive.bytes().data())),
+          end_(dataAt_ + data.size()),
+          pass_(pass) {}
     Passed(const Passed&) = delete;
     Passed& operator=(const Passed&) = delete;
-    ~Passed() { release(start_, dataAt_ + read_); }
+    // Done with, read to its end or not: the rest of it is read no more.
+    ~Passed() { pass_.passed(end_); }
 
     // The stored bytes up to `read` (from the data's start) are done with.
-    void upTo(std::size_t read) {
-        release(dataAt_ + read_, dataAt_ + read);
-        read_ = read;
-    }
+    void upTo(std::size_t read) { pass_.passed(dataAt_ + read); }
 
 private:
-    void release(std::size_t from, std::size_t to) const {
-        static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t first = from / page * page;
-        mapping_.release(first, (to + page - 1) / page * page - first);
-    }
-
-    const MappedFile& mapping_;
-    std::size_t start_;   // the local header
-    std::size_t dataAt_;  // the stored data
-    std::size_t read_ = 0;
+    std::size_t dataAt_;
+    std::size_t end_;
+    ArchivePass& pass_;
 };
 
 Reading copyStored(Bytes data, const MemberRecord& record, Passed& passed, const DataVisitor& visit,
@@ -80,7 +78,7 @@ Reading inflateTo(Bytes data, const MemberRecord& record, Passed& passed, const 
         throw dos::DosError(dos::ErrorCode::OutOfMemory);
     }
     const std::unique_ptr<z_stream, InflateEnd> owner(&stream);
-    const auto out = std::make_unique<unsigned char[]>(slice);
+    const auto out = std::make_unique_for_overwrite<unsigned char[]>(slice);
     std::size_t fed = 0;
     std::uint64_t total = 0;
     int result = Z_OK;
@@ -115,11 +113,29 @@ Reading inflateTo(Bytes data, const MemberRecord& record, Passed& passed, const 
 
 }  // namespace
 
+ArchivePass::~ArchivePass() {
+    mapping_.release(released_, mapping_.bytes().size() - released_);
+}
+
+void ArchivePass::passed(std::size_t offset) {
+    const std::size_t to = pageBelow(offset);
+    if (to >= released_ + kReleaseBatch) {
+        mapping_.release(released_, to - released_);
+        released_ = to;
+    }
+}
+
 Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Progress& progress,
                      const DataVisitor& visit) {
+    ArchivePass pass(archive);
+    return streamMember(archive, record, progress, visit, pass);
+}
+
+Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Progress& progress,
+                     const DataVisitor& visit, ArchivePass& pass) {
     requireReadable(record, escaped(record.name), progress);
     const Bytes data = memberData(archive.bytes(), archive.end(), record);
-    Passed passed(archive, record, data);
+    Passed passed(archive, data, pass);
     uLong crc = crc32_z(0, nullptr, 0);
     const Reading reading = record.method == storedMethod
                                 ? copyStored(data, record, passed, visit, crc)

@@ -129,11 +129,12 @@ private:
             }
             archivers::Progress progress;
             const archivers::ArchiveFile archive(fd->get(), archiveName(), progress);
+            archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
                 members_.emplace_back(catalog::ShownName(member->name),
                                       archivers::escaped(member->name));
-                readThrough(archive, *member);
+                readThrough(archive, *member, pass);
             }
             return true;
         } catch (const std::exception& e) {
@@ -143,11 +144,13 @@ private:
         }
     }
 
-    void readThrough(const archivers::ArchiveFile& archive, const archivers::MemberRecord& member) {
+    void readThrough(const archivers::ArchiveFile& archive, const archivers::MemberRecord& member,
+                     archivers::ArchivePass& pass) {
         archivers::Progress progress;
         try {
-            (void)archivers::streamMember(archive, member, progress,
-                                          [](const unsigned char*, std::size_t) { return true; });
+            (void)archivers::streamMember(
+                archive, member, progress, [](const unsigned char*, std::size_t) { return true; },
+                pass);
         } catch (const dos::DosError& e) {
             if (e.code() == dos::ErrorCode::BadFileMode) {
                 add(ProblemKind::memberUnreadable, archivers::escaped(member.name),

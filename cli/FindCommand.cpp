@@ -15,9 +15,9 @@ namespace {
 void appendHit(std::string& out, const catalog::Group& group, const search::Hit& hit) {
     out += group.displayName;
     out += '\t';
-    out += FieldText(hit.header.fileName);
+    out += FieldText(hit.field(catalog::Field::fileName));
     out += '\t';
-    out += FieldText(hit.header.description);
+    out += FieldText(hit.field(catalog::Field::description));
     if (hit.line) {
         out += '\t';
         out += std::to_string(hit.line->number);

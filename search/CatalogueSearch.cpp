@@ -88,11 +88,7 @@ private:
 bool SearchCatalogue(const dos::FileSystem& fs, const Needle& needle, Scope scope,
                      const std::vector<const catalog::Group*>& groups,
                      const SearchListener& listener) {
-    std::vector<GroupPlace> places;
-    places.reserve(groups.size());
-    for (const catalog::Group* group : groups) {
-        places.push_back(PlaceOf(fs, *group));
-    }
+    const std::vector<GroupPlace> places = PlacesOf(fs, groups);
     Board board(groups.size());
     const auto work = [&] {
         for (std::size_t i = board.next++; i < places.size() && !board.stop; i = board.next++) {

@@ -1,6 +1,9 @@
 #include "search/GroupSearch.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <unordered_map>
 
@@ -10,6 +13,8 @@
 #include "catalog/FileNames.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
+#include "ui/dos/NameCase.h"
 
 namespace search {
 
@@ -85,8 +90,7 @@ private:
             }
             const int record = firstRecord + static_cast<int>(k);
             if (hit) {
-                out_.hits.push_back(
-                    Hit{record, entries_, catalog::CatalogueRecord::fromBytes(bytes), {}});
+                out_.hits.push_back(Hit{record, entries_, std::string(bytes), {}});
             }
             if (scope_ == Scope::contents) {
                 byName_.try_emplace(catalog::ShownName(bytes.substr(name.offset, name.width)),
@@ -114,6 +118,7 @@ void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBl
     }
     archivers::Progress progress;
     const archivers::ArchiveFile archive(fd->get(), place.files.baseName + ".ZIP", progress);
+    archivers::ArchivePass pass(archive);
     archivers::CentralDirectory members = archive.directory();
     while (const std::optional<archivers::MemberRecord> member = members.next()) {
         if (stop) {
@@ -127,10 +132,12 @@ void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBl
         LineSearch lines(needle);
         try {
             const archivers::Reading reading = archivers::streamMember(
-                archive, *member, progress, [&](const unsigned char* data, std::size_t size) {
+                archive, *member, progress,
+                [&](const unsigned char* data, std::size_t size) {
                     return !stop &&
                            !lines.feed(std::string_view(reinterpret_cast<const char*>(data), size));
-                });
+                },
+                pass);
             if (reading == archivers::Reading::whole) {
                 lines.finish();
             }
@@ -139,27 +146,48 @@ void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBl
             continue;
         }
         if (lines.found()) {
-            out.hits.push_back(
-                Hit{entry->second.record, entry->second.entry,
-                    catalog::CatalogueRecord::fromBytes(records.read(entry->second.record)),
-                    lines.found()});
+            out.hits.push_back(Hit{entry->second.record, entry->second.entry,
+                                   records.read(entry->second.record), lines.found()});
         }
     }
 }
 
 }  // namespace
 
-GroupPlace PlaceOf(const dos::FileSystem& fs, const catalog::Group& group) {
-    GroupPlace place;
-    place.group = &group;
-    place.files = catalog::LookupGroup(group.displayName);
-    try {
-        place.recordFile = fs.toHost(place.files.recordFile);
-        place.archive = fs.toHost(place.files.baseName + ".ZIP");
-    } catch (const dos::DosError& e) {
-        place.troubles.push_back(Trouble{place.files.recordFile, e.what()});
+std::vector<GroupPlace> PlacesOf(const dos::FileSystem& fs,
+                                 const std::vector<const catalog::Group*>& groups) {
+    std::vector<std::string> names;
+    std::string unreadable;
+    if (const dos::DirStream dir(fs.hostCwd().c_str()); dir.get() != nullptr) {
+        while (const dirent* entry = ::readdir(dir.get())) {
+            names.emplace_back(entry->d_name);
+        }
+    } else {
+        unreadable = dos::errorText(dos::errorFromErrno(errno));
     }
-    return place;
+    // The name as the directory spells it: the same spelling first, else any other case.
+    const auto spelled = [&](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            return fs.hostCwd() / name;
+        }
+        const auto other = std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+            return dos::sameName(n, name);
+        });
+        return fs.hostCwd() / (other != names.end() ? *other : name);
+    };
+    std::vector<GroupPlace> places;
+    for (const catalog::Group* group : groups) {
+        GroupPlace& place = places.emplace_back();
+        place.group = group;
+        place.files = catalog::LookupGroup(group->displayName);
+        if (!unreadable.empty()) {
+            place.troubles.push_back(Trouble{place.files.recordFile, unreadable});
+            continue;
+        }
+        place.recordFile = spelled(place.files.recordFile);
+        place.archive = spelled(place.files.baseName + ".ZIP");
+    }
+    return places;
 }
 
 GroupHits SearchGroup(const GroupPlace& place, const Needle& needle, Scope scope,

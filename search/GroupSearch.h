@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
@@ -20,10 +21,19 @@ enum class Scope { headers, contents };
 
 // One entry that holds what was searched for.
 struct Hit {
-    int record = 0;  // its number in the group's record file
-    int entry = 0;   // its line in the files window: how many listed entries come before it
-    catalog::CatalogueRecord header;
+    int record = 0;      // its number in the group's record file
+    int entry = 0;       // its line in the files window: how many listed entries come before it
+    std::string stored;  // the record's 107 bytes as they lie
     std::optional<LineHit> line;  // for a hit in the file's text: the first line that holds it
+
+    // The record's field as stored, at its full width.
+    [[nodiscard]] std::string_view field(catalog::Field f) const {
+        const catalog::FieldLayout& layout = catalog::fieldLayout(f);
+        return std::string_view(stored).substr(layout.offset, layout.width);
+    }
+    [[nodiscard]] catalog::CatalogueRecord header() const {
+        return catalog::CatalogueRecord::fromBytes(stored);
+    }
 
     friend bool operator==(const Hit&, const Hit&) = default;
 };
@@ -47,7 +57,11 @@ struct GroupPlace {
     std::vector<Trouble> troubles;
 };
 
-[[nodiscard]] GroupPlace PlaceOf(const dos::FileSystem& fs, const catalog::Group& group);
+// Where the groups' files lie: the catalogue (the current directory) read once, each name
+// matched without regard to case as the DOS machine matches it; a file that is not there keeps
+// the spelling of the group table.
+[[nodiscard]] std::vector<GroupPlace> PlacesOf(const dos::FileSystem& fs,
+                                               const std::vector<const catalog::Group*>& groups);
 
 struct GroupHits {
     const catalog::Group* group = nullptr;

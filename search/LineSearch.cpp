@@ -1,5 +1,7 @@
 #include "search/LineSearch.h"
 
+#include <cstring>
+
 #include "ui/codepage/CodePage852.h"
 #include "ui/codepage/Utf8.h"
 
@@ -11,6 +13,35 @@ namespace {
 constexpr std::size_t kLongLine = 1 << 20;
 constexpr std::size_t kShownCharacters = 240;
 constexpr std::string_view kLineEnds = "\r\n";
+constexpr std::size_t npos = std::string_view::npos;
+
+// The first CR or LF at or after from, npos when none: two memchr over what lies between,
+// never a test of every byte against both.
+[[nodiscard]] std::size_t firstLineEnd(std::string_view text, std::size_t from) {
+    if (from >= text.size()) {
+        return npos;
+    }
+    const char* start = text.data() + from;
+    const std::size_t rest = text.size() - from;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+    const std::size_t before = lf == nullptr ? rest : static_cast<std::size_t>(lf - start);
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', before));
+    if (cr != nullptr) {
+        return static_cast<std::size_t>(cr - text.data());
+    }
+    return lf == nullptr ? npos : static_cast<std::size_t>(lf - text.data());
+}
+
+// The last CR or LF before end, npos when none.
+[[nodiscard]] std::size_t lastLineEnd(std::string_view text, std::size_t end) {
+    const auto* lf = static_cast<const char*>(::memrchr(text.data(), '\n', end));
+    const std::size_t after = lf == nullptr ? 0 : static_cast<std::size_t>(lf - text.data()) + 1;
+    const auto* cr = static_cast<const char*>(::memrchr(text.data() + after, '\r', end - after));
+    if (cr != nullptr) {
+        return static_cast<std::size_t>(cr - text.data());
+    }
+    return lf == nullptr ? npos : after - 1;
+}
 
 [[nodiscard]] bool hasHighByte(std::string_view text) {
     unsigned char all = 0;
@@ -20,14 +51,23 @@ constexpr std::string_view kLineEnds = "\r\n";
     return (all & 0x80) != 0;
 }
 
+// How often the byte occurs: a memchr from one to the next, which passes the long stretches
+// between line ends many bytes at a time.
+[[nodiscard]] std::int64_t countOf(std::string_view text, char byte) {
+    std::int64_t count = 0;
+    const char* at = text.data();
+    const char* const end = text.data() + text.size();
+    while ((at = static_cast<const char*>(std::memchr(at, byte, end - at))) != nullptr) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
 // CR LF is one line end, a CR or an LF alone another.
 [[nodiscard]] std::int64_t countLineEnds(std::string_view text) {
-    std::int64_t lf = 0;
-    std::int64_t cr = 0;
-    for (const char c : text) {
-        lf += c == '\n';
-        cr += c == '\r';
-    }
+    const std::int64_t lf = countOf(text, '\n');
+    const std::int64_t cr = countOf(text, '\r');
     std::int64_t pairs = 0;
     if (cr != 0) {
         for (std::size_t i = 1; i < text.size(); ++i) {
@@ -84,8 +124,8 @@ bool LineSearch::feed(std::string_view piece) {
     }
     // The line the last piece left open goes on to the first line end of this one.
     if (!partial_.empty() && at < piece.size()) {
-        const std::size_t end = piece.find_first_of(kLineEnds, at);
-        if (end == std::string_view::npos) {
+        const std::size_t end = firstLineEnd(piece, at);
+        if (end == npos) {
             partial_.append(piece.substr(at));
             return partial_.size() > kLongLine && searchPartialLine();
         }
@@ -104,8 +144,8 @@ bool LineSearch::feed(std::string_view piece) {
             }
         }
     }
-    const std::size_t last = piece.find_last_of(kLineEnds);
-    if (last == std::string_view::npos || last < at) {
+    const std::size_t last = lastLineEnd(piece, piece.size());
+    if (last == npos || last < at) {
         partial_.append(piece.substr(at));
         return partial_.size() > kLongLine && searchPartialLine();
     }
@@ -127,7 +167,7 @@ bool LineSearch::finish() {
 bool LineSearch::searchLines(std::string_view lines) {
     if (hasHighByte(lines)) {
         for (std::size_t start = 0; start < lines.size();) {
-            const std::size_t end = lines.find_first_of(kLineEnds, start);
+            const std::size_t end = firstLineEnd(lines, start);
             if (searchLine(lines.substr(start, end - start), lineEnds_ + 1)) {
                 return true;
             }
@@ -141,20 +181,20 @@ bool LineSearch::searchLines(std::string_view lines) {
     }
     // Plain ASCII reads the same in both encodings: the lines are searched at once.
     const std::size_t at = needle_.find(lines);
-    if (at == std::string_view::npos) {
+    if (at == npos) {
         lineEnds_ += countLineEnds(lines);
         return false;
     }
-    const std::size_t before = lines.find_last_of(kLineEnds, at);
-    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const std::size_t end = lines.find_first_of(kLineEnds, at);
+    const std::size_t before = lastLineEnd(lines, at);
+    const std::size_t start = before == npos ? 0 : before + 1;
+    const std::size_t end = firstLineEnd(lines, at);
     found_ = LineHit{lineEnds_ + countLineEnds(lines.substr(0, start)) + 1,
                      ShownLine(lines.substr(start, end - start))};
     return true;
 }
 
 bool LineSearch::searchLine(std::string_view line, std::int64_t number) {
-    std::size_t at = std::string_view::npos;
+    std::size_t at = npos;
     if (hasHighByte(line) && ui::utf8::isValid(line)) {
         keys_.clear();
         AppendKeysOfUtf8(line, keys_);
@@ -162,7 +202,7 @@ bool LineSearch::searchLine(std::string_view line, std::int64_t number) {
     } else {
         at = needle_.find(line);
     }
-    if (at == std::string_view::npos) {
+    if (at == npos) {
         return false;
     }
     found_ = LineHit{number, ShownLine(line)};

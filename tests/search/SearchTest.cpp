@@ -81,7 +81,7 @@ protected:
         listener.groupDone = [&](const GroupHits& hits) {
             EXPECT_TRUE(hits.troubles.empty()) << hits.group->baseName;
             for (const Hit& hit : hits.hits) {
-                std::string file = hit.header.fileName;
+                std::string file = hit.header().fileName;
                 file.erase(file.find_last_not_of(' ') + 1);
                 found.push_back(Found{std::string(hits.group->baseName), file,
                                       hit.line ? hit.line->number : 0, hit.entry});
@@ -138,12 +138,12 @@ TEST_F(SearchTest, QueriesAndTheirHits) {
 TEST_F(SearchTest, AContentHitShowsItsLineTrimmed) {
     const std::optional<Needle> needle = Needle::ofQuery("rand");
     const dos::FileSystem fs(install.drives(), install.cwd());
-    const GroupHits hits = SearchGroup(PlaceOf(fs, catalog::kGroups[12]), *needle, Scope::contents,
-                                       std::atomic<bool>(false));
+    const GroupHits hits = SearchGroup(PlacesOf(fs, {&catalog::kGroups[12]}).front(), *needle,
+                                       Scope::contents, std::atomic<bool>(false));
     ASSERT_EQ(hits.hits.size(), 1u);
     ASSERT_TRUE(hits.hits[0].line);
     EXPECT_EQ(hits.hits[0].line->text, "guess = rand() % 100;");
-    EXPECT_EQ(hits.hits[0].header.description, record("Guess the number", "", "").substr(0, 30));
+    EXPECT_EQ(hits.hits[0].header().description, record("Guess the number", "", "").substr(0, 30));
 }
 
 // A damaged member and an unreadable archive are troubles of their group; the rest is searched.
