@@ -9,12 +9,13 @@
 
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/support/Records.h"
 
 namespace cli {
 namespace {
 
 using archivers::testing::Member;
-using testing::record;
+using support::Record852;
 using testing::SmallCatalogue;
 
 const catalog::Group& games() {
@@ -37,7 +38,8 @@ struct DamageCase {
     std::vector<Found> problems;
 };
 
-const std::string goneRecord = record("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@");
+const std::string goneRecord =
+    Record852("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@");
 
 void addRecord(const SmallCatalogue& c, const std::string& bytes, const std::string& counter) {
     c.write("HRY.DAT", c.read("HRY.DAT") + bytes);
@@ -68,7 +70,7 @@ TEST(CheckTest, EachDamageIsFoundAndNothingElse) {
          [](const SmallCatalogue& c) { c.write("HRY.IDX", ""); },
          {{K::counterUnreadable, "HRY.IDX"}}},
         {"an entry without its member",
-         [](const SmallCatalogue& c) { addRecord(c, record("Lost", "X", "LOST.C"), " 4 \r\n"); },
+         [](const SmallCatalogue& c) { addRecord(c, Record852("Lost", "X", "LOST.C"), " 4 \r\n"); },
          {{K::recordWithoutMember, "LOST.C"}}},
         {"a removed entry without its member is whole",
          [](const SmallCatalogue& c) { addRecord(c, goneRecord, " 4 \r\n"); },
@@ -85,7 +87,9 @@ TEST(CheckTest, EachDamageIsFoundAndNothingElse) {
          },
          {}},
         {"two entries of one name",
-         [](const SmallCatalogue& c) { addRecord(c, record("Again", "Y", "guess.c"), " 4 \r\n"); },
+         [](const SmallCatalogue& c) {
+             addRecord(c, Record852("Again", "Y", "guess.c"), " 4 \r\n");
+         },
          {{K::nameListedTwice, "GUESS.C"}}},
         {"a member's data damaged",
          [&](const SmallCatalogue& c) {
@@ -133,7 +137,7 @@ TEST(CheckTest, EachDamageIsFoundAndNothingElse) {
 TEST(CheckTest, ProblemsSayWhatIsWrong) {
     const SmallCatalogue catalogue;
     catalogue.write("HRY.IDX", " 7 \r\n");
-    addRecord(catalogue, record("Again", "Y", "guess.c") + record("Thrice", "Z", "Guess.C"),
+    addRecord(catalogue, Record852("Again", "Y", "guess.c") + Record852("Thrice", "Z", "Guess.C"),
               " 9 \r\n");
     std::vector<std::string> texts;
     for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {

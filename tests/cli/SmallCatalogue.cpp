@@ -1,32 +1,14 @@
 #include "tests/cli/SmallCatalogue.h"
 
-#include <utility>
 #include <vector>
 
 #include "tests/archivers/ZipFixtures.h"
-#include "ui/codepage/CodePage852.h"
+#include "tests/support/Records.h"
 
 namespace cli::testing {
 
 using archivers::testing::Member;
-
-std::string record(const std::string& description, const std::string& author,
-                   const std::string& name, const std::string& date, const std::string& language,
-                   const std::string& origin) {
-    std::string r;
-    for (const auto& [text, width] :
-         std::vector<std::pair<std::string, std::size_t>>{{description, 30},
-                                                          {author, 25},
-                                                          {name, 12},
-                                                          {date, 10},
-                                                          {language, 10},
-                                                          {origin, 20}}) {
-        std::string field = ui::cp852::text(text);
-        field.resize(width, ' ');
-        r += field;
-    }
-    return r;
-}
+using support::Record852;
 
 SmallCatalogue::SmallCatalogue() : dir_(sandbox.c() / "MORAK") {
     std::filesystem::create_directory(dir_);
@@ -35,14 +17,14 @@ SmallCatalogue::SmallCatalogue() : dir_(sandbox.c() / "MORAK") {
             std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
         }
     }
-    write("HRY.DAT", record("Guess the number", "M. Novak", "GUESS.C") +
-                         record("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@") +
-                         record("Towers of Hanoi", "Morak Software Works", "HANOI.PAS",
-                                "1997-04-03", "Pascal"));
+    write("HRY.DAT", Record852("Guess the number", "M. Novak", "GUESS.C") +
+                         Record852("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@") +
+                         Record852("Towers of Hanoi", "Morak Software Works", "HANOI.PAS",
+                                   "1997-04-03", "Pascal"));
     write("HRY.IDX", " 3 \r\n");
     archivers::testing::writeArchive(path("HRY.ZIP"),
                                      {Member("GUESS.C", guess), Member("HANOI.PAS", hanoi)});
-    write("TEXT.DAT", record("Řízení procesů", "Jan Dvořák", "PROCES.C", "1999-12-31"));
+    write("TEXT.DAT", Record852("Řízení procesů", "Jan Dvořák", "PROCES.C", "1999-12-31"));
     write("TEXT.IDX", " 1 \r\n");
     archivers::testing::writeArchive(path("TEXT.ZIP"), {Member("PROCES.C", proces)});
 }

@@ -8,12 +8,6 @@
 
 namespace cli::testing {
 
-// A record of six fields, typed in UTF-8 and stored in code page 852.
-[[nodiscard]] std::string record(const std::string& description, const std::string& author,
-                                 const std::string& name, const std::string& date = "1997-04-02",
-                                 const std::string& language = "C",
-                                 const std::string& origin = "MORAK samples");
-
 // A fresh installation's files in C:\MORAK of a sandbox, and two groups with entries: GAMES
 // (HRY) with GUESS.C, HANOI.PAS and a removed GONE.C, TEXT with PROCES.C ("Řízení procesů");
 // their counters agree and their archives hold exactly their files. The whole catalogue.

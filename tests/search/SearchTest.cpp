@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/archivers/ZipFixtures.h"
+#include "tests/support/Records.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/codepage/CodePage852.h"
 
@@ -15,24 +16,7 @@ namespace {
 using archivers::testing::Member;
 using archivers::testing::writeArchive;
 
-// A record of six fields, typed in UTF-8 and stored in code page 852.
-std::string record(const std::string& description, const std::string& author,
-                   const std::string& name, const std::string& date = "1997-04-02",
-                   const std::string& language = "C", const std::string& origin = "MORAK") {
-    std::string r;
-    for (const auto& [text, width] :
-         std::vector<std::pair<std::string, std::size_t>>{{description, 30},
-                                                          {author, 25},
-                                                          {name, 12},
-                                                          {date, 10},
-                                                          {language, 10},
-                                                          {origin, 20}}) {
-        std::string field = ui::cp852::text(text);
-        field.resize(width, ' ');
-        r += field;
-    }
-    return r;
-}
+using support::Record852;
 
 // What a hit says, to compare: the group's base name, the file name, the line of a content hit
 // (0 for a header hit) and the entry's line in the files window.
@@ -52,13 +36,13 @@ class SearchTest : public ::testing::Test {
 protected:
     SearchTest() {
         install.writeFile(
-            "HRY.DAT",
-            record("Tetris clone", "Alexey P.", "TETRIS.C") +
-                record("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@") +
-                record("Řízení procesů", "Jan Dvořák", "PROCES.C", "1999-12-31", "Pascal", "Brno") +
-                record("Guess the number", "M. Novak", "GUESS.C") +
-                // An incomplete record at the end is never read.
-                std::string(50, 'Q'));
+            "HRY.DAT", Record852("Tetris clone", "Alexey P.", "TETRIS.C") +
+                           Record852("@@@@@@", "@@@@@@", "GONE.C", "@@@@@@", "@@@@@@", "@@@@@@") +
+                           Record852("Řízení procesů", "Jan Dvořák", "PROCES.C", "1999-12-31",
+                                     "Pascal", "Brno") +
+                           Record852("Guess the number", "M. Novak", "GUESS.C") +
+                           // An incomplete record at the end is never read.
+                           std::string(50, 'Q'));
         writeArchive(
             install.hostPath("HRY.ZIP"),
             {Member("TETRIS.C", "int main(void) { return 0; }\n"),
@@ -66,8 +50,8 @@ protected:
              Member("proces.c", "/* řízení */\r\nprogram Proces;\r\n  begin quokka end.\r\n"),
              Member("GUESS.C", "line one\nline two\n\tguess = rand() % 100;  \n"),
              Member("ORPHAN.C", "quokka and guess\n")});
-        install.writeFile("TEXT.DAT", record("Word count", "Morak Software Works", "WORDCNT.C") +
-                                          record("Word frequency", "M. Novak", "WORDFREQ.C"));
+        install.writeFile("TEXT.DAT", Record852("Word count", "Morak Software Works", "WORDCNT.C") +
+                                          Record852("Word frequency", "M. Novak", "WORDFREQ.C"));
         writeArchive(install.hostPath("TEXT.ZIP"),
                      {Member("WORDCNT.C", "quokka\n"), Member("WORDFREQ.C", "nothing here\n")});
     }
@@ -143,7 +127,8 @@ TEST_F(SearchTest, AContentHitShowsItsLineTrimmed) {
     ASSERT_EQ(hits.hits.size(), 1u);
     ASSERT_TRUE(hits.hits[0].line);
     EXPECT_EQ(hits.hits[0].line->text, "guess = rand() % 100;");
-    EXPECT_EQ(hits.hits[0].header().description, record("Guess the number", "", "").substr(0, 30));
+    EXPECT_EQ(hits.hits[0].header().description,
+              Record852("Guess the number", "", "").substr(0, 30));
 }
 
 // A damaged member and an unreadable archive are troubles of their group; the rest is searched.
