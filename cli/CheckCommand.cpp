@@ -3,6 +3,7 @@
 
 #include "cli/CatalogueCheck.h"
 #include "cli/CommandRuns.h"
+#include "cli/Groups.h"
 
 namespace cli {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalog/GroupTable.h"
 #include "cli/Command.h"
 
 // The commands of the command line, each a function of its invocation (see Commands.cpp for
@@ -11,8 +10,5 @@ namespace cli {
 [[nodiscard]] int RunShow(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunFind(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunCheck(const Invocation& invocation, const Context& context);
-
-// The group the argument names, or nullptr after saying there is none.
-[[nodiscard]] const catalog::Group* GroupArgument(const std::string& name, const Context& context);
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/CommandRuns.h"
+#include "cli/Groups.h"
 #include "cli/Text.h"
 #include "search/CatalogueSearch.h"
 

@@ -1,5 +1,7 @@
 #include "cli/Groups.h"
 
+#include <string>
+
 #include "ui/dos/NameCase.h"
 
 namespace cli {
@@ -11,6 +13,14 @@ const catalog::Group* FindGroup(std::string_view name) {
         }
     }
     return nullptr;
+}
+
+const catalog::Group* GroupArgument(const std::string& name, const Context& context) {
+    const catalog::Group* group = FindGroup(name);
+    if (group == nullptr) {
+        context.say("no group '" + name + "' ('morak list' names them)");
+    }
+    return group;
 }
 
 }  // namespace cli

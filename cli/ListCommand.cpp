@@ -31,9 +31,7 @@ void forEachEntry(const dos::FileSystem& fs, const catalog::Group& group, const 
 // One line an entry: the six fields, without their padding, separated by tabs.
 void appendEntry(std::string& out, std::string_view record) {
     for (const catalog::FieldLayout& field : catalog::kFields) {
-        std::string_view text = record.substr(field.offset, field.width);
-        text = text.substr(0, text.find_last_not_of(' ') + 1);
-        AppendUtf8(out, text);
+        AppendUtf8(out, WithoutPadding(record.substr(field.offset, field.width)));
         out += field.field == catalog::Field::origin ? '\n' : '\t';
     }
 }
@@ -74,14 +72,6 @@ int listEntries(const catalog::Group& group, const Context& context) {
 }
 
 }  // namespace
-
-const catalog::Group* GroupArgument(const std::string& name, const Context& context) {
-    const catalog::Group* group = FindGroup(name);
-    if (group == nullptr) {
-        context.say("no group '" + name + "' ('morak list' names them)");
-    }
-    return group;
-}
 
 int RunList(const Invocation& invocation, const Context& context) {
     if (invocation.arguments.empty()) {

@@ -6,6 +6,7 @@
 #include "archivers/ArchiveNames.h"
 #include "archivers/MemberStream.h"
 #include "cli/CommandRuns.h"
+#include "cli/Groups.h"
 #include "ui/dos/DosError.h"
 
 namespace cli {

@@ -36,11 +36,14 @@ void AppendUtf8(std::string& out, std::string_view text852) {
     }
 }
 
+std::string_view WithoutPadding(std::string_view field) {
+    const std::size_t end = field.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1);
+}
+
 std::string FieldText(std::string_view field852) {
-    const std::size_t end = field852.find_last_not_of(' ');
     std::string out;
-    AppendUtf8(out,
-               end == std::string_view::npos ? std::string_view{} : field852.substr(0, end + 1));
+    AppendUtf8(out, WithoutPadding(field852));
     return out;
 }
 

@@ -8,6 +8,9 @@ namespace cli {
 
 // Record fields hold code page 852, the command line speaks UTF-8.
 
+// A field without the blanks that pad it at the end.
+[[nodiscard]] std::string_view WithoutPadding(std::string_view field);
+
 // A field as it goes out: its padding blanks at the end left off, in UTF-8. Bytes 0 to 31 come
 // out as the PC's glyphs, as the screen shows them, so no field sends a tab or a control
 // character.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "ui/dos/DosError.h"
@@ -56,12 +57,20 @@ private:
     std::vector<std::optional<GroupHits>> results_;
 };
 
-// The threads, stopped and joined however the search ends.
+// The threads, stopped and joined however the search ends. Where the system gives no thread
+// at all, the work is done on the caller's, at once.
 class Workers {
 public:
     Workers(Board& board, unsigned count, const std::function<void()>& work) : board_(board) {
         for (unsigned i = 0; i < count; ++i) {
-            threads_.emplace_back(work);
+            try {
+                threads_.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // the threads made so far share the work
+            }
+        }
+        if (threads_.empty()) {
+            work();
         }
     }
     Workers(const Workers&) = delete;

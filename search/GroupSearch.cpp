@@ -32,10 +32,6 @@ using catalog::kRecordSize;
     return false;
 }
 
-[[nodiscard]] std::string shown(const std::exception& e) {
-    return dos::errorTextOf(e);
-}
-
 // A listed entry whose file a content search may read.
 struct Entry {
     int record = 0;
@@ -204,14 +200,14 @@ GroupHits SearchGroup(const GroupPlace& place, const Needle& needle, Scope scope
         records.emplace(place.recordFile);
         scan.run(*records, stop);
     } catch (const std::exception& e) {
-        out.troubles.push_back(Trouble{place.files.recordFile, shown(e)});
+        out.troubles.push_back(Trouble{place.files.recordFile, dos::errorTextOf(e)});
         return out;
     }
     if (scope == Scope::contents && !scan.byName().empty()) {
         try {
             searchArchive(place, needle, *records, scan.byName(), out, stop);
         } catch (const std::exception& e) {
-            out.troubles.push_back(Trouble{place.files.baseName + ".ZIP", shown(e)});
+            out.troubles.push_back(Trouble{place.files.baseName + ".ZIP", dos::errorTextOf(e)});
         }
         std::sort(out.hits.begin(), out.hits.end(),
                   [](const Hit& a, const Hit& b) { return a.record < b.record; });
