@@ -94,10 +94,10 @@ FindWindow::FindWindow(ui::Application& app, const dos::FileSystem& fs, FilesWin
     setDefaultButton(&cmdOK);
     designDone();
 
-    txtWhat.KeyPress = [this](int& key) { txtWhat_KeyPress(key); };
-    chkContents.KeyPress = [this](int& key) { txtWhat_KeyPress(key); };
-    cmdOK.KeyPress = [this](int& key) { txtWhat_KeyPress(key); };
-    cmdCancel.KeyPress = [this](int& key) { txtWhat_KeyPress(key); };
+    txtWhat.KeyPress = [this](int& key) { Question_KeyPress(key); };
+    chkContents.KeyPress = [this](int& key) { Question_KeyPress(key); };
+    cmdOK.KeyPress = [this](int& key) { Question_KeyPress(key); };
+    cmdCancel.KeyPress = [this](int& key) { Question_KeyPress(key); };
     cmdOK.Click = [this] { cmdOK_Click(); };
     cmdCancel.Click = [this] { cmdCancel_Click(); };
     lstHits.Click = [this] { lstHits_Click(); };
@@ -136,7 +136,7 @@ void FindWindow::ShowMode(Mode mode) {
 }
 
 // Esc anywhere in the question is Cancel.
-void FindWindow::txtWhat_KeyPress(int& keyAscii) {
+void FindWindow::Question_KeyPress(int& keyAscii) {
     if (keyAscii == ui::keycode::esc) {
         keyAscii = 0;
         cmdCancel_Click();

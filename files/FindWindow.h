@@ -64,7 +64,7 @@ private:
     std::string from_;              // the window where F3 was pressed
     std::vector<Found> found_;
 
-    void txtWhat_KeyPress(int& keyAscii);
+    void Question_KeyPress(int& keyAscii);
     void cmdOK_Click();
     void cmdCancel_Click();
     void lstHits_Click();

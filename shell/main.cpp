@@ -55,20 +55,20 @@ std::filesystem::path workingDirectory() {
 // A command of the command line, on the catalogue the windows would use: the place is chosen
 // only once the command asks for it (its --help needs none).
 int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
+    cli::FdOutput out(STDOUT_FILENO);
+    cli::FdOutput err(STDERR_FILENO);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
             const shell::StartPlace place = shell::ChooseStartPlace(
                 std::move(drives), workingDirectory(), installationSource());
             if (!place.notice.empty()) {
-                std::fprintf(stderr, "%s\n", place.notice.c_str());
+                err << place.notice << "\n";
             }
             fs.emplace(place.drives, place.hostCwd);
         }
         return *fs;
     };
-    cli::FdOutput out(STDOUT_FILENO);
-    cli::FdOutput err(STDERR_FILENO);
     try {
         return cli::Run(words, catalogue, out, err);
     } catch (const shell::InstallationError& e) {
