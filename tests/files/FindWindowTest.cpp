@@ -176,14 +176,32 @@ TEST_F(FindWindowTest, FromTheHitsToAnotherGroupsEntryAndBack) {
     text.push_back(
         "│<Enter> or <DblClick>: the entry in its group     <Esc>: back to the groups   │");
     text.push_back("└" + repeat("─", 78) + "┘");
-    const ui::testing::Grids screen = ui::testing::wholeScreen(term);
-    EXPECT_EQ(screen.text, text);
-    EXPECT_EQ(screen.bg[1], "7" + std::string(78, '5') + "7");  // the column header
-    EXPECT_EQ(screen.fg[2], "1" + std::string(78, '3') + "1");  // selected
-    EXPECT_EQ(screen.bg[2], "7" + std::string(78, '0') + "7");
-    EXPECT_EQ(screen.bg[3], "7" + std::string(78, '3') + "7");
-    EXPECT_EQ(screen.fg[21], std::string(80, '1'));
-    EXPECT_EQ(screen.fg[22], "1" + std::string(78, '0') + "1");
+    ui::testing::Grids expected;
+    expected.text = text;
+    const auto row = [&](char edge, char inside, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            expected.fg.push_back(edge + std::string(78, inside) + edge);
+        }
+    };
+    // Foreground: the border and the title bar, the header, the selected hit, the other lines,
+    // the hit's line, the status, the keys.
+    expected.fg.push_back(std::string(37, '1') + "FFFFFF" + std::string(37, '1'));
+    row('1', '0');
+    row('1', '3');
+    row('1', '0', 18);
+    row('1', '1');
+    row('1', '0');
+    row('1', '1', 2);
+    expected.bg.push_back(std::string(37, '7') + "111111" + std::string(37, '7'));
+    expected.bg.push_back("7" + std::string(78, '5') + "7");
+    expected.bg.push_back("7" + std::string(78, '0') + "7");
+    for (int r = 3; r <= 20; ++r) {
+        expected.bg.push_back("7" + std::string(78, '3') + "7");
+    }
+    for (int r = 21; r <= 24; ++r) {
+        expected.bg.push_back(std::string(80, '7'));
+    }
+    EXPECT_EQ(ui::testing::wholeScreen(term), expected);
 
     term.keys({Key::down, Key::enter});
     run();

@@ -39,7 +39,9 @@ TEST(NeedleTest, FindsWithoutRegardToCaseOrDiacritics) {
         {"@", "`", none},
         {"x", "", none},
         {"long needle", "long", none},
-        // Past the sixteen bytes compared at a time, and at the very end.
+        // Past the 32 and the 16 bytes compared at a time, and at the very end.
+        {"z", std::string(40, '.') + "Z" + std::string(7, '.'), 40},
+        {"ř", std::string(36, '.') + "r" + std::string(11, '.'), 36},
         {"end", "0123456789abcdefghijklmnopqrstuvwxyz the END", 41},
         {"y", "0123456789abcdefghijklmnopqrstuvwxy", 34},
     };
