@@ -12,6 +12,7 @@ inline constexpr std::string_view frmSoubory = "frmSoubory";            // files
 inline constexpr std::string_view FrmLokalita = "FrmLokalita";          // the file to add
 inline constexpr std::string_view FrmAdresar = "FrmAdresar";            // where to extract
 inline constexpr std::string_view frmControlPanel = "frmControlPanel";  // colours
+inline constexpr std::string_view frmHledat = "frmHledat";              // find
 
 // The list of the main window (the current group) and of the files window (the current entry).
 inline constexpr std::string_view List1 = "List1";

@@ -1,7 +1,9 @@
 #include "files/FilesWindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
@@ -9,6 +11,7 @@
 #include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
 #include "catalog/WindowNames.h"
+#include "files/FindWindow.h"
 #include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
 #include "ui/dos/DosError.h"
@@ -30,7 +33,8 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
       Label4(*this, "Label4", {22, 63, 1, 6}, "=View"),
       Label5(*this, "Label5", {23, 63, 1, 5}, "<Esc>"),
       Cmdzpet(*this, "Cmdzpet", {22, 71, 2, 8}, "Back"),
-      fs_(fs) {
+      fs_(fs),
+      backTo_(win::frmSkupiny) {
     setColors(0, 7);
     Label1.setColors(0, 5);
     List1.setColors(0, 7);
@@ -57,6 +61,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdextrakt.Click = [this] { Cmdextrakt_Click(); };
     Cmdupravit.Click = [this] { Cmdupravit_Click(); };
     Cmdzpet.Click = [this] { Cmdzpet_Click(); };
+    BindFindKey(*this);
 }
 
 std::string FilesWindow::ColumnHeader() {
@@ -145,7 +150,23 @@ void FilesWindow::Cmdextrakt_Click() {
 
 void FilesWindow::Cmdzpet_Click() {
     unload();
-    app().window(win::frmSkupiny).show();
+    app().window(std::exchange(backTo_, win::frmSkupiny)).show();
+}
+
+void FilesWindow::ShowFound(int entry, std::string_view line) {
+    (void)unload();
+    backTo_ = win::frmHledat;
+    show();
+    int found = entry < List1.ListCount() && List1.List(entry) == line ? entry : -1;
+    for (int i = 0; found < 0 && i < List1.ListCount(); ++i) {
+        found = List1.List(i) == line ? i : -1;
+    }
+    List1.setListIndex(std::max(found, List1.ListCount() > 0 ? 0 : -1));
+}
+
+void FilesWindow::CloseFound() {
+    (void)unload();
+    backTo_ = win::frmSkupiny;
 }
 
 }  // namespace files

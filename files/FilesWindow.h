@@ -36,8 +36,16 @@ public:
 
     void Form_Load() override;
 
+    // From the Find window: the current group's entries read afresh, the found one selected
+    // (entry is its line, line its text; when the record file has changed since, the line of
+    // that text, else the first). Back and Esc then lead back to the Find window.
+    void ShowFound(int entry, std::string_view line);
+    // The Find window goes to the main window: a files window it opened closes.
+    void CloseFound();
+
 private:
     const dos::FileSystem& fs_;
+    std::string_view backTo_;  // where Back and Esc lead: the main window, or the Find window
 
     void List1_KeyPress(int& keyAscii);
     void List1_DblClick();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "catalog/WindowNames.h"
+#include "files/FindWindow.h"
 #include "shell/Clock.h"
 #include "shell/NoticeScreens.h"
 #include "shell/ProductTexts.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
     CmdInfo.Click = [this] { CmdInfo_Click(); };
     Cmdkonec.Click = [this] { Cmdkonec_Click(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    files::BindFindKey(*this);
 }
 
 std::string MainWindow::TitleLine() {

@@ -10,6 +10,7 @@ Morak::Morak(ui::Application& app, const dos::FileSystem& fs)
       frmSoubory(app, fs),
       FrmLokalita(app, fs),
       FrmAdresar(app, fs),
+      frmHledat(app, fs, frmSoubory),
       frmControlPanel(app, fs),
       app_(app),
       fs_(fs) {}

@@ -4,6 +4,7 @@
 #include "files/AddFilePicker.h"
 #include "files/ExtractPicker.h"
 #include "files/FilesWindow.h"
+#include "files/FindWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SetupWindow.h"
 #include "ui/dos/FileSystem.h"
@@ -24,6 +25,7 @@ public:
     files::FilesWindow frmSoubory;
     files::AddFilePicker FrmLokalita;
     files::ExtractPicker FrmAdresar;
+    files::FindWindow frmHledat;
     controlpanel::ControlPanel frmControlPanel;
 
 private:

@@ -1,11 +1,16 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "cli/Commands.h"
+#include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
 #include "shell/StartOptions.h"
@@ -55,6 +60,33 @@ std::filesystem::path workingDirectory() {
     return ec ? std::filesystem::path("/") : cwd;
 }
 
+// A command of the command line, on the catalogue the windows would use: the place is chosen
+// only once the command asks for it (its --help needs none).
+int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
+    cli::FdOutput out(STDOUT_FILENO);
+    cli::FdOutput err(STDERR_FILENO);
+    std::optional<dos::FileSystem> fs;
+    const auto catalogue = [&]() -> const dos::FileSystem& {
+        if (!fs) {
+            const shell::StartPlace place = shell::ChooseStartPlace(
+                std::move(drives), workingDirectory(), installationSource());
+            if (!place.notice.empty()) {
+                err << place.notice << "\n";
+            }
+            fs.emplace(place.drives, place.hostCwd);
+        }
+        return *fs;
+    };
+    try {
+        return cli::Run(words, catalogue, out, err);
+    } catch (const shell::InstallationError& e) {
+        err << "morak: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "morak: " << dos::errorTextOf(e) << "\n";
+    }
+    return kCannotStart;
+}
+
 int run(const shell::StartPlace& place) {
     int signal = 0;
     {
@@ -81,7 +113,7 @@ int main(int argc, char** argv) {
         shell::ParseStartOptions(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (options.action) {
         case shell::StartOptions::Action::help:
-            std::fputs(shell::UsageText().c_str(), stdout);
+            std::fputs(shell::UsageText(cli::CommandsHelp()).c_str(), stdout);
             return 0;
         case shell::StartOptions::Action::version:
             std::fputs(kVersionText, stdout);
@@ -89,6 +121,7 @@ int main(int argc, char** argv) {
         case shell::StartOptions::Action::refuse:
             return refuse(options.refusal);
         case shell::StartOptions::Action::run:
+        case shell::StartOptions::Action::command:
             break;
     }
     dos::DriveMap drives = dos::DriveMap::fromEnvironment();
@@ -96,6 +129,9 @@ int main(int argc, char** argv) {
         if (!drives.parseOption(value)) {
             return refuse("bad drive mapping '" + value + "' (want X=DIR)");
         }
+    }
+    if (options.action == shell::StartOptions::Action::command) {
+        return runCommand(options.command, std::move(drives));
     }
     try {
         // Before anything is made or drawn: a terminal that cannot show the screen is said so.
