@@ -77,11 +77,11 @@ TEST_F(OperationTest, TheCommandLineFilesAFileAsTheWindowsDo) {
     writeFile("HRY.DAT", seededRecords);
     writeFile("HRY.IDX", " 2 \r\n");
     writeFile("HRY.ZIP", seededArchive);
-    EXPECT_EQ(RunMorak(root, cwd,
-                       {"add", "GAMES", "../SRC/TETRIS.C", "--description", "Tetris", "--author",
-                        "Jan Dvořák", "--date", "1984", "--language", "C", "--origin",
-                        "Moscow, Výzkum"}),
-              0);
+    EXPECT_EQ(
+        RunMorak(root, cwd,
+                 {"add", "GAMES", "../SRC/TETRIS.C", "--description", "Tetris", "--author",
+                  "Jan Dvořák", "--date", "1984", "--language", "C", "--origin", "Moscow, Výzkum"}),
+        0);
     EXPECT_EQ(readFile("HRY.DAT"), records);
     EXPECT_EQ(readFile("HRY.IDX"), counter);
     EXPECT_EQ(readFile("HRY.ZIP"), archive);

@@ -52,7 +52,9 @@ void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os) {
 class InterruptedAddTest : public ::testing::TestWithParam<std::tuple<KillPoint, Mender>> {
 protected:
     [[nodiscard]] const KillPoint& point() const { return std::get<0>(GetParam()); }
-    [[nodiscard]] bool duringTheRun() const { return std::string(point().where) == "during the run"; }
+    [[nodiscard]] bool duringTheRun() const {
+        return std::string(point().where) == "during the run";
+    }
     [[nodiscard]] fsys::path original() const { return catalogue.sandbox.d() / "TETRIS.C"; }
 
     [[nodiscard]] RunOptions inCatalogue() const {
@@ -175,6 +177,36 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
     expectWhole();
     if (!point().filed && catalogue.read("HRY.DAT").size() == 4 * kRecord) {
         EXPECT_EQ(catalogue.read("HRY.DAT").substr(3 * kRecord, 6), "@@@@@@");
+    }
+}
+
+// SIGTERM, SIGINT or a hang-up while PKZIP runs: the add is finished first, then the signal
+// ends the program as it would have.
+TEST(HeldSignalsTest, ASignalDuringTheAddTakesEffectOnceItIsDone) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const SmallCatalogue catalogue;
+        archivers::testing::writeFile(catalogue.sandbox.d() / "TETRIS.C", kTetris);
+        catalogue.write("pkzip", std::string("#!/bin/sh\ntouch pkzip.waiting\n") +
+                                     "while [ ! -e pkzip.go ]; do sleep 0.01; done\nexec '" +
+                                     PKZIP_PATH + "' \"$@\"\n");
+        fsys::permissions(catalogue.path("pkzip"), fsys::perms(0755));
+        RunOptions options;
+        options.cwd = catalogue.dir();
+        const StartedTool add = catalogue.sandbox.start(
+            MORAK_PATH, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, options);
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             !fsys::exists(catalogue.path("pkzip.waiting")) &&
+             std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ::kill(add.pid, signal);
+        catalogue.write("pkzip.go", "");
+        EXPECT_EQ(archivers::testing::Sandbox::wait(add).status, 128 + signal) << signal;
+        EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "TETRIS.C"), kTetris)
+            << signal;
+        EXPECT_EQ(catalogue.read("HRY.IDX"), " 4 \r\n");
+        EXPECT_FALSE(fsys::exists(catalogue.path(".HRY.intent"))) << signal;
+        EXPECT_FALSE(fsys::exists(catalogue.path("temp.lst"))) << signal;
     }
 }
 
