@@ -101,7 +101,7 @@ void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view
             return;
         }
         TextPager pager(fs, WithoutTrailingBlanks(fileName), kEntryViewLayout);
-        RunPager(app.console(), pager, {});
+        runPager(app.console(), pager, {});
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "MORAK");
     } catch (const std::bad_alloc& e) {

@@ -57,7 +57,7 @@ bool Application::anyVisible() const {
 
 void Application::setSetting(int index, int value) {
     bool changed = settings_.set(index, static_cast<std::int16_t>(value));
-    bool newPicture = index == static_cast<int>(Setting::desktopPattern) && value == 0;
+    bool newPicture = settings_.indexOf(Setting::desktopPattern) == index && value == 0;
     if (!changed && !newPicture) {
         return;
     }

@@ -62,8 +62,11 @@ public:
 
     // screen settings: any change repaints every window. Setting the desktop pattern to 0
     // keeps what the screen shows now as the desktop.
+    // By number, as color.ini orders them, or by name.
     [[nodiscard]] int setting(int index) const { return settings_.get(index); }
+    [[nodiscard]] int setting(Setting s) const { return settings_[s]; }
     void setSetting(int index, int value);
+    void setSetting(Setting s, int value) { setSetting(ScreenSettings::indexOf(s), value); }
 
     // windows
     // Hides every shown window and remembers them for showAll. With nothing shown it keeps

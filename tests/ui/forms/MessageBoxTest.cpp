@@ -293,7 +293,7 @@ TEST(MessageBox, TakesItsLookFromTheScreenSettings) {
         HeadlessBackend term;
         Application app(term);
         for (auto [setting, value] : c.settings) {
-            app.setSetting(static_cast<int>(setting), value);
+            app.setSetting(setting, value);
         }
         Grids seen;
         term.then([&] { seen = gridsAt(term, 9, 32, 8, 18); }).key(Key::enter);
