@@ -115,8 +115,9 @@ bool ControlPanel::ApplyColorFile() {
         for (int i = 0; i < ui::ScreenSettings::count; ++i) {
             app().setSetting(i, color.next());
         }
+        // -1 is a list with nothing chosen, which draws no wallpaper: the pattern read stays.
         int paper = color.next();
-        if (paper < 0 || paper >= static_cast<int>(wallpapers.size())) {
+        if (paper < -1 || paper >= static_cast<int>(wallpapers.size())) {
             return false;
         }
         cboWallpaper.setListIndex(paper);

@@ -11,8 +11,9 @@ void paintListLine(Canvas& row, const Control& list, std::string_view text, int 
                    bool highlighted, const ScreenSettings& look) {
     int fg = list.foreColor(), bg = list.backColor();
     if (!list.enabled()) {
-        fg = look[Setting::disabledFg];
-    } else if (highlighted && list.hasFocus() && list.window().visible()) {
+        highlighted = false;
+    }
+    if (highlighted && list.hasFocus() && list.window().visible()) {
         std::swap(fg, bg);
     } else if (highlighted) {
         std::swap(fg, bg);
