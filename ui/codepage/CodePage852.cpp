@@ -134,4 +134,39 @@ void appendUtf8(std::string& out, char32_t cp) {
     utf8::append(out, cp);
 }
 
+namespace {
+
+[[nodiscard]] bool isKeptHostName(std::string_view piece) {
+    bool ascii = std::all_of(piece.begin(), piece.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && utf8::isValid(piece) && !fromUtf8(piece);
+}
+
+}  // namespace
+
+std::u32string shownCharacters(std::string_view text) {
+    std::u32string shown;
+    shown.reserve(text.size());
+    while (true) {
+        const std::size_t end = std::min(text.find('\\'), text.size());
+        const std::string_view piece = text.substr(0, end);
+        if (isKeptHostName(piece)) {
+            for (std::string_view rest = piece; !rest.empty();) {
+                const utf8::Decoded d = utf8::decodeFirst(rest);
+                shown += d.codePoint;
+                rest.remove_prefix(d.length);
+            }
+        } else {
+            for (char c : piece) {
+                shown += toUnicode(static_cast<std::uint8_t>(c));
+            }
+        }
+        if (end == text.size()) {
+            return shown;
+        }
+        shown += U'\\';
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace ui::cp852

@@ -25,6 +25,11 @@ namespace ui::cp852 {
 // 852 bytes to UTF-8 (for display and for tests).
 [[nodiscard]] std::string toUtf8(std::string_view bytes);
 
+// The characters a text of the DOS machine shows: its 852 bytes, except the host names that 852
+// cannot hold, which keep their UTF-8 bytes in DOS paths and listings (D:\漢字). Each piece
+// between backslashes that is valid UTF-8 and holds a character 852 cannot is such a name.
+[[nodiscard]] std::u32string shownCharacters(std::string_view text);
+
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t cp);
 

@@ -1,6 +1,5 @@
 #include "ui/dosforms/ListLine.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "ui/forms/Window.h"
@@ -20,8 +19,7 @@ void paintListLine(Canvas& row, const Control& list, std::string_view text, int 
         fg = look[Setting::disabledFg];
     }
     row.fill(U' ', fg, bg);
-    const int room = std::max(0, row.width() - indent);
-    row.text(0, indent, text.substr(0, std::min<std::size_t>(text.size(), room)), fg, bg);
+    (void)row.shownText(0, indent, text, fg, bg);
 }
 
 }  // namespace ui

@@ -407,7 +407,13 @@ void Application::windowShown(Window& window) {
 }
 
 void Application::windowHidden(Window& window) {
+    const bool lastShown = zOrder_.size() == 1 && zOrder_.front() == &window;
     std::erase(zOrder_, &window);
+    // The screen passes to direct output, and whatever comes first (a box, a notice) stands on
+    // the desktop, never on the window just hidden.
+    if (lastShown) {
+        paintDesktop();
+    }
     if (popup_ != nullptr && &popup_->owner() == &window) {
         closePopup(*popup_);
     }

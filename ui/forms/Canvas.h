@@ -39,6 +39,10 @@ public:
     void put(int row, int col, char, int, int) = delete;
     // Code page 852 text, a cell a byte.
     void text(int row, int col, std::string_view bytes, int fg, int bg);
+    // A text that may hold host names 852 cannot hold (a DOS path, a listed name), as its
+    // characters show it (cp852::shownCharacters): a wide character takes two cells. Returns
+    // the columns it takes.
+    int shownText(int row, int col, std::string_view text, int fg, int bg);
     void fill(Rect area, char32_t ch, int fg, int bg);
     void fill(char32_t ch, int fg, int bg) { fill({0, 0, area_.height, area_.width}, ch, fg, bg); }
     // A single-line frame around the area.
@@ -54,6 +58,9 @@ private:
     int originRow_, originCol_;
     Canvas(Screen& screen, int originRow, int originCol, Rect clip);
 };
+
+// The columns a text takes as Canvas::shownText writes it.
+[[nodiscard]] int shownWidth(std::string_view text);
 
 // The box-drawing, shade and PC glyph characters the toolkit draws with (their code page 437
 // codes in the comments).

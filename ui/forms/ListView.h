@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,17 +50,28 @@ protected:
     // of a line (a directory's indentation) paints its own.
     virtual void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const;
 
+    // The lines of a page, each by paintItem, and the scroll bar when the page needs one: the
+    // list itself, and the open list of a drop-down one.
+    void paintPage(Canvas& canvas, const ListPage& page, const ScreenSettings& look) const;
+
     // For the list when its lines change, so the selection stays on its line.
     void lineInsertedAtOrBeforeSelection() { ++index_; }
     void lineRemoved(int i);
     void linesCleared();
 
     [[nodiscard]] ListPage page() const;
+    // Whether a key is one of a list's own: a moving key or a character to search for.
+    [[nodiscard]] static bool isListKey(Key key);
+    // The line such a key moves to on a page; nothing when no line does.
+    [[nodiscard]] std::optional<int> lineForKey(Key key, const ListPage& page) const;
+    // The lines PgUp and PgDn move over: the list's own rows.
+    [[nodiscard]] virtual int pageRows() const { return rect().height; }
+    // A line the user chose (a key, the mouse): scrolls to it and raises Click when it changes.
+    virtual void select(int i);
 
 private:
     int index_ = -1;
     int top_ = 0;
-    void select(int i);  // by the user: scrolls to it and raises Click when it changes
 };
 
 }  // namespace ui
