@@ -8,6 +8,7 @@
 
 #include "shell/Installation.h"
 #include "shell/Morak.h"
+#include "shell/NoticeScreens.h"
 #include "shell/StartOptions.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
@@ -51,6 +52,7 @@ int run(const shell::StartPlace& place) {
     dos::FileSystem fs(place.drives, place.hostCwd);
     ui::NcursesBackend backend;
     ui::Application app(backend);
+    backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
     shell::Morak morak(app, fs);
     try {
         morak.Run();

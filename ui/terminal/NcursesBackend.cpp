@@ -304,6 +304,8 @@ void NcursesBackend::showRequest() {
     werase(stdscr);
     const std::string request = term::enlargeRequest(rows_);
     mvwaddnstr(stdscr, 0, 0, request.c_str(), terminalCols_);
+    mvwaddnstr(stdscr, 1, 0, term::quitKeysLine.data(),
+               std::min(terminalCols_, static_cast<int>(term::quitKeysLine.size())));
     setCursorLook(static_cast<int>(term::CursorLook::hidden));
     wnoutrefresh(stdscr);
     doupdate();
@@ -350,8 +352,12 @@ std::optional<Event> NcursesBackend::waitEvent(std::int64_t timeoutMs) {
         term::TerminalInput::Result result = input_->wait(left);
         switch (result.wake) {
             case term::TerminalInput::Wake::event:
-                // Keys and clicks meant for a screen the user cannot see would act unseen.
+                // Keys and clicks meant for a screen the user cannot see would act unseen; only
+                // the keys the request names act, and leave.
                 if (showingRequest_) {
+                    if (result.event && term::quitsWhileTooSmall(*result.event)) {
+                        quitTooSmall();
+                    }
                     continue;
                 }
                 return result.event;
@@ -365,6 +371,31 @@ std::optional<Event> NcursesBackend::waitEvent(std::int64_t timeoutMs) {
         // The terminal hung up and nobody will type again: the program ends.
         throw ProgramExit{1};
     }
+}
+
+void NcursesBackend::quitTooSmall() {
+    // The exit screen is the last one presented: its closing lines are kept at once, whatever
+    // the unwinding puts back into the screen (the cells beneath a box) on its way out.
+    try {
+        if (quitWhileTooSmall_) {
+            quitWhileTooSmall_();
+        }
+    } catch (const ProgramExit&) {
+        keepClosingLines();
+        throw;
+    }
+    keepClosingLines();
+    throw ProgramExit{0};
+}
+
+void NcursesBackend::keepClosingLines() {
+    Screen shown(rows_ > 0 ? rows_ : 25);
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < Screen::columns; ++col) {
+            shown.set(row, col, cells_[static_cast<std::size_t>(row * Screen::columns + col)]);
+        }
+    }
+    closingLines_ = term::closingText(shown);
 }
 
 ResizeEvent NcursesBackend::onResize() {
@@ -411,7 +442,7 @@ void NcursesBackend::finish(const Screen& last) {
     if (!alternateScreen_) {
         writeAll(fd_, clearBytes_);
     }
-    const std::string closing = term::closingText(last);
+    const std::string closing = closingLines_ ? *closingLines_ : term::closingText(last);
     writeAll(fd_, utf8_ ? closing : term::asciiText(closing));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ public:
     // non-blank row of `last` as plain text, so that the closing lines stay in the user's
     // terminal with the prompt below them. The backend does nothing afterwards.
     void finish(const Screen& last);
+    // What Esc or q does while the terminal is too small to show the screen: end the program
+    // as Esc at the main window does (the exit screen, then ProgramExit). Without one set,
+    // ProgramExit{0} is thrown at once.
+    void setQuitWhileTooSmall(std::function<void()> quit) { quitWhileTooSmall_ = std::move(quit); }
 
     // Backend
     void present(Screen& screen) override;
@@ -69,6 +74,8 @@ private:
     std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
     bool ended_ = false;
+    std::function<void()> quitWhileTooSmall_;
+    std::optional<std::string> closingLines_;  // kept when Esc or q left a too small terminal
 
     // the terminal's size and what it shows
     int terminalRows_ = 0, terminalCols_ = 0;
@@ -93,6 +100,8 @@ private:
     void setCursorLook(int look);
     void redraw();
     ResizeEvent onResize();
+    [[noreturn]] void quitTooSmall();
+    void keepClosingLines();
     void shutDown();
 };
 

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "tests/ui/terminal/PtyChild.h"
+#include "ui/terminal/Console.h"
 #include "ui/terminal/TerminalCheck.h"
 
 namespace ui {
@@ -144,6 +145,53 @@ TEST(NcursesBackend, ATooSmallTerminalAsksToBeEnlargedAndTheScreenComesBack) {
     EXPECT_EQ(small.find("hello"), std::string::npos);
     const std::string resized = between(outcome.output, "small", "resized");
     EXPECT_NE(resized.find("hello"), std::string::npos) << resized;
+}
+
+// 80 x 24, the usual size of a new terminal window: the request and, on a line of its own, the
+// keys that leave; q ends the program through the exit screen, whose closing lines stay, with
+// the terminal restored.
+TEST(NcursesBackend, EscOrQLeavesATerminalTooSmallForTheScreen) {
+    for (const char* typed : {"q", "\x1b"}) {
+        const PtyChild::Outcome outcome = PtyChild::run([typed](int tty) {
+            ::setenv("TERM", "xterm-256color", 1);
+            const winsize usual{24, 80, 0, 0};
+            ::ioctl(tty, TIOCSWINSZ, &usual);
+            NcursesBackend backend;
+            Screen screen(25);
+            screen.print("main window");
+            backend.setQuitWhileTooSmall([&] {
+                drawExitScreen(screen);
+                backend.present(screen);
+                throw ProgramExit{0};
+            });
+            backend.present(screen);
+            mark(tty, "small");
+            // What the user types reaches the program as the terminal's input.
+            for (const char* c = typed; *c != 0; ++c) {
+                ::ioctl(tty, TIOCSTI, c);
+            }
+            try {
+                for (int i = 0; i < 100; ++i) {
+                    (void)backend.waitEvent(50);
+                }
+            } catch (const ProgramExit& exit) {
+                screen.cls();  // what the screen holds by now is not what was shown
+                backend.finish(screen);
+                return exit.status;
+            }
+            return 10;
+        });
+        EXPECT_EQ(outcome.status, 0) << typed;
+        const std::string small = outcome.output.substr(0, outcome.output.find("<small>"));
+        EXPECT_NE(small.find("Please enlarge the terminal to 80 x 25 for MORAK."),
+                  std::string::npos)
+            << small;
+        EXPECT_NE(small.find("Esc or q quits"), std::string::npos) << small;
+        EXPECT_TRUE(after(outcome.output, "small").ends_with("\r\nMORAK -  closing\r\n(c) line\r\n"))
+            << after(outcome.output, "small");
+        EXPECT_TRUE((outcome.modesAfter.c_lflag & ICANON) != 0) << typed;
+        EXPECT_TRUE((outcome.modesAfter.c_lflag & ECHO) != 0) << typed;
+    }
 }
 
 // A terminal whose locale is not UTF-8 gets only ASCII: lines and shades through its alternate
