@@ -151,6 +151,14 @@ void MainWindow::Cmdnapoveda_Click() {
     show();
 }
 
+bool MainWindow::keyLeftOver(ui::Key key) {
+    if (key != ui::Key::f1) {
+        return false;
+    }
+    Cmdnapoveda_Click();
+    return true;
+}
+
 void MainWindow::Cmdnastaveni_Click() {
     setEnabled(false);
     app().window(win::FrmNastaveni).show();

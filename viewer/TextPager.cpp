@@ -194,7 +194,7 @@ void runPager(ui::Console& console, TextPager& pager,
             ownRows(screen);
         }
         pager.drawStatus(screen);
-        while (!pager.handleKey(console.readKey())) {
+        while (!pager.handleKey(console.readKey(ui::Console::Wheel::asArrows))) {
             if (pager.done()) {
                 return;
             }

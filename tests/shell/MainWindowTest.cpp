@@ -244,25 +244,38 @@ TEST_F(MainWindowTest, AboutKeepsSelectionAndGivesTheListTheFocus) {
 }
 
 // Help shows the installation's HELP.TXT in the viewer; Esc closes the main window and
-// shows it again, loaded afresh: the list is read again and its first entry selected.
+// shows it again, loaded afresh: the list is read again and its first entry selected. F1 is
+// the Help button, wherever the focus is in the window.
 TEST_F(MainWindowTest, HelpShowsHelpTxtThenReloadsTheWindow) {
     const std::string help = readFile("HELP.TXT");
     const std::string firstLine = help.substr(0, help.find("\r\n"));
-    start();
-    term.keys({Key::end, Key::tab, Key::enter});
-    term.then([&] {
-        EXPECT_FALSE(morak->frmSkupiny.visible());
-        EXPECT_EQ(text(0, 35, 8), "HELP.TXT");
-        EXPECT_EQ(text(1, 0, 80), padded(firstLine, 80));
-        EXPECT_EQ(text(23, 0, 7), " Lines:");
-    });
-    term.keys({Key::pgDn, Key::esc});
-    EXPECT_FALSE(run());
-    EXPECT_TRUE(morak->frmSkupiny.visible());
-    EXPECT_EQ(morak->frmSkupiny.List1.ListIndex(), 0);
-    EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 30);
-    EXPECT_EQ(text(3, 21, 4), "ANSI");
-    EXPECT_EQ(term.errorBeeps(), 0);
+    const std::vector<std::vector<Key>> ways = {
+        {Key::end, Key::tab, Key::enter},  // the Help button
+        {Key::end, Key::f1},               // F1 in the list
+        {Key::end, Key::tab, Key::tab, Key::tab, Key::f1},  // F1 on Quit
+    };
+    for (const std::vector<Key>& keys : ways) {
+        start();
+        for (Key key : keys) {
+            term.key(key);
+        }
+        bool viewed = false;
+        term.then([&] {
+            viewed = true;
+            EXPECT_FALSE(morak->frmSkupiny.visible());
+            EXPECT_EQ(text(0, 35, 8), "HELP.TXT");
+            EXPECT_EQ(text(1, 0, 80), padded(firstLine, 80));
+            EXPECT_EQ(text(23, 0, 7), " Lines:");
+        });
+        term.keys({Key::pgDn, Key::esc});
+        EXPECT_FALSE(run());
+        EXPECT_TRUE(viewed) << ::testing::PrintToString(keys);
+        EXPECT_TRUE(morak->frmSkupiny.visible());
+        EXPECT_EQ(morak->frmSkupiny.List1.ListIndex(), 0);
+        EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 30);
+        EXPECT_EQ(text(3, 21, 4), "ANSI");
+        EXPECT_EQ(term.errorBeeps(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, MissingHelpTxtIsReportedThenTheWindowIsBack) {

@@ -76,6 +76,12 @@ public:
     // events for the subclass
     virtual void Form_Load() {}
     virtual void Form_Unload(bool& cancel) { (void)cancel; }
+    // A key that no control, no access key and no default button used; true when the window
+    // uses it (F1 for help, say).
+    virtual bool keyLeftOver(Key key) {
+        (void)key;
+        return false;
+    }
 
     // toolkit side
     void addControl(Control& control);

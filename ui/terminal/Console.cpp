@@ -4,7 +4,12 @@
 
 namespace ui {
 
-Key Console::readKey() {
+Key Console::readKey(Wheel wheel) {
+    if (!wheelKeys_.empty()) {
+        const Key key = wheelKeys_.front();
+        wheelKeys_.pop_front();
+        return key;
+    }
     present();
     for (;;) {
         std::optional<Event> ev = backend_.waitEvent(-1);
@@ -13,6 +18,14 @@ Key Console::readKey() {
         }
         if (const Key* key = std::get_if<Key>(&*ev)) {
             return *key;
+        }
+        const MouseEvent* mouse = std::get_if<MouseEvent>(&*ev);
+        if (mouse != nullptr && wheel == Wheel::asArrows &&
+            (mouse->kind == MouseEvent::Kind::wheelUp ||
+             mouse->kind == MouseEvent::Kind::wheelDown)) {
+            const Key arrow = mouse->kind == MouseEvent::Kind::wheelUp ? Key::up : Key::down;
+            wheelKeys_.assign({arrow, arrow});
+            return arrow;
         }
         if (std::holds_alternative<RefusedInput>(*ev)) {
             backend_.bell();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
@@ -28,15 +29,19 @@ public:
     // operations
     // Pushes what changed to the terminal.
     void present() { backend_.present(screen_); }
+    // How a key read takes the mouse wheel: passed over like every mouse action, or as Up or
+    // Down three times for each turn (the viewers scroll by it).
+    enum class Wheel : std::uint8_t { ignored, asArrows };
     // Waits for one key (a character or an extended key); mouse actions and resizes are
-    // passed over, a refused character beeps. Presents the screen first.
-    [[nodiscard]] Key readKey();
+    // passed over, a refused character beeps. Presents the screen before it waits.
+    [[nodiscard]] Key readKey(Wheel wheel = Wheel::ignored);
     void bell() { backend_.bell(); }
     void errorBeep() { backend_.errorBeep(); }
 
 private:
     Backend& backend_;
     Screen screen_;
+    std::deque<Key> wheelKeys_;  // the rest of a wheel turn
 };
 
 }  // namespace ui
