@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
@@ -20,6 +21,7 @@
 #endif
 #include <curses.h>
 
+#include "ui/codepage/Utf8.h"
 #include "ui/terminal/Console.h"
 #include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"
@@ -62,9 +64,10 @@ std::string capability(const char* name) {
     return term::withoutPadding(value);
 }
 
-// The user's character type says what the terminal shows: UTF-8, or else only ASCII and the
-// terminal's line-drawing set. A locale that names UTF-8 but is not installed still means a
-// UTF-8 terminal. Only LC_CTYPE changes, so numbers keep their C form everywhere.
+// The user's character type says what the terminal shows: UTF-8, or else the characters of the
+// locale's own set (Latin-2, say), the terminal's line-drawing set and ASCII. A locale that names
+// UTF-8 but is not installed still means a UTF-8 terminal. Only LC_CTYPE changes, so numbers keep
+// their C form everywhere.
 bool useTerminalCharacters() {
     std::optional<std::string_view> codeset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
@@ -87,10 +90,45 @@ bool useTerminalCharacters() {
     return true;
 }
 
-// One cell of a terminal that shows only ASCII and its alternate character set: the set's
-// symbol where the terminal has it (a missing double line as a single one), else the ASCII
-// look-alike.
-void setAsciiCell(cchar_t& cell, char32_t ch, attr_t attrs, short pair, std::string_view acsc) {
+// Whether the locale's own character set (Latin-2, say) holds a character, one column wide.
+bool localeHolds(char32_t ch) {
+    if (ch < 0x80) {
+        return ch >= 0x20 && ch < 0x7F;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1) &&
+           wcwidth(static_cast<wchar_t>(ch)) == 1;
+}
+
+// UTF-8 text in the locale's characters where its set holds them, else ASCII look-alikes: what
+// is written outside the screen.
+std::string localeText(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const utf8::Decoded d = utf8::decodeFirst(utf8);
+        const std::size_t length = std::max<std::size_t>(d.length, 1);
+        if (d.status == utf8::Status::ok && localeHolds(d.codePoint)) {
+            char bytes[MB_LEN_MAX];
+            std::mbstate_t state{};
+            out.append(bytes, std::wcrtomb(bytes, static_cast<wchar_t>(d.codePoint), &state));
+        } else {
+            out += term::asciiText(utf8.substr(0, length));
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+// One cell of a terminal whose locale is not UTF-8: the character where the locale's set holds
+// it; else the symbol of the terminal's alternate character set where the terminal has it (a
+// missing double line as a single one), else the ASCII look-alike.
+void setLocaleCell(cchar_t& cell, char32_t ch, attr_t attrs, short pair, std::string_view acsc) {
+    if (localeHolds(ch)) {
+        const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+        setcchar(&cell, text, attrs, pair, nullptr);
+        return;
+    }
     const term::AsciiGlyph glyph = term::asciiGlyph(ch);
     char letter = term::acsLetter(glyph.acs);
     if (!term::acscHas(acsc, letter)) {
@@ -276,9 +314,9 @@ void NcursesBackend::paintRow(int row) {
         const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : 0);
         const short pair = static_cast<short>(pairs_.pairFor(style.fg, style.bg));
         if (!utf8_) {
-            setAsciiCell(line[entries++], cell.ch, attrs, pair, acsc_);
+            setLocaleCell(line[entries++], cell.ch, attrs, pair, acsc_);
             if (cell.part == CellPart::wideLeft) {
-                setAsciiCell(line[entries++], U' ', attrs, pair, acsc_);
+                setLocaleCell(line[entries++], U' ', attrs, pair, acsc_);
             }
             continue;
         }
@@ -443,7 +481,7 @@ void NcursesBackend::finish(const Screen& last) {
         writeAll(fd_, clearBytes_);
     }
     const std::string closing = closingLines_ ? *closingLines_ : term::closingText(last);
-    writeAll(fd_, utf8_ ? closing : term::asciiText(closing));
+    writeAll(fd_, utf8_ ? closing : localeText(closing));
 }
 
 // Leaves full-screen mode and gives the user's terminal modes back.

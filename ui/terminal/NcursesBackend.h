@@ -70,7 +70,7 @@ private:
     std::unique_ptr<term::TerminalInput> input_;
     term::PairTable pairs_;
     bool alternateScreen_ = false;
-    bool utf8_ = true;        // false: the terminal shows ASCII and its line-drawing set only
+    bool utf8_ = true;        // false: the locale's own characters, the line-drawing set and ASCII
     std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
     bool ended_ = false;
