@@ -51,6 +51,7 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdnastaveni.setTabIndex(2);
     Cmdkonec.setTabIndex(3);
     CmdInfo.setTabIndex(4);
+    setSuspendable(true);
     designDone();
 
     List1.DblClick = [this] { List1_DblClick(); };

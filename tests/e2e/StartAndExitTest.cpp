@@ -210,5 +210,55 @@ TEST_F(MorakFlow, EscOrQLeavesAnEightyByTwentyFourTerminal) {
     }
 }
 
+// Ctrl+Z at the main window on a shell with job control: the shell gets its terminal back as
+// it was, and fg brings the screen back exactly as it was; the files window likewise.
+TEST_F(MorakFlow, CtrlZSuspendsAndFgRedrawsTheScreenAsItWas) {
+    TmuxSession& tmux = startShell();
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(morakCommand());
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    for (const char* where : {"main window", "files window"}) {
+        if (std::string_view(where) == "files window") {
+            tmux.keys({"Enter"});
+            ASSERT_TRUE(tmux.waitForText("Filename"));
+        }
+        const StyledScreen before = tmux.styled();
+        tmux.keys({"C-z"});
+        ASSERT_TRUE(tmux.waitForText("Stopped")) << where;
+        ASSERT_TRUE(waitForPrompt(tmux)) << where;
+        EXPECT_EQ(tmux.format("#{cursor_flag} #{mouse_any_flag} #{alternate_on}"), "1 0 0")
+            << where;
+        tmux.type("fg");
+        tmux.keys({"Enter"});
+        ASSERT_TRUE(tmux.waitUntil([&] { return tmux.styled().text(2) == before.text(2); },
+                                   "the screen back"))
+            << where;
+        const StyledScreen after = tmux.styled();
+        for (int row = 1; row < screenRows; ++row) {  // the bottom row holds the running clock
+            EXPECT_EQ(after.text(row), before.text(row)) << where << " row " << row;
+            EXPECT_EQ(after.fg(row), before.fg(row)) << where << " row " << row;
+            EXPECT_EQ(after.bg(row), before.bg(row)) << where << " row " << row;
+        }
+    }
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+}
+
+// Started as a pane's own program there is no shell to come back to: Ctrl+Z does nothing.
+TEST_F(MorakFlow, CtrlZWithoutJobControlDoesNothing) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"C-z"});
+    ASSERT_TRUE(tmux.waitForInputRead());
+    EXPECT_FALSE(tmux.ended());
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -214,6 +214,37 @@ TEST_F(MainWindowTest, RunningOutOfMemoryShowsTheStandardTextAndGoesOn) {
     EXPECT_TRUE(run());
 }
 
+// Ctrl+Z stops the program as a job of the shell at the main window and the files window
+// only: not while a box or a menu waits, nor in the viewer, the header screen or the About
+// screen, where it is a key like any other (the headless terminal continues at once).
+TEST_F(MainWindowTest, CtrlZStopsTheProgramAtTheMainAndFilesWindowsOnly) {
+    const Key ctrlZ = Key::character(26);
+    struct Case {
+        const char* where;
+        std::vector<Key> before;  // from the main window, with GAMES selected
+        int suspends;
+    };
+    const std::vector<Case> cases = {
+        {"main window", {}, 1},
+        {"files window", {Key::enter}, 1},
+        {"Setup window's menu", {Key::tab, Key::tab, Key::enter, Key::f10}, 0},
+        {"help viewer", {Key::f1}, 0},
+        {"About screen", {Key::shiftTab, Key::enter}, 0},
+    };
+    for (const Case& c : cases) {
+        start();
+        morak->frmSkupiny.List1.setListIndex(14);
+        for (Key key : c.before) {
+            term.key(key);
+        }
+        const int earlier = term.suspends();
+        term.key(ctrlZ);
+        term.then([&, c] { EXPECT_EQ(term.suspends() - earlier, c.suspends) << c.where; });
+        term.key(Key::esc);
+        (void)run();
+    }
+}
+
 TEST_F(MainWindowTest, EscAndQuitEndThroughTheExitScreen) {
     for (bool byButton : {false, true}) {
         start();
@@ -250,8 +281,8 @@ TEST_F(MainWindowTest, HelpShowsHelpTxtThenReloadsTheWindow) {
     const std::string help = readFile("HELP.TXT");
     const std::string firstLine = help.substr(0, help.find("\r\n"));
     const std::vector<std::vector<Key>> ways = {
-        {Key::end, Key::tab, Key::enter},  // the Help button
-        {Key::end, Key::f1},               // F1 in the list
+        {Key::end, Key::tab, Key::enter},                   // the Help button
+        {Key::end, Key::f1},                                // F1 in the list
         {Key::end, Key::tab, Key::tab, Key::tab, Key::f1},  // F1 on Quit
     };
     for (const std::vector<Key>& keys : ways) {

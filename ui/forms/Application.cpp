@@ -295,6 +295,9 @@ void Application::dispatch(const Event& ev) {
         if (popup_ != nullptr && &popup_->owner() == target && popup_->handleKey(*key)) {
             return;
         }
+        if (suspendsHere(*key, *target) && backend().suspend()) {
+            return;
+        }
         target->dispatchKey(*key);
     } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
         dispatchMouse(*mouse);
@@ -303,6 +306,11 @@ void Application::dispatch(const Event& ev) {
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         screen().markAllChanged();
     }
+}
+
+bool Application::suspendsHere(Key key, const Window& target) const {
+    constexpr Key ctrlZ = Key::character(26);
+    return key == ctrlZ && modal_.empty() && popup_ == nullptr && target.suspendable();
 }
 
 void Application::dispatchMouse(const MouseEvent& ev) {

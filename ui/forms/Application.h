@@ -143,6 +143,8 @@ private:
     void paintDesktop();
     void paintPopupOver(const Window* owner);
     void dispatchMouse(const MouseEvent& ev);
+    // Ctrl+Z at a window that lets the program stop there, with no box and no menu open.
+    [[nodiscard]] bool suspendsHere(Key key, const Window& target) const;
     void putBack(const ModalRun& run);
     void releaseHeldKeys();
     [[nodiscard]] static Rect beneath(const Window& window);

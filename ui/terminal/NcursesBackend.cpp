@@ -25,6 +25,7 @@
 #include "ui/terminal/Console.h"
 #include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"
+#include "ui/terminal/Suspend.h"
 #include "ui/terminal/TerminalCheck.h"
 #include "ui/terminal/TerminalGuard.h"
 #include "ui/terminal/TerminalInput.h"
@@ -446,6 +447,25 @@ ResizeEvent NcursesBackend::onResize() {
     clearok(curscr, TRUE);
     redraw();
     return ResizeEvent{terminalRows_, terminalCols_};
+}
+
+// Full-screen mode is left as at the end (the shell gets its terminal back as it was), and
+// taken again on the way back, with the screen drawn anew from the copy: what the terminal
+// showed meanwhile, and its size, may have changed.
+bool NcursesBackend::suspend() {
+    if (ended_ || !term::shellHasJobControl(fd_)) {
+        return false;
+    }
+    writeAll(fd_, mouseOff);
+    curs_set(static_cast<int>(term::CursorLook::normal));
+    endwin();
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    term::stopUntilContinued();
+    reset_prog_mode();
+    writeAll(fd_, mouseOn);
+    cursorLook_ = -1;
+    (void)onResize();
+    return true;
 }
 
 void NcursesBackend::bell() {

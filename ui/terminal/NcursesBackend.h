@@ -57,6 +57,7 @@ public:
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
     void bell() override;
     void errorBeep() override;
+    [[nodiscard]] bool suspend() override;
     [[nodiscard]] std::int64_t nowMs() override;
     [[nodiscard]] std::tm localTime() override;
 
