@@ -23,6 +23,7 @@
 
 #include "ui/codepage/Utf8.h"
 #include "ui/terminal/Console.h"
+#include "ui/terminal/FrameOutput.h"
 #include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"
 #include "ui/terminal/Suspend.h"
@@ -203,36 +204,53 @@ void NcursesBackend::openTerminal() {
 
 void NcursesBackend::startCurses() {
     utf8_ = useTerminalCharacters();
-    curses_ = newterm(nullptr, tty_, tty_);
+    frame_ = std::make_unique<term::FrameOutput>();
+    curses_ = newterm(nullptr, frame_->file(), tty_);
     if (curses_ == nullptr) {
         throw TerminalUnusable(
             *term::descriptionRefusal(std::getenv("TERM"), term::Description::unknown, false));
     }
     set_term(curses_);
-    raw();
-    noecho();
     nonl();
     typeahead(-1);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
-    // Every byte as typed: no XON/XOFF (Ctrl+S and Ctrl+Q are keys), no CR translation, and
-    // the eighth bit kept for UTF-8.
-    termios modes{};
-    if (::tcgetattr(fd_, &modes) == 0) {
-        modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-        modes.c_cc[VMIN] = 1;
-        modes.c_cc[VTIME] = 0;
-        ::tcsetattr(fd_, TCSANOW, &modes);
-        def_prog_mode();
-    }
+    setRawModes();
     startColors();
     alternateScreen_ = !capability("smcup").empty();
     acsc_ = capability("acsc");
     clearBytes_ = capability("clear");
-    getmaxyx(stdscr, terminalRows_, terminalCols_);
+    takeTerminalSize();
     guard_->setLeaveBytes(std::string(mouseOff) + capability("sgr0") + capability("cnorm") +
                           capability("rmcup"));
     writeAll(fd_, mouseOn);
+}
+
+// Curses writes into memory, so the terminal's modes and size are the program's to set and
+// read: every byte as typed, no echo, no signals from keys (Ctrl+C, Ctrl+Z and Ctrl+\ are keys),
+// no XON/XOFF (Ctrl+S and Ctrl+Q are keys either), no CR translation, and the eighth bit kept
+// for UTF-8. Output is processed as the user had it.
+void NcursesBackend::setRawModes() {
+    termios modes = saved_;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | BRKINT | PARMRK);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    ::tcsetattr(fd_, TCSANOW, &modes);
+}
+
+void NcursesBackend::takeTerminalSize() {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    getmaxyx(stdscr, terminalRows_, terminalCols_);
+}
+
+// What curses wrote for an update reaches the terminal, in one write.
+void NcursesBackend::sendFrame() {
+    frame_->sendTo(fd_);
 }
 
 void NcursesBackend::startColors() {
@@ -348,6 +366,7 @@ void NcursesBackend::showRequest() {
     setCursorLook(static_cast<int>(term::CursorLook::hidden));
     wnoutrefresh(stdscr);
     doupdate();
+    sendFrame();
     showingRequest_ = true;
 }
 
@@ -358,6 +377,7 @@ void NcursesBackend::placeCursor() {
     wnoutrefresh(stdscr);
     doupdate();
     setCursorLook(static_cast<int>(look));
+    sendFrame();
 }
 
 void NcursesBackend::setCursorLook(int look) {
@@ -438,11 +458,7 @@ void NcursesBackend::keepClosingLines() {
 }
 
 ResizeEvent NcursesBackend::onResize() {
-    winsize size{};
-    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
-    getmaxyx(stdscr, terminalRows_, terminalCols_);
+    takeTerminalSize();
     // The terminal may have reflowed what it showed: draw every cell anew.
     clearok(curscr, TRUE);
     redraw();
@@ -459,9 +475,10 @@ bool NcursesBackend::suspend() {
     writeAll(fd_, mouseOff);
     curs_set(static_cast<int>(term::CursorLook::normal));
     endwin();
+    sendFrame();
     ::tcsetattr(fd_, TCSANOW, &saved_);
     term::stopUntilContinued();
-    reset_prog_mode();
+    setRawModes();
     writeAll(fd_, mouseOn);
     cursorLook_ = -1;
     (void)onResize();
@@ -471,6 +488,7 @@ bool NcursesBackend::suspend() {
 void NcursesBackend::bell() {
     if (!ended_) {
         beep();
+        sendFrame();
     }
 }
 
@@ -514,6 +532,7 @@ void NcursesBackend::shutDown() {
     if (curses_ != nullptr) {
         curs_set(static_cast<int>(term::CursorLook::normal));
         endwin();
+        sendFrame();
     }
     ::tcsetattr(fd_, TCSANOW, &saved_);
     if (guard_) {

@@ -21,6 +21,7 @@ struct screen;  // curses' SCREEN, kept out of this header
 namespace ui {
 
 namespace term {
+class FrameOutput;
 class ResizeSignal;
 class TerminalGuard;
 class TerminalInput;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<term::TerminalGuard> guard_;
     std::unique_ptr<term::ResizeSignal> resize_;
     std::unique_ptr<term::TerminalInput> input_;
+    std::unique_ptr<term::FrameOutput> frame_;
     term::PairTable pairs_;
     bool alternateScreen_ = false;
     bool utf8_ = true;        // false: the locale's own characters, the line-drawing set and ASCII
@@ -93,6 +95,9 @@ private:
     void openTerminal();
     void startCurses();
     void startColors();
+    void setRawModes();
+    void takeTerminalSize();
+    void sendFrame();
     void takeScreen(const Screen& screen, bool allRows);
     void paintRow(int row);
     void paintAll();

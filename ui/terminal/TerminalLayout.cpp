@@ -32,8 +32,8 @@ std::string enlargeRequest(int screenRows) {
 
 bool quitsWhileTooSmall(const Event& ev) {
     const Key* key = std::get_if<Key>(&ev);
-    return key != nullptr && (*key == Key::esc || *key == Key::character('q') ||
-                              *key == Key::character('Q'));
+    return key != nullptr &&
+           (*key == Key::esc || *key == Key::character('q') || *key == Key::character('Q'));
 }
 
 CursorLook cursorLook(bool visible, CursorShape shape) {
