@@ -52,6 +52,7 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdkonec.setTabIndex(3);
     CmdInfo.setTabIndex(4);
     setSuspendable(true);
+    Timer1.setKeepsTheClock(true);
     designDone();
 
     List1.DblClick = [this] { List1_DblClick(); };

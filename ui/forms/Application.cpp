@@ -342,18 +342,26 @@ std::int64_t Application::msToNextTimer() {
             continue;
         }
         for (Timer* t : w->timers()) {
-            if (t->enabled() && (next < 0 || t->nextTick() < next)) {
-                next = t->nextTick();
+            if (!t->enabled()) {
+                continue;
+            }
+            std::int64_t wait = msToTick(t->nextTick());
+            if (t->keepsTheClock() && t->hasTicked()) {
+                wait = std::max(wait, backend().msToNextSecond());
+            }
+            if (next < 0 || wait < next) {
+                next = wait;
             }
         }
     }
-    if (next < 0) {
-        return -1;
-    }
+    return next;
+}
+
+std::int64_t Application::msToTick(std::int64_t tick) {
     // ticksToMs rounds, and may give a moment still in the tick before: waiting for that would
     // end before the timer is due, again and again.
-    std::int64_t due = ticksToMs(next);
-    while (msToTicks(due) < next) {
+    std::int64_t due = ticksToMs(tick);
+    while (msToTicks(due) < tick) {
         ++due;
     }
     return std::max<std::int64_t>(0, due - backend().nowMs());

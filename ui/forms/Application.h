@@ -116,6 +116,8 @@ public:
     void dispatch(const Event& ev);
     // Fires the timers that are due; none while a modal run waits.
     void fireDueTimers();
+    // How long the loop may sleep before a timer is due (-1: none is): a timer that keeps the
+    // clock sleeps on to the wall clock's next second.
     [[nodiscard]] std::int64_t msToNextTimer();
 
 private:
@@ -146,6 +148,7 @@ private:
     // Ctrl+Z at a window that lets the program stop there, with no box and no menu open.
     [[nodiscard]] bool suspendsHere(Key key, const Window& target) const;
     void putBack(const ModalRun& run);
+    [[nodiscard]] std::int64_t msToTick(std::int64_t tick);
     void releaseHeldKeys();
     [[nodiscard]] static Rect beneath(const Window& window);
 };

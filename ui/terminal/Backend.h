@@ -34,6 +34,8 @@ public:
     [[nodiscard]] virtual std::int64_t nowMs() = 0;
     // The wall-clock date and time, local.
     [[nodiscard]] virtual std::tm localTime() = 0;
+    // Milliseconds until the wall clock's second changes: at most a second.
+    [[nodiscard]] virtual std::int64_t msToNextSecond() = 0;
 };
 
 // The 18.2 Hz clock of the PC that timers count in.

@@ -79,6 +79,9 @@ public:
     }
     [[nodiscard]] std::int64_t nowMs() override { return nowMs_; }
     [[nodiscard]] std::tm localTime() override;
+    [[nodiscard]] std::int64_t msToNextSecond() override {
+        return 1000 - ((nowMs_ - wallBaseMs_) % 1000 + 1000) % 1000;
+    }
 
 private:
     struct Advance {

@@ -508,6 +508,13 @@ std::tm NcursesBackend::localTime() {
     return local;
 }
 
+std::int64_t NcursesBackend::msToNextSecond() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // A millisecond past the change, so that the second read then is the new one.
+    return 1000 - now.tv_nsec / 1'000'000 + 1;
+}
+
 void NcursesBackend::finish(const Screen& last) {
     if (ended_) {
         return;

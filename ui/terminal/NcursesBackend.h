@@ -61,6 +61,7 @@ public:
     [[nodiscard]] bool suspend() override;
     [[nodiscard]] std::int64_t nowMs() override;
     [[nodiscard]] std::tm localTime() override;
+    [[nodiscard]] std::int64_t msToNextSecond() override;
 
 private:
     int fd_ = -1;
