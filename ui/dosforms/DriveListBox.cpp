@@ -27,6 +27,7 @@ DriveListBox::DriveListBox(Window& window, std::string name, Rect rect, const do
     : DropList(window, std::move(name), rect,
                {.framed = false, .openingKeysChoose = false, .otherKeysClose = false}),
       letters_(fs.drives().letters()) {
+    setLinesAreNames(true);
     for (char letter : letters_) {
         lines_.push_back(driveLine(letter, *fs.drives().root(letter)));
     }

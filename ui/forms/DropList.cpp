@@ -139,17 +139,6 @@ bool DropList::mouseWhileOpen(const MouseEvent& ev) {
     return true;
 }
 
-void DropList::paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const {
-    int fg = usable() ? foreColor() : look[Setting::disabledFg], bg = backColor();
-    if (selected) {
-        std::swap(fg, bg);
-    }
-    row.fill(U' ', fg, bg);
-    if (i >= 0) {
-        (void)row.shownText(0, 0, List(i), fg, bg);
-    }
-}
-
 void DropList::paint(Canvas& canvas, const ScreenSettings& look) const {
     const bool focused = hasFocus() && window().visible();
     const int width = std::max(0, canvas.width() - 1);

@@ -55,8 +55,6 @@ public:
 protected:
     // A line chosen in the open list, which is closed by then.
     virtual void chosen(int line) = 0;
-    // The lines are names: host names that code page 852 cannot hold show as their characters.
-    void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const override;
     [[nodiscard]] int pageRows() const override { return mostLines; }
 
 private:

@@ -106,8 +106,13 @@ void ListView::paintItem(Canvas& row, int i, bool selected, const ScreenSettings
         std::swap(fg, bg);
     }
     row.fill(U' ', fg, bg);
-    if (i >= 0) {
-        std::string_view line = itemText(i);
+    if (i < 0) {
+        return;
+    }
+    std::string_view line = itemText(i);
+    if (linesAreNames_) {
+        (void)row.shownText(0, 0, line, fg, bg);
+    } else {
         row.text(0, 0, line.substr(0, std::min<std::size_t>(line.size(), row.width())), fg, bg);
     }
 }

@@ -54,6 +54,10 @@ protected:
     // list itself, and the open list of a drop-down one.
     void paintPage(Canvas& canvas, const ListPage& page, const ScreenSettings& look) const;
 
+    // Lines that are names of the host (drives, files): host names that code page 852 cannot
+    // hold show as their characters (Canvas::shownText). Other lines are 852 text as stored.
+    void setLinesAreNames(bool names) { linesAreNames_ = names; }
+
     // For the list when its lines change, so the selection stays on its line.
     void lineInsertedAtOrBeforeSelection() { ++index_; }
     void lineRemoved(int i);
@@ -72,6 +76,7 @@ protected:
 private:
     int index_ = -1;
     int top_ = 0;
+    bool linesAreNames_ = false;
 };
 
 }  // namespace ui
