@@ -228,7 +228,7 @@ void NcursesBackend::startCurses() {
 
 // Curses writes into memory, so the terminal's modes and size are the program's to set and
 // read: every byte as typed, no echo, no signals from keys (Ctrl+C, Ctrl+Z and Ctrl+\ are keys),
-// no XON/XOFF (Ctrl+S and Ctrl+Q are keys either), no CR translation, and the eighth bit kept
+// no XON/XOFF (Ctrl+S and Ctrl+Q are keys too), no CR translation, and the eighth bit kept
 // for UTF-8. Output is processed as the user had it.
 void NcursesBackend::setRawModes() {
     termios modes = saved_;
