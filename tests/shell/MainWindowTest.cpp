@@ -346,6 +346,25 @@ TEST_F(MainWindowTest, ClockShowsTheFormatsAtTheFirstTick) {
     EXPECT_EQ(text(24, 67, 13), "2:05:09 PM   ");
 }
 
+// Waiting at the main window, the clock wakes the program once a second, on the change of the
+// second, and reads both settings files each time: a format written meanwhile shows then.
+TEST_F(MainWindowTest, TheWaitingClockWakesOnceASecond) {
+    writeFile("datform.idx", " 3 \r\n");
+    writeFile("casform.idx", " 2 \r\n");
+    start();
+    term.advance(60);
+    run();
+    EXPECT_EQ(text(24, 67, 13), "14:05:09     ");
+    term.then([&] { writeFile("casform.idx", " 1 \r\n"); }).advance(3000);
+    int wakes = 0;
+    while (!term.scriptDone()) {
+        app->step(-1);
+        ++wakes;
+    }
+    EXPECT_LE(wakes, 4);
+    EXPECT_EQ(text(24, 67, 13), "2:05:12 PM   ");
+}
+
 TEST_F(MainWindowTest, ClockReadsTheSettingsAsANumberField) {
     struct Case {
         const char* casform;
