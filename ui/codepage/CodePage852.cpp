@@ -134,15 +134,21 @@ void appendUtf8(std::string& out, char32_t cp) {
     utf8::append(out, cp);
 }
 
-namespace {
-
-[[nodiscard]] bool isKeptHostName(std::string_view piece) {
-    bool ascii = std::all_of(piece.begin(), piece.end(),
+bool mayKeepHostBytes(std::string_view name) {
+    bool ascii = std::all_of(name.begin(), name.end(),
                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return !ascii && utf8::isValid(piece) && !fromUtf8(piece);
+    return !ascii && utf8::isValid(name) && !fromUtf8(name);
 }
 
-}  // namespace
+std::u32string hostCharacters(std::string_view utf8) {
+    std::u32string shown;
+    while (!utf8.empty()) {
+        const utf8::Decoded d = utf8::decodeFirst(utf8);
+        shown += d.status == utf8::Status::ok ? d.codePoint : utf8::replacement;
+        utf8.remove_prefix(std::max<std::size_t>(d.length, 1));
+    }
+    return shown;
+}
 
 std::u32string shownCharacters(std::string_view text) {
     std::u32string shown;
@@ -150,12 +156,8 @@ std::u32string shownCharacters(std::string_view text) {
     while (true) {
         const std::size_t end = std::min(text.find('\\'), text.size());
         const std::string_view piece = text.substr(0, end);
-        if (isKeptHostName(piece)) {
-            for (std::string_view rest = piece; !rest.empty();) {
-                const utf8::Decoded d = utf8::decodeFirst(rest);
-                shown += d.codePoint;
-                rest.remove_prefix(d.length);
-            }
+        if (mayKeepHostBytes(piece)) {
+            shown += hostCharacters(piece);
         } else {
             for (char c : piece) {
                 shown += toUnicode(static_cast<std::uint8_t>(c));

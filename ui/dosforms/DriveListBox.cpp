@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "ui/codepage/CodePage852.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/HostName.h"
 #include "ui/dosforms/DosListing.h"
@@ -12,12 +13,14 @@ namespace ui {
 
 namespace {
 
-// "C: [drive_c]": the drive and the last name of the host directory it stands for.
-[[nodiscard]] std::string driveLine(char letter, const std::filesystem::path& root) {
+// The last name of the host directory a drive stands for.
+[[nodiscard]] std::string labelOf(const std::filesystem::path& root) {
     std::string label = root.filename().string();
-    if (label.empty()) {
-        label = root.string();
-    }
+    return label.empty() ? root.string() : label;
+}
+
+// "C: [drive_c]": the drive and its label, in code page 852 where 852 holds it.
+[[nodiscard]] std::string driveLine(char letter, const std::string& label) {
     return std::string{letter, ':'} + " [" + dos::dosNameOf(label) + "]";
 }
 
@@ -27,9 +30,11 @@ DriveListBox::DriveListBox(Window& window, std::string name, Rect rect, const do
     : DropList(window, std::move(name), rect,
                {.framed = false, .openingKeysChoose = false, .otherKeysClose = false}),
       letters_(fs.drives().letters()) {
-    setLinesAreNames(true);
     for (char letter : letters_) {
-        lines_.push_back(driveLine(letter, *fs.drives().root(letter)));
+        const std::string label = labelOf(*fs.drives().root(letter));
+        lines_.push_back(driveLine(letter, label));
+        // A label 852 cannot hold keeps the host's bytes, and the whole line is UTF-8 then.
+        hostBytes_.push_back(dos::dosNameOf(label) == label && cp852::mayKeepHostBytes(label));
     }
     designLine_ = lineOf(fs.currentDrive());
     setListIndex(designLine_);

@@ -36,6 +36,7 @@ public:
 protected:
     [[nodiscard]] int itemCount() const override { return static_cast<int>(lines_.size()); }
     [[nodiscard]] std::string_view itemText(int i) const override { return lines_.at(i); }
+    [[nodiscard]] bool lineKeepsHostBytes(int i) const override { return hostBytes_.at(i); }
     // Another drive raises Change.
     void select(int line) override;
     void chosen(int line) override { select(line); }
@@ -43,6 +44,7 @@ protected:
 private:
     std::vector<char> letters_;
     std::vector<std::string> lines_;
+    std::vector<bool> hostBytes_;
     int designLine_ = -1;
 
     [[nodiscard]] int lineOf(char letter) const;

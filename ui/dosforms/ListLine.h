@@ -13,7 +13,8 @@ namespace ui {
 // colours while its list has the focus, and greyed (the disabled colour, setting 8, on the
 // reversed background) while another control has it. A disabled list only shows what the
 // directory holds: its lines in its own colours, none highlighted.
+// A name that keeps the host's bytes (keepsHostBytes) shows as its characters.
 void paintListLine(Canvas& row, const Control& list, std::string_view text, int indent,
-                   bool highlighted, const ScreenSettings& look);
+                   bool highlighted, const ScreenSettings& look, bool hostBytes = false);
 
 }  // namespace ui

@@ -90,8 +90,12 @@ int shownWidth(std::string_view text) {
 }
 
 int Canvas::shownText(int row, int col, std::string_view text, int fg, int bg) {
+    return characters(row, col, cp852::shownCharacters(text), fg, bg);
+}
+
+int Canvas::characters(int row, int col, std::u32string_view text, int fg, int bg) {
     int at = col;
-    for (char32_t ch : cp852::shownCharacters(text)) {
+    for (char32_t ch : text) {
         put(row, at, ch, fg, bg);
         at += columnsOf(ch);
     }

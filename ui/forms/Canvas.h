@@ -39,9 +39,10 @@ public:
     void put(int row, int col, char, int, int) = delete;
     // Code page 852 text, a cell a byte.
     void text(int row, int col, std::string_view bytes, int fg, int bg);
-    // A text that may hold host names 852 cannot hold (a DOS path, a listed name), as its
-    // characters show it (cp852::shownCharacters): a wide character takes two cells. Returns
-    // the columns it takes.
+    // Characters from a column on, a wide one in two cells; returns the columns they take.
+    int characters(int row, int col, std::u32string_view text, int fg, int bg);
+    // A text of the DOS machine that may hold host names 852 cannot hold (a path in a message
+    // box), as cp852::shownCharacters reads it.
     int shownText(int row, int col, std::string_view text, int fg, int bg);
     void fill(Rect area, char32_t ch, int fg, int bg);
     void fill(char32_t ch, int fg, int bg) { fill({0, 0, area_.height, area_.width}, ch, fg, bg); }

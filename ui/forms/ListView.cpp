@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/codepage/CodePage852.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {
@@ -110,8 +111,8 @@ void ListView::paintItem(Canvas& row, int i, bool selected, const ScreenSettings
         return;
     }
     std::string_view line = itemText(i);
-    if (linesAreNames_) {
-        (void)row.shownText(0, 0, line, fg, bg);
+    if (lineKeepsHostBytes(i)) {
+        (void)row.characters(0, 0, cp852::hostCharacters(line), fg, bg);
     } else {
         row.text(0, 0, line.substr(0, std::min<std::size_t>(line.size(), row.width())), fg, bg);
     }

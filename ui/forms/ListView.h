@@ -49,14 +49,16 @@ protected:
     // colours, the lines of a disabled list in the Disabled Items colour. A list that shows more
     // of a line (a directory's indentation) paints its own.
     virtual void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const;
+    // Whether line i is a host's name in its own UTF-8 bytes (one code page 852 cannot hold),
+    // shown as its characters; lines are 852 text otherwise.
+    [[nodiscard]] virtual bool lineKeepsHostBytes(int i) const {
+        (void)i;
+        return false;
+    }
 
     // The lines of a page, each by paintItem, and the scroll bar when the page needs one: the
     // list itself, and the open list of a drop-down one.
     void paintPage(Canvas& canvas, const ListPage& page, const ScreenSettings& look) const;
-
-    // Lines that are names of the host (drives, files): host names that code page 852 cannot
-    // hold show as their characters (Canvas::shownText). Other lines are 852 text as stored.
-    void setLinesAreNames(bool names) { linesAreNames_ = names; }
 
     // For the list when its lines change, so the selection stays on its line.
     void lineInsertedAtOrBeforeSelection() { ++index_; }
@@ -76,7 +78,6 @@ protected:
 private:
     int index_ = -1;
     int top_ = 0;
-    bool linesAreNames_ = false;
 };
 
 }  // namespace ui

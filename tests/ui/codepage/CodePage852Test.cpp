@@ -155,4 +155,17 @@ TEST(CodePage852, HostNamesThatItCannotHoldShowAsTheirCharacters) {
     }
 }
 
+// Which names may be host bytes kept: valid UTF-8 holding a character 852 cannot. 852 bytes can
+// look so too, which is why the lists ask the host.
+TEST(CodePage852, WhichNamesMayKeepTheHostsBytes) {
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes("漢字"));
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes("a π.c"));
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes(text("Těžba")));   // ěž: D8 A7, Arabic in UTF-8
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes(text("Běžné")));  // é alone is no UTF-8
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("Běžné"));        // UTF-8 that 852 holds
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("plain.c"));
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("\xE9t\xE9"));  // Latin-1, no UTF-8
+    EXPECT_EQ(ui::cp852::hostCharacters("漢a"), U"漢a");
+}
+
 }  // namespace
