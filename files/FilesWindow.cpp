@@ -52,6 +52,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdupravit.setTabIndex(3);
     Cmdzpet.setTabIndex(4);
     Cmdextrakt.setTabIndex(5);
+    setSuspendable(true);
     designDone();
 
     List1.KeyPress = [this](int& key) { List1_KeyPress(key); };

@@ -13,6 +13,7 @@
 #include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
+#include "shell/NoticeScreens.h"
 #include "shell/StartOptions.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
@@ -93,6 +94,7 @@ int run(const shell::StartPlace& place) {
         dos::FileSystem fs(place.drives, place.hostCwd);
         ui::NcursesBackend backend;
         ui::Application app(backend);
+        backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
         shell::Morak morak(app, fs);
         try {
             morak.Run();

@@ -35,7 +35,7 @@ protected:
         writeFile("TEXT.DAT", Record("Word count", "M. Novak", "WORDCNT.C"));
         writeFile("TEXT.IDX", " 1 \r\n");
         writeOnDrive("SEED\\WORDCNT.C", "/* count */\r\nint main(void)\r\n{\r\n}\r\n");
-        ASSERT_EQ(catalog::RunAdd(*fs, "TEXT", "C:\\SEED\\WORDCNT.C"), 0);
+        ASSERT_TRUE(catalog::RunAdd(*fs, "TEXT", "C:\\SEED\\WORDCNT.C").ok());
     }
 
     // The program started, F3 pressed in the main window, then the keys.
@@ -294,7 +294,7 @@ TEST_F(FindWindowTest, EscStopsASlowContentSearchKeepingItsHits) {
         const std::string base(group.baseName);
         writeFile(base + ".DAT", Record("Marsupial", "M. Novak", "QUOKKA.C"));
         writeFile(base + ".IDX", " 1 \r\n");
-        ASSERT_EQ(catalog::RunAdd(*fs, base, "C:\\SEED\\QUOKKA.C"), 0) << base;
+        ASSERT_TRUE(catalog::RunAdd(*fs, base, "C:\\SEED\\QUOKKA.C").ok()) << base;
     }
     SlowTerminal slow;
     app = std::make_unique<ui::Application>(slow);
