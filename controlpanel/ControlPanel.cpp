@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "catalog/WindowNames.h"
 #include "controlpanel/PanelTables.h"
 #include "controlpanel/Wallpaper.h"
+#include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "catalog/CatalogueRecord.h"
-#include "catalog/WindowNames.h"
+#include "names/WindowNames.h"
 #include "search/CatalogueSearch.h"
 #include "ui/codepage/CodePage852.h"
 #include "ui/codepage/Utf8.h"

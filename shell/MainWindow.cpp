@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "catalog/WindowNames.h"
 #include "files/FindWindow.h"
+#include "names/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/NoticeScreens.h"
 #include "shell/ProductTexts.h"

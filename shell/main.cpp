@@ -15,14 +15,14 @@
 #include "shell/Morak.h"
 #include "shell/NoticeScreens.h"
 #include "shell/StartOptions.h"
+#include "ui/console/Console.h"
+#include "ui/console/Termination.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dos/HostSetup.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/Console.h"
 #include "ui/terminal/NcursesBackend.h"
 #include "ui/terminal/TerminalCheck.h"
-#include "ui/terminal/Termination.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/console/Console.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dos/ReadOnlyFile.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Console.h"
 #include "viewer/LineIndex.h"
 
 namespace viewer {

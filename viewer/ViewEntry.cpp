@@ -6,9 +6,9 @@
 
 #include "catalog/RecordFile.h"
 #include "ui/codepage/CodePage852.h"
+#include "ui/console/DoubleFrame.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
-#include "ui/terminal/DoubleFrame.h"
 #include "viewer/TextPager.h"
 
 namespace viewer {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/controlpanel/PanelFixture.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/ScreenSettings.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace controlpanel::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tests/ui/forms/FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ScreenSettings.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace controlpanel {
 namespace {

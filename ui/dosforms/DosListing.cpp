@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "ui/codepage/CodePage852.h"
+#include "ui/codepage/Collation.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/HostName.h"
-#include "ui/forms/Collation.h"
 
 namespace ui {
 

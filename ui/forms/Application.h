@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "ui/console/Backend.h"
+#include "ui/console/Console.h"
 #include "ui/forms/SavedRegion.h"
 #include "ui/forms/ScreenSettings.h"
-#include "ui/terminal/Backend.h"
-#include "ui/terminal/Console.h"
 
 namespace ui {
 

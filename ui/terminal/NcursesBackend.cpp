@@ -22,7 +22,7 @@
 #include <curses.h>
 
 #include "ui/codepage/Utf8.h"
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 #include "ui/terminal/FrameOutput.h"
 #include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/console/Backend.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Backend.h"
 #include "ui/terminal/TerminalStyle.h"
 
 struct screen;  // curses' SCREEN, kept out of this header

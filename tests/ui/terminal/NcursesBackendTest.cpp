@@ -12,7 +12,7 @@
 #include <variant>
 
 #include "tests/ui/terminal/PtyChild.h"
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 #include "ui/terminal/TerminalCheck.h"
 
 namespace ui {

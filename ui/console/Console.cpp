@@ -1,8 +1,8 @@
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 #include <variant>
 
-#include "ui/terminal/Termination.h"
+#include "ui/console/Termination.h"
 
 namespace ui {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <deque>
 
+#include "ui/console/Backend.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Backend.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/terminal/Backend.h"
+#include "ui/console/Backend.h"
 
 namespace ui {
 
