@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/terminal/EditFields.h"
+#include "ui/console/EditFields.h"
 
 namespace catalog {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/terminal/DoubleFrame.h"
+#include "ui/console/DoubleFrame.h"
 
 namespace catalog {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 namespace catalog {
 

@@ -4,8 +4,8 @@
 
 #include "catalog/AddFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/WindowNames.h"
 #include "files/Selection.h"
+#include "names/WindowNames.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/input/KeyCode.h"
 

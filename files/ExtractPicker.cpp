@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalog/ExtractFile.h"
-#include "catalog/WindowNames.h"
 #include "files/Selection.h"
+#include "names/WindowNames.h"
 #include "ui/input/KeyCode.h"
 
 namespace files {

@@ -10,10 +10,10 @@
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
-#include "catalog/WindowNames.h"
 #include "files/FindWindow.h"
 #include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
+#include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -52,6 +52,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdupravit.setTabIndex(3);
     Cmdzpet.setTabIndex(4);
     Cmdextrakt.setTabIndex(5);
+    setSuspendable(true);
     designDone();
 
     List1.KeyPress = [this](int& key) { List1_KeyPress(key); };

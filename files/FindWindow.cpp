@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "catalog/CatalogueRecord.h"
-#include "catalog/WindowNames.h"
+#include "names/WindowNames.h"
 #include "search/CatalogueSearch.h"
 #include "ui/codepage/CodePage852.h"
 #include "ui/codepage/Utf8.h"
@@ -251,9 +251,10 @@ void FindWindow::AddHits(const search::GroupHits& hits) {
     }
 }
 
-// Keys typed while the search runs are passed over, all but Esc, which stops it.
+// Keys typed while the search runs are passed over, all but Esc, which stops it. A hang-up
+// ends the search too, through the console's wait.
 bool FindWindow::EscPressed() {
-    while (const std::optional<ui::Event> ev = app().backend().waitEvent(0)) {
+    while (const std::optional<ui::Event> ev = app().console().waitEvent(0)) {
         if (const ui::Key* key = std::get_if<ui::Key>(&*ev);
             key != nullptr && *key == ui::Key::esc) {
             return true;

@@ -1,6 +1,6 @@
 #include "files/Selection.h"
 
-#include "catalog/WindowNames.h"
+#include "names/WindowNames.h"
 #include "ui/forms/ListBox.h"
 
 namespace files {

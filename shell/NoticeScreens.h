@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 namespace shell {
 

@@ -13,15 +13,16 @@
 #include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
+#include "shell/NoticeScreens.h"
 #include "shell/StartOptions.h"
+#include "ui/console/Console.h"
+#include "ui/console/Termination.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dos/HostSetup.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/Console.h"
 #include "ui/terminal/NcursesBackend.h"
 #include "ui/terminal/TerminalCheck.h"
-#include "ui/terminal/Termination.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ int run(const shell::StartPlace& place) {
         dos::FileSystem fs(place.drives, place.hostCwd);
         ui::NcursesBackend backend;
         ui::Application app(backend);
+        backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
         shell::Morak morak(app, fs);
         try {
             morak.Run();

@@ -6,9 +6,9 @@
 
 #include "catalog/RecordFile.h"
 #include "ui/codepage/CodePage852.h"
+#include "ui/console/DoubleFrame.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
-#include "ui/terminal/DoubleFrame.h"
 #include "viewer/TextPager.h"
 
 namespace viewer {
@@ -96,7 +96,7 @@ void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view
             return;
         }
         TextPager pager(fs, WithoutTrailingBlanks(fileName), kEntryViewLayout);
-        RunPager(app.console(), pager, {});
+        runPager(app.console(), pager, {});
     } catch (const dos::DosError& e) {
         if (e.code() == dos::ErrorCode::FileNotFound && whyMissing) {
             ui::ReportFailure(app, *whyMissing, "ERROR");

@@ -106,6 +106,17 @@ TEST_F(ExtractFileTest, AFileAlreadyThereIsReplacedOnlyAfterYes) {
     }
 }
 
+// A destination whose name code page 852 cannot hold: the question shows it as its
+// characters, and the DOS path it was given still leads there.
+TEST_F(ExtractFileTest, TheQuestionShowsAHostNameAsItsCharacters) {
+    writeOnDrive("漢字\\GUESS.C", "old");
+    openGames(1);
+    answer("File C:\\漢字\\GUESS.C already exists. Overwrite?", "MORAK", Key::character('y'));
+    extract("C:\\漢字\\");
+    EXPECT_EQ(boxes, Boxes{"MORAK: File C:\\漢字\\GUESS.C already exists. Overwrite?"});
+    EXPECT_EQ(onDriveText("漢字\\GUESS.C"), kGuess);
+}
+
 // A link of the entry's name is asked about too, and Yes replaces the link itself: what it
 // points to is never written.
 TEST_F(ExtractFileTest, YesReplacesALinkNeverWhatItPointsTo) {

@@ -49,9 +49,10 @@ protected:
     // its number, says it is waiting, and goes on only once the test lets it (the file NAME.go).
     // before and after are shell lines around the wait; $real is the real program.
     void standIn(const std::string& name, const std::string& before, const std::string& after) {
-        write(name, "#!/bin/sh\nreal='" + std::string(MORAK_HELPERS_DIR) + "/" + name + "'\n" + before +
-                        "\necho $$ > " + name + ".pid\ntouch " + name + ".waiting\nwhile [ ! -e " +
-                        name + ".go ]; do sleep 0.02; done\n" + after + "\n");
+        write(name, "#!/bin/sh\nreal='" + std::string(MORAK_HELPERS_DIR) + "/" + name + "'\n" +
+                        before + "\necho $$ > " + name + ".pid\ntouch " + name +
+                        ".waiting\nwhile [ ! -e " + name + ".go ]; do sleep 0.02; done\n" + after +
+                        "\n");
         fsys::permissions(inMorak(name), fsys::perms(0755));
     }
     [[nodiscard]] ::testing::AssertionResult waitForFile(TmuxSession& tmux,

@@ -272,6 +272,10 @@ bool TmuxSession::signalProcess(std::string_view name, int signal) {
     return false;
 }
 
+void TmuxSession::recordOutput(const std::filesystem::path& file) {
+    tmux({"pipe-pane", "-o", "-t", std::string(target), "cat >> '" + file.string() + "'"});
+}
+
 std::string TmuxSession::format(std::string_view fmt) {
     std::string value =
         tmux({"display-message", "-p", "-t", std::string(target), std::string(fmt)});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -91,6 +92,9 @@ public:
     bool signalProcess(std::string_view name, int signal);
     // A tmux format of the pane ("#{pane_current_command}", "#{cursor_x}").
     [[nodiscard]] std::string format(std::string_view fmt);
+    // From now on every byte the pane's program writes is appended to the file as it was
+    // written, before tmux makes a screen of it: for a character set tmux would not show.
+    void recordOutput(const std::filesystem::path& file);
 
 private:
     TempDir files_;

@@ -11,9 +11,9 @@
 
 #include "catalog/ViewCopy.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/console/Termination.h"
 #include "ui/dos/CommandShell.h"
 #include "ui/forms/ListBox.h"
-#include "ui/terminal/Termination.h"
 
 namespace files {
 namespace {

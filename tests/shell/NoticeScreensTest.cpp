@@ -5,8 +5,8 @@
 #include <string>
 
 #include "shell/ProductTexts.h"
-#include "ui/terminal/Console.h"
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/Console.h"
+#include "ui/console/HeadlessBackend.h"
 
 namespace shell {
 namespace {

@@ -1,7 +1,7 @@
 #include "tests/support/ProgramFixture.h"
 
 #include "tests/support/HostPath.h"
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 namespace shell::testing {
 

@@ -57,7 +57,7 @@ bool Application::anyVisible() const {
 
 void Application::setSetting(int index, int value) {
     bool changed = settings_.set(index, static_cast<std::int16_t>(value));
-    bool newPicture = index == static_cast<int>(Setting::desktopPattern) && value == 0;
+    bool newPicture = settings_.indexOf(Setting::desktopPattern) == index && value == 0;
     if (!changed && !newPicture) {
         return;
     }
@@ -300,6 +300,9 @@ void Application::dispatch(const Event& ev) {
         if (popup_ != nullptr && &popup_->owner() == target && popup_->handleKey(*key)) {
             return;
         }
+        if (suspendsHere(*key, *target) && backend().suspend()) {
+            return;
+        }
         target->dispatchKey(*key);
     } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
         dispatchMouse(*mouse);
@@ -308,6 +311,11 @@ void Application::dispatch(const Event& ev) {
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         screen().markAllChanged();
     }
+}
+
+bool Application::suspendsHere(Key key, const Window& target) const {
+    constexpr Key ctrlZ = Key::character(26);
+    return key == ctrlZ && modal_.empty() && popup_ == nullptr && target.suspendable();
 }
 
 void Application::dispatchMouse(const MouseEvent& ev) {
@@ -339,18 +347,26 @@ std::int64_t Application::msToNextTimer() {
             continue;
         }
         for (Timer* t : w->timers()) {
-            if (t->enabled() && (next < 0 || t->nextTick() < next)) {
-                next = t->nextTick();
+            if (!t->enabled()) {
+                continue;
+            }
+            std::int64_t wait = msToTick(t->nextTick());
+            if (t->keepsTheClock() && t->hasTicked()) {
+                wait = std::max(wait, backend().msToNextSecond());
+            }
+            if (next < 0 || wait < next) {
+                next = wait;
             }
         }
     }
-    if (next < 0) {
-        return -1;
-    }
+    return next;
+}
+
+std::int64_t Application::msToTick(std::int64_t tick) {
     // ticksToMs rounds, and may give a moment still in the tick before: waiting for that would
     // end before the timer is due, again and again.
-    std::int64_t due = ticksToMs(next);
-    while (msToTicks(due) < next) {
+    std::int64_t due = ticksToMs(tick);
+    while (msToTicks(due) < tick) {
         ++due;
     }
     return std::max<std::int64_t>(0, due - backend().nowMs());
@@ -412,7 +428,13 @@ void Application::windowShown(Window& window) {
 }
 
 void Application::windowHidden(Window& window) {
+    const bool lastShown = zOrder_.size() == 1 && zOrder_.front() == &window;
     std::erase(zOrder_, &window);
+    // The screen passes to direct output, and whatever comes first (a box, a notice) stands on
+    // the desktop, never on the window just hidden.
+    if (lastShown) {
+        paintDesktop();
+    }
     if (popup_ != nullptr && &popup_->owner() == &window) {
         closePopup(*popup_);
     }

@@ -267,7 +267,7 @@ bool Window::dispatchKey(Key key) {
         defaultButton_->activate();
         return true;
     }
-    return false;
+    return keyLeftOver(key);
 }
 
 void Window::dispatchMouse(const MouseEvent& ev) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "ui/terminal/Termination.h"
+#include "ui/console/Termination.h"
 
 namespace ui::term {
 

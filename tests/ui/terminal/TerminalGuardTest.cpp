@@ -11,8 +11,8 @@
 #include <string>
 
 #include "tests/ui/terminal/PtyChild.h"
+#include "ui/console/Termination.h"
 #include "ui/terminal/ResizeSignal.h"
-#include "ui/terminal/Termination.h"
 
 namespace ui::term {
 namespace {

@@ -1,10 +1,9 @@
-#include "ui/terminal/EditFields.h"
+#include "ui/console/EditFields.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
-
 
 namespace ui {
 

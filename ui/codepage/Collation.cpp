@@ -1,4 +1,4 @@
-#include "ui/forms/Collation.h"
+#include "ui/codepage/Collation.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 
 #include <csignal>
 
+#include "ui/console/HeadlessBackend.h"
+#include "ui/console/Termination.h"
 #include "ui/input/Key.h"
-#include "ui/terminal/HeadlessBackend.h"
-#include "ui/terminal/Termination.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/HeadlessBackend.h"
 
 #include <algorithm>
 

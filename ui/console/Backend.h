@@ -29,10 +29,16 @@ public:
     // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
     // for their length.
     virtual void errorBeep() = 0;
+    // Ctrl+Z: stops the program as a job of the user's shell and returns once it is continued
+    // (fg), the screen shown again as it was. False, doing nothing, where the shell has no job
+    // control.
+    [[nodiscard]] virtual bool suspend() { return false; }
     // Milliseconds of a monotonic clock.
     [[nodiscard]] virtual std::int64_t nowMs() = 0;
     // The wall-clock date and time, local.
     [[nodiscard]] virtual std::tm localTime() = 0;
+    // Milliseconds until the wall clock's second changes: at most a second.
+    [[nodiscard]] virtual std::int64_t msToNextSecond() = 0;
 };
 
 // The 18.2 Hz clock of the PC that timers count in.

@@ -1,4 +1,4 @@
-#include "ui/terminal/DoubleFrame.h"
+#include "ui/console/DoubleFrame.h"
 
 namespace ui {
 

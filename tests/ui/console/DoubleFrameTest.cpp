@@ -1,12 +1,12 @@
-#include "ui/terminal/DoubleFrame.h"
+#include "ui/console/DoubleFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ui/terminal/Console.h"
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/Console.h"
+#include "ui/console/HeadlessBackend.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 namespace ui {
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
+#include "ui/console/Backend.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Backend.h"
 
 namespace ui {
 
@@ -31,15 +32,19 @@ public:
     // The next event, waiting at most timeoutMs (negative: no limit). Every wait for the user
     // goes through here: a termination requested before or during it throws Terminated.
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs);
+    // How a key read takes the mouse wheel: passed over like every mouse action, or as Up or
+    // Down three times for each turn (the viewers scroll by it).
+    enum class Wheel : std::uint8_t { ignored, asArrows };
     // Waits for one key (a character or an extended key); mouse actions and resizes are
-    // passed over, a refused character beeps. Presents the screen first.
-    [[nodiscard]] Key readKey();
+    // passed over, a refused character beeps. Presents the screen before it waits.
+    [[nodiscard]] Key readKey(Wheel wheel = Wheel::ignored);
     void bell() { backend_.bell(); }
     void errorBeep() { backend_.errorBeep(); }
 
 private:
     Backend& backend_;
     Screen screen_;
+    std::deque<Key> wheelKeys_;  // the rest of a wheel turn
 };
 
 }  // namespace ui

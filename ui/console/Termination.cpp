@@ -1,4 +1,4 @@
-#include "ui/terminal/Termination.h"
+#include "ui/console/Termination.h"
 
 #include <unistd.h>
 

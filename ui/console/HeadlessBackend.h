@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/terminal/Backend.h"
+#include "ui/console/Backend.h"
 
 namespace ui {
 
@@ -67,6 +67,7 @@ public:
     [[nodiscard]] int bells() const { return bells_; }
     [[nodiscard]] int errorBeeps() const { return errorBeeps_; }
     [[nodiscard]] int presents() const { return presents_; }
+    [[nodiscard]] int suspends() const { return suspends_; }
     [[nodiscard]] std::int64_t cellsPushed() const { return cellsPushed_; }
 
     // Backend
@@ -75,8 +76,16 @@ public:
     void discardTypeahead() override;
     void bell() override { ++bells_; }
     void errorBeep() override { ++errorBeeps_; }
+    // As a shell with job control: counted, and continued at once.
+    [[nodiscard]] bool suspend() override {
+        ++suspends_;
+        return true;
+    }
     [[nodiscard]] std::int64_t nowMs() override { return nowMs_; }
     [[nodiscard]] std::tm localTime() override;
+    [[nodiscard]] std::int64_t msToNextSecond() override {
+        return 1000 - ((nowMs_ - wallBaseMs_) % 1000 + 1000) % 1000;
+    }
 
 private:
     struct Advance {
@@ -95,7 +104,7 @@ private:
     int cursorRow_ = 1, cursorCol_ = 1;
     bool cursorVisible_ = false;
     CursorShape cursorShape_;
-    int bells_ = 0, errorBeeps_ = 0, presents_ = 0;
+    int bells_ = 0, errorBeeps_ = 0, presents_ = 0, suspends_ = 0;
     std::int64_t cellsPushed_ = 0;
 };
 

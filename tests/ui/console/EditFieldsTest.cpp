@@ -1,4 +1,4 @@
-#include "ui/terminal/EditFields.h"
+#include "ui/console/EditFields.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/terminal/Console.h"
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/Console.h"
+#include "ui/console/HeadlessBackend.h"
 
 namespace ui {
 namespace {
