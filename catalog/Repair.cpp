@@ -57,10 +57,11 @@ void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const Membe
     if (fs.fileExists(IntentFileName(group))) {
         return;  // another run died meanwhile: its note comes first, next time
     }
-    MarkRecordsWithoutMembers(fs, group, members, lock, done);
+    // The counter first: it needs nothing of an archive that may not be readable.
     if (const std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {
         done(*counter);
     }
+    MarkRecordsWithoutMembers(fs, group, members, lock, done);
 }
 
 }  // namespace catalog

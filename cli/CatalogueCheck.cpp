@@ -49,7 +49,8 @@ public:
         }
         checkIntent("." + files_.baseName + ".intent", ProblemKind::operationInterrupted,
                     "left by an interrupted add or remove; MORAK finishes or undoes it when it "
-                    "next starts, or 'morak check --repair' does");
+                    "next starts, or " +
+                        Repairs() + " does");
         checkIntent("." + archiveName() + ".intent", ProblemKind::appendInterrupted,
                     "left by an interrupted append to " + archiveName() +
                         "; the next archiver run on it mends the archive first");

@@ -198,6 +198,14 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {{K::archiveUnreadable, "HRY.ZIP"}},
          {},
          {{K::archiveUnreadable, "HRY.ZIP"}}},
+        {"a counter behind and an archive that is none",
+         [](const SmallCatalogue& c) {
+             c.write("HRY.IDX", " 2 \r\n");
+             c.write("HRY.ZIP", "PK but not quite");
+         },
+         {{K::counterDisagrees, "HRY.IDX"}, {K::archiveUnreadable, "HRY.ZIP"}},
+         {"HRY.IDX"},
+         {{K::archiveUnreadable, "HRY.ZIP"}}},
         {"no archive at all",
          [](const SmallCatalogue& c) { std::filesystem::remove(c.path("HRY.ZIP")); },
          {{K::recordWithoutMember, "GUESS.C"}, {K::recordWithoutMember, "HANOI.PAS"}},
