@@ -1,59 +1,17 @@
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/catalog/OperationTest.h"
+#include "tests/support/ProgramRun.h"
 #include "ui/codepage/CodePage852.h"
-
-extern char** environ;
 
 namespace catalog::testing {
 namespace {
 
 using ui::Key;
-
-// The real program, `morak ARGS...`, on the fixture's drive C with the catalogue as its working
-// directory, as a shell user runs it there: its exit status.
-int RunMorak(const std::filesystem::path& driveC, const std::filesystem::path& cwd,
-             std::vector<std::string> args) {
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "MORAK_", 6) != 0) {
-            env.emplace_back(*entry);
-        }
-    }
-    env.push_back("MORAK_DRIVE_C=" + driveC.string());
-    args.insert(args.begin(), MORAK_PATH);
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    for (std::string& entry : env) {
-        envp.push_back(entry.data());
-    }
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int devNull = ::open("/dev/null", O_RDWR);
-        if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::chdir(cwd.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // The windows' Add new and `morak add` filing the same file under the same header into the same
 // catalogue leave the same bytes: records, counter and archive.
@@ -77,10 +35,13 @@ TEST_F(OperationTest, TheCommandLineFilesAFileAsTheWindowsDo) {
     writeFile("HRY.DAT", seededRecords);
     writeFile("HRY.IDX", " 2 \r\n");
     writeFile("HRY.ZIP", seededArchive);
+    const std::vector<std::string> add = {
+        "add",      "GAMES",      "../SRC/TETRIS.C", "--description", "Tetris",
+        "--author", "Jan Dvořák", "--date",          "1984",          "--language",
+        "C",        "--origin",   "Moscow, Výzkum"};
     EXPECT_EQ(
-        RunMorak(root, cwd,
-                 {"add", "GAMES", "../SRC/TETRIS.C", "--description", "Tetris", "--author",
-                  "Jan Dvořák", "--date", "1984", "--language", "C", "--origin", "Moscow, Výzkum"}),
+        support::RunProgram(MORAK_PATH, add,
+                            support::EnvironmentWithout({"MORAK_DRIVE_C=" + root.string()}), cwd),
         0);
     EXPECT_EQ(readFile("HRY.DAT"), records);
     EXPECT_EQ(readFile("HRY.IDX"), counter);

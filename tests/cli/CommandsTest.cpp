@@ -5,6 +5,7 @@
 
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/support/ProgramRun.h"
 
 namespace cli {
 namespace {
@@ -218,6 +219,32 @@ TEST_F(CommandsTest, AMemberWithoutItsEntryIsGotOutAndFiledAgainAsCheckSays) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(morak({"check"}).status, 0);
     EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "LOST.C"), "int lost;\n");
+}
+
+// Without any drive mapping, in a directory that holds no catalogue, a command works in the
+// per-user installation (made first), and a relative PATH is read from the shell's working
+// directory, not from the catalogue's.
+TEST(PerUserCommandsTest, APathIsTheShellsWhereverTheCatalogueIs) {
+    const archivers::testing::Sandbox sandbox;
+    const std::filesystem::path shell = sandbox.d();
+    archivers::testing::writeFile(shell / "TETRIS.C", "int tetris;\n");
+    const std::filesystem::path data = sandbox.root() / "data";
+    const std::vector<std::string> env = support::EnvironmentWithout(
+        {"HOME=" + sandbox.root().string(), "XDG_DATA_HOME=" + data.string()});
+    EXPECT_EQ(
+        support::RunProgram(MORAK_PATH, {"add", "GAMES", "TETRIS.C", "--author", "Me"}, env, shell),
+        0);
+    const std::filesystem::path catalogue = data / "morak" / "drive_c" / "MORAK";
+    EXPECT_EQ(archivers::testing::memberData(catalogue / "HRY.ZIP", "TETRIS.C"), "int tetris;\n");
+    EXPECT_EQ(archivers::testing::readFile(catalogue / "HRY.DAT").substr(30, 25),
+              std::string("Me") + std::string(23, ' '));
+    EXPECT_EQ(support::RunProgram(MORAK_PATH, {"extract", "GAMES", "tetris.c", "out"}, env, shell),
+              1)
+        << "no directory out in the shell's directory";
+    std::filesystem::create_directory(shell / "out");
+    EXPECT_EQ(support::RunProgram(MORAK_PATH, {"extract", "GAMES", "tetris.c", "out"}, env, shell),
+              0);
+    EXPECT_EQ(archivers::testing::readFile(shell / "out" / "TETRIS.C"), "int tetris;\n");
 }
 
 }  // namespace

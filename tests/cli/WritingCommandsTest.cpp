@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/archivers/ZipFixtures.h"
@@ -40,7 +41,8 @@ void failingPkzip(const SmallCatalogue& c, const std::string& reason, int status
 struct WriteCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> before;
-    std::vector<std::string> args;  // $D stands for the host directory of drive D:
+    // $D stands for the host directory of drive D:, $O for one outside every drive
+    std::vector<std::string> args;
     int status;
     std::string err;    // $D as in args
     std::string games;  // morak list GAMES afterwards
@@ -62,11 +64,16 @@ protected:
         archivers::testing::writeFile(d() / "THIRTEEN1.ABC", "x\n");
         fsys::create_directory(d() / "sub");
         fsys::create_directory(d() / "out");
+        fsys::create_directory(outside());
+        archivers::testing::writeFile(outside() / "ELSEWHRE.C", "from elsewhere\n");
     }
     [[nodiscard]] fsys::path d() const { return catalogue.sandbox.d(); }
+    [[nodiscard]] fsys::path outside() const { return catalogue.sandbox.root() / "outside"; }
     [[nodiscard]] std::string placed(std::string text) const {
-        for (std::size_t at = text.find("$D"); at != std::string::npos; at = text.find("$D")) {
-            text.replace(at, 2, d().string());
+        for (const auto& [mark, dir] : {std::pair{"$D", d()}, std::pair{"$O", outside()}}) {
+            for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+                text.replace(at, 2, dir.string());
+            }
         }
         return text;
     }
@@ -130,6 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                   0,
                   "",
                   kGames + "Falling blocks, in four shapes\t\tTETRIS.C\t\t\t\n"},
+        WriteCase{"add of a file outside every drive",
+                  {},
+                  {"add", "GAMES", "$O/ELSEWHRE.C", "--date", "today"},
+                  0,
+                  "",
+                  kGames + "\t\tELSEWHRE.C\ttoday\t\t\n",
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(member(c, "ELSEWHRE.C"), "from elsewhere\n");
+                  }},
         WriteCase{"add and delete the original",
                   {},
                   {"add", "GAMES", "$D/TETRIS.C", "--delete-original"},
@@ -287,6 +303,17 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const SmallCatalogue& c) {
                       EXPECT_EQ(archivers::testing::readFile(c.sandbox.d() / "out" / "GUESS.C"),
                                 SmallCatalogue::guess);
+                  }},
+        WriteCase{"extract into a directory outside every drive",
+                  {},
+                  {"extract", "GAMES", "HANOI.PAS", "$O"},
+                  0,
+                  "",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(
+                          archivers::testing::readFile(c.sandbox.root() / "outside" / "HANOI.PAS"),
+                          SmallCatalogue::hanoi);
                   }},
         WriteCase{"extract over a file of that name",
                   [](const SmallCatalogue& c) {
