@@ -161,8 +161,9 @@ dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member)
 }
 
 dos::CommandLine PkunzipExtractLine(std::string_view base, std::string_view member,
-                                    std::string_view dir) {
-    return Line("PKUNZIP", {"-e", "-o", base, WithoutBlanks(member), dir}, kListWritten);
+                                    std::string_view dir, ExistingFile existing) {
+    const std::string_view replace = existing == ExistingFile::replace ? "-o" : "";
+    return Line("PKUNZIP", {"-e", replace, base, WithoutBlanks(member), dir}, kListWritten);
 }
 
 dos::CommandLine PkunzipViewLine(std::string_view base, std::string_view member) {
@@ -183,8 +184,9 @@ ArchiverRun RunRemove(const dos::FileSystem& fs, std::string_view base, std::str
 }
 
 ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base, std::string_view member,
-                       std::string_view dir, const ProgressHeard& progress) {
-    return RunAndDelete(fs, PkunzipExtractLine(base, member, dir), kListDeleted, progress);
+                       std::string_view dir, const ProgressHeard& progress, ExistingFile existing) {
+    return RunAndDelete(fs, PkunzipExtractLine(base, member, dir, existing), kListDeleted,
+                        progress);
 }
 
 ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base, std::string_view member) {

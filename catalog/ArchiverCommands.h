@@ -19,8 +19,13 @@ namespace catalog {
 // ending in a backslash. Each path stays one word, blanks and all.
 [[nodiscard]] dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path);
 [[nodiscard]] dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member);
+// What an extraction does with a file of the member's name already in dir: replace it ("-o",
+// once the user has said so), or leave it alone, the unzipper then failing with "File already
+// exists", so that a file that appeared after any question is never replaced unasked.
+enum class ExistingFile { replace, keep };
 [[nodiscard]] dos::CommandLine PkunzipExtractLine(std::string_view base, std::string_view member,
-                                                  std::string_view dir);
+                                                  std::string_view dir,
+                                                  ExistingFile existing = ExistingFile::replace);
 [[nodiscard]] dos::CommandLine PkunzipViewLine(std::string_view base, std::string_view member);
 [[nodiscard]] dos::CommandLine UkazLine(std::string_view base);
 
@@ -53,7 +58,8 @@ using ProgressHeard = std::function<void(int percent)>;
                                     std::string_view member);
 [[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base,
                                      std::string_view member, std::string_view dir,
-                                     const ProgressHeard& progress = {});
+                                     const ProgressHeard& progress = {},
+                                     ExistingFile existing = ExistingFile::replace);
 [[nodiscard]] ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base,
                                   std::string_view member);
 

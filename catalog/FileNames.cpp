@@ -64,7 +64,8 @@ constexpr std::array<std::string_view, 10> kInstallationFiles = {
 }  // namespace
 
 bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath) {
-    const std::size_t slash = dosPath.find_last_of("\\:");
+    // A DOS path parts its names at either slash; a host path (from '/') at '/'.
+    const std::size_t slash = dosPath.find_last_of("\\/:");
     const std::string_view name =
         slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1);
     if (!IsCatalogueName(name)) {

@@ -27,10 +27,11 @@ namespace catalog {
 // than the name says, and what is extracted for it is not.
 [[nodiscard]] bool NamesAPath(std::string_view name);
 
-// Whether the file at a DOS path is one of the catalogue's own files in the current directory:
-// a group's record file, counter file, archive or intent note, the group list, the help, a
-// settings file, a list file, or the set-aside name of a view and its note. Filing one would let
-// the add offer to delete it, and an archive would be filed into itself.
+// Whether the file at a DOS path (or a host path, from '/') is one of the catalogue's own files
+// in the current directory: a group's record file, counter file, archive or intent note, the
+// group list, the help, a settings file, a list file, or the set-aside name of a view and its
+// note. Filing one would let the add offer to delete it, and an archive would be filed into
+// itself.
 [[nodiscard]] bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath);
 
 }  // namespace catalog

@@ -1,8 +1,10 @@
 #include "catalog/RecordRewrite.h"
 
+#include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/NameCase.h"
 
 namespace catalog {
 
@@ -69,6 +71,24 @@ std::optional<Entry> FindEntry(const dos::FileSystem& fs, const GroupFiles& grou
         return std::nullopt;
     }
     return Entry{*n, records.Read(*n)};
+}
+
+std::optional<Entry> FindEntryNamed(const dos::FileSystem& fs, const GroupFiles& group,
+                                    std::string_view name, Live live) {
+    const RecordFile records(fs, group.recordFile);
+    std::optional<Entry> found;
+    if (name.empty()) {
+        return found;
+    }
+    records.ForEach([&](int n, const CatalogueRecord& record) {
+        const bool isLive =
+            live == Live::listed ? !IsListedDeleted(record) : !IsLookupDeleted(record);
+        if (isLive && dos::sameName(WithoutBlanks(record.fileName), name)) {
+            found = Entry{n, record};
+        }
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace catalog

@@ -51,4 +51,15 @@ struct Entry {
 [[nodiscard]] std::optional<Entry> FindEntry(const dos::FileSystem& fs, const GroupFiles& group,
                                              std::string_view name);
 
+// Which records a lookup by name takes for live: those the files window lists (an extraction
+// starts from a listed entry), or those that edit and remove find (not lookup-deleted).
+enum class Live { listed, found };
+
+// The first record, in record order, live in that sense, whose file name is that name without
+// regard to case, the blanks of the field no part of it: an entry named as a user types its
+// name, and as the duplicate check compares names. Nothing for an empty name.
+[[nodiscard]] std::optional<Entry> FindEntryNamed(const dos::FileSystem& fs,
+                                                  const GroupFiles& group, std::string_view name,
+                                                  Live live);
+
 }  // namespace catalog

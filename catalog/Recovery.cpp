@@ -1,14 +1,8 @@
 #include "catalog/Recovery.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "catalog/ArchiverCommands.h"
-#include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/Intent.h"
@@ -16,34 +10,11 @@
 #include "catalog/RecordRewrite.h"
 #include "catalog/ViewCopy.h"
 #include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/FileLock.h"
 #include "ui/dos/NameCase.h"
 
 namespace catalog {
 
 namespace {
-
-// An archiver updating the archive holds a lock on it until the new archive has replaced it: a
-// shared lock on the archive now under the name waits for that. An archiver that outlived the
-// MORAK that ran it is heard out before its archive is read.
-void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
-    for (;;) {
-        const std::filesystem::path archive = fs.toHost(group.baseName + ".ZIP");
-        const dos::Fd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (!fd.valid()) {
-            return;  // no archive, and so no update of one
-        }
-        while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
-        }
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(fd.get(), &held) != 0 || ::stat(archive.c_str(), &named) != 0 ||
-            (held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
-            return;
-        }
-    }
-}
 
 [[nodiscard]] bool InArchive(const dos::FileSystem& fs, const GroupFiles& group,
                              std::string_view name) {
@@ -77,39 +48,20 @@ void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
     return true;
 }
 
-[[nodiscard]] std::string Recovered(const GroupFiles& group, const Intent& intent, bool undone) {
+[[nodiscard]] Mended Recovered(const GroupFiles& group, const Intent& intent, bool undone) {
     const bool add = intent.kind == IntentKind::add;
-    return group.baseName + ": " + (add ? "an add of " : "a remove of ") +
-           ShownName(intent.record.fileName) + " cut short " +
-           (!undone ? "was complete"
-            : add   ? "taken back"
-                    : "undone: the entry is back");
-}
-
-void SetCounterToRecords(const dos::FileSystem& fs, const GroupFiles& group,
-                         std::vector<std::string>& done) {
-    const int count = RecordFile(fs, group.recordFile).RecordCount();
-    if (ReadCounter(fs, group.counterFile) != count) {
-        WriteCounter(fs, group.counterFile, count);
-        done.push_back(group.baseName + ": counter set to the record count, " +
-                       std::to_string(count));
-    }
-}
-
-void RemoveListFiles(const dos::FileSystem& fs, std::vector<std::string>& done) {
-    const dos::DirectoryLock lock(fs, ".");
-    for (std::string_view name : {"temp.lst", "list.lst"}) {
-        if (fs.fileExists(name)) {
-            fs.remove(name);
-            done.push_back(std::string(name) + " left behind, removed");
-        }
-    }
+    std::string text = std::string(add ? "an add of " : "a remove of ") +
+                       ShownName(intent.record.fileName) + " cut short: ";
+    text += !undone ? "complete"
+            : add   ? "taken back, its record is the deleted form"
+                    : "undone, the entry is back";
+    return Mended{IntentFileName(group), std::move(text)};
 }
 
 }  // namespace
 
-std::vector<std::string> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group) {
-    std::vector<std::string> done;
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group) {
+    std::vector<Mended> done;
     if (group.baseName.empty() || !fs.fileExists(IntentFileName(group))) {
         return done;
     }
@@ -133,7 +85,9 @@ std::vector<std::string> RecoverGroup(const dos::FileSystem& fs, const GroupFile
     }
     done.push_back(Recovered(group, *intent, undone));
     if (intent->kind == IntentKind::add) {
-        SetCounterToRecords(fs, group, done);
+        if (std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {
+            done.push_back(std::move(*counter));
+        }
     }
     RemoveIntent(fs, group, lock);
     return done;
@@ -148,14 +102,15 @@ std::vector<std::string> RecoverCatalogue(const dos::FileSystem& fs) {
             // Left for the next start, or the next opening of the group.
         }
     };
+    auto say = [&](const std::vector<Mended>& mended) {
+        for (const Mended& m : mended) {
+            done.push_back(m.what + ": " + m.text);
+        }
+    };
     for (const Group& group : kGroups) {
-        attempt([&] {
-            for (std::string& line : RecoverGroup(fs, LookupGroup(group.displayName))) {
-                done.push_back(std::move(line));
-            }
-        });
+        attempt([&] { say(RecoverGroup(fs, LookupGroup(group.displayName))); });
     }
-    attempt([&] { RemoveListFiles(fs, done); });
+    attempt([&] { say(RemoveLeftListFiles(fs)); });
     attempt([&] {
         if (std::optional<std::string> putBack = PutBackStrandedSetAside(fs)) {
             done.push_back(std::move(*putBack));

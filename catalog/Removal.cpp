@@ -40,4 +40,19 @@ RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& grou
     return outcome;
 }
 
+RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const GroupFiles& group,
+                                    std::string_view name) {
+    const GroupLock lock(fs, group);
+    RemovalOutcome outcome;
+    if (FindEntryNamed(fs, group, name, Live::listed)) {
+        outcome.result = Removed::notFound;
+        return outcome;
+    }
+    outcome.run = RunRemove(fs, group.baseName, name);
+    if (!outcome.run.ok()) {
+        outcome.result = Removed::archiverFailed;
+    }
+    return outcome;
+}
+
 }  // namespace catalog

@@ -30,4 +30,11 @@ struct RemovalOutcome {
                                              int n, std::string_view fileName,
                                              const ArchiverWatch& watch = {});
 
+// Takes a member out of the group's archive that no listed record names (in any letter case):
+// one whose record was lost, once the user has got it out, so that its name can be filed again.
+// Under the group's lock, where a listed record of that name makes it notFound with nothing
+// done. A member that is not there is no failure: PKZIP succeeds, the name being free.
+[[nodiscard]] RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs,
+                                                  const GroupFiles& group, std::string_view name);
+
 }  // namespace catalog

@@ -20,6 +20,11 @@ namespace {
 
 using catalog::kRecordSize;
 
+// What mends a problem that --repair mends.
+[[nodiscard]] std::string Repairs() {
+    return "'morak check --repair'";
+}
+
 // The listed entries of one name (its upper case): their record numbers and the name as the
 // first of them stores it.
 struct Listed {
@@ -44,7 +49,8 @@ public:
         }
         checkIntent("." + files_.baseName + ".intent", ProblemKind::operationInterrupted,
                     "left by an interrupted add or remove; MORAK finishes or undoes it when it "
-                    "next starts");
+                    "next starts, or " +
+                        Repairs() + " does");
         checkIntent("." + archiveName() + ".intent", ProblemKind::appendInterrupted,
                     "left by an interrupted append to " + archiveName() +
                         "; the next archiver run on it mends the archive first");
@@ -53,6 +59,13 @@ public:
 
 private:
     [[nodiscard]] std::string archiveName() const { return files_.baseName + ".ZIP"; }
+
+    // A command that does something about a problem: "'morak show HRY X.C > X.C'".
+    [[nodiscard]] std::string commandFor(std::string_view command, const std::string& name,
+                                         bool intoFile = false) const {
+        return "'morak " + std::string(command) + " " + files_.baseName + " " + name +
+               (intoFile ? " > " + name : std::string()) + "'";
+    }
 
     void add(ProblemKind kind, std::string what, std::string text) {
         problems_.push_back(Problem{kind, &group_, std::move(what), std::move(text)});
@@ -67,7 +80,8 @@ private:
                     records.length() % static_cast<std::int64_t>(kRecordSize);
                 extra != 0) {
                 add(ProblemKind::partialRecord, files_.recordFile,
-                    "the last " + std::to_string(extra) + " bytes are not a whole record");
+                    "the last " + std::to_string(extra) +
+                        " bytes are not a whole record: the next add writes over them");
             }
             int first = 0;
             for (std::string_view block = records.next(first); !block.empty();
@@ -104,15 +118,17 @@ private:
             if (counter != records) {
                 add(ProblemKind::counterDisagrees, files_.counterFile,
                     "holds " + std::to_string(counter) + ", but " + files_.recordFile + " holds " +
-                        std::to_string(records) + (records == 1 ? " record" : " records"));
+                        std::to_string(records) + (records == 1 ? " record" : " records") + ": " +
+                        Repairs() + " sets it");
             }
         } catch (const dos::DosError& e) {
             if (e.code() == dos::ErrorCode::FileNotFound) {
                 add(ProblemKind::counterMissing, files_.counterFile,
-                    "missing: no file can be added to the group");
+                    "missing: no file can be added to the group; " + Repairs() + " makes it");
             } else if (e.code() == dos::ErrorCode::InputPastEndOfFile) {
                 add(ProblemKind::counterUnreadable, files_.counterFile,
-                    "holds no number: no file can be added to the group");
+                    "holds no number: no file can be added to the group; " + Repairs() +
+                        " sets it");
             } else {
                 add(ProblemKind::counterUnreadable, files_.counterFile,
                     std::string("cannot be read: ") + e.what());
@@ -125,6 +141,7 @@ private:
         try {
             const auto fd = archivers::openArchive(fs_.toHost(archiveName()));
             if (!fd) {
+                archiveMissing_ = true;
                 return true;
             }
             archivers::Progress progress;
@@ -158,7 +175,10 @@ private:
             } else {
                 add(ProblemKind::memberDamaged, archivers::escaped(member.name),
                     "damaged in " + archiveName() + " (" + e.what() +
-                        "): file a good copy of it again with Add new");
+                        "): " + commandFor("show", archivers::escaped(member.name), true) +
+                        " gets out what can be read; " +
+                        commandFor("remove", archivers::escaped(member.name)) +
+                        " and 'morak add' file a good copy again");
             }
         }
     }
@@ -170,9 +190,14 @@ private:
         }
         for (const auto& [key, listed] : listed_) {
             if (!held.contains(key)) {
+                const std::string record = "record " + std::to_string(listed.records.front());
                 add(ProblemKind::recordWithoutMember, listed.shown,
-                    "record " + std::to_string(listed.records.front()) + " is listed, but " +
-                        archiveName() + " holds no member of that name");
+                    archiveMissing_
+                        ? record + " is listed, but there is no " + archiveName() +
+                              ": put the archive back, or " + commandFor("remove", listed.shown) +
+                              " the entry"
+                        : record + " is listed, but " + archiveName() +
+                              " holds no member of that name: " + Repairs() + " marks it removed");
             }
             if (listed.records.size() > 1) {
                 add(ProblemKind::nameListedTwice, listed.shown,
@@ -182,9 +207,10 @@ private:
         for (const auto& [key, shown] : members_) {
             if (!listed_.contains(key)) {
                 add(ProblemKind::memberWithoutRecord, shown,
-                    archiveName() + " holds it, but no listed entry names it: 'morak show " +
-                        files_.baseName + " " + shown + " > " + shown +
-                        "' gets it out, to file it again with Add new");
+                    archiveName() + " holds it, but no listed entry names it: " +
+                        commandFor("show", shown, true) + " gets it out; " +
+                        commandFor("remove", shown) + " then takes it out of " + archiveName() +
+                        ", and 'morak add' files it again");
             }
         }
     }
@@ -216,12 +242,30 @@ private:
     std::map<std::string, Listed> listed_;                      // by the name's upper case
     std::vector<std::pair<std::string, std::string>> members_;  // upper case, as shown
     std::vector<Problem> problems_;
+    bool archiveMissing_ = false;
 };
 
 }  // namespace
 
 std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group) {
     return GroupCheck(fs, group).run();
+}
+
+std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
+                                           const catalog::GroupFiles& group) {
+    const std::string archiveName = group.baseName + ".ZIP";
+    std::vector<std::string> names;
+    const auto fd = archivers::openArchive(fs.toHost(archiveName));
+    if (!fd) {
+        return names;
+    }
+    archivers::Progress progress;
+    const archivers::ArchiveFile archive(fd->get(), archiveName, progress);
+    archivers::CentralDirectory members = archive.directory();
+    while (const std::optional<archivers::MemberRecord> member = members.next()) {
+        names.emplace_back(member->name);
+    }
+    return names;
 }
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
@@ -231,7 +275,8 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
             if (fs.fileExists(name)) {
                 problems.push_back(
                     Problem{ProblemKind::listFileLeft, nullptr, name,
-                            "a list file left behind by an interrupted archiver run"});
+                            "a list file left behind by an interrupted archiver run: " + Repairs() +
+                                " removes it"});
             }
         } catch (const dos::DosError&) {
             // The catalogue directory itself is said by the groups' checks.

@@ -43,6 +43,11 @@ struct Problem {
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
 
+// The names of the members of the group's archive as they are stored: none when there is no
+// archive. A failure to read it is thrown (DosError).
+[[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
+                                                         const catalog::GroupFiles& group);
+
 // The catalogue's own files that no group owns: list files left behind.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 

@@ -1,9 +1,17 @@
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalog/Mending.h"
+#include "catalog/Repair.h"
+#include "catalog/ViewCopy.h"
 #include "cli/CatalogueCheck.h"
+#include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
+#include "cli/Text.h"
+#include "ui/dos/DosError.h"
 
 namespace cli {
 
@@ -18,9 +26,69 @@ void print(const Context& context, const std::vector<Problem>& problems) {
     context.out << lines;
 }
 
+// A thing --repair did, in the columns of a problem: "GAMES  HRY.IDX  mended: set to ...".
+void printMended(const Context& context, std::string_view group, const catalog::Mended& mended) {
+    std::string line(group);
+    line += '\t';
+    AppendUtf8(line, mended.what);
+    line += "\tmended: ";
+    AppendUtf8(line, mended.text);
+    context.out << line << "\n";
+}
+
+// Mends one step's worth, saying each thing done; a step that fails is said on standard error,
+// and what it left is found again by the check that follows.
+template <typename Step>
+void mend(const Context& context, std::string_view where, const Step& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        context.say(std::string(where) + ": cannot be mended now: " + dos::errorTextOf(e));
+    }
+}
+
+[[nodiscard]] bool checkGroup(const catalog::Group& group, bool repair, const Context& context) {
+    const dos::FileSystem& fs = context.catalogue();
+    std::vector<Problem> problems = CheckGroup(fs, group);
+    if (repair && !problems.empty()) {
+        const HeldSignals held(context);
+        mend(context, group.displayName, [&] {
+            catalog::RepairGroup(
+                fs, catalog::LookupGroup(group.displayName), StoredMemberNames,
+                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
+        });
+        problems = CheckGroup(fs, group);
+    }
+    print(context, problems);
+    return problems.empty();
+}
+
+[[nodiscard]] bool checkCatalogueFiles(bool repair, const Context& context) {
+    const dos::FileSystem& fs = context.catalogue();
+    if (repair) {
+        const HeldSignals held(context);
+        mend(context, "-", [&] {
+            for (const catalog::Mended& m : catalog::RemoveLeftListFiles(fs)) {
+                printMended(context, "-", m);
+            }
+        });
+        mend(context, "-", [&] {
+            if (const std::optional<std::string> putBack = catalog::PutBackStrandedSetAside(fs)) {
+                printMended(context, "-",
+                            catalog::Mended{std::string(catalog::kSetAsideName), *putBack});
+            }
+        });
+    }
+    const std::vector<Problem> problems = CheckCatalogueFiles(fs);
+    print(context, problems);
+    return problems.empty();
+}
+
 }  // namespace
 
-// One line a problem; nothing when the catalogue (or the group) is whole.
+// One line a problem; nothing when the catalogue (or the group) is whole. With --repair, a
+// group with problems is mended first as far as that loses no file, each thing done said on a
+// line of its own, and then the problems left are said.
 int RunCheck(const Invocation& invocation, const Context& context) {
     std::vector<const catalog::Group*> groups;
     if (invocation.arguments.empty()) {
@@ -32,16 +100,13 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     } else {
         return kNot;
     }
+    const bool repair = invocation.has("--repair");
     bool whole = true;
     for (const catalog::Group* group : groups) {
-        const std::vector<Problem> problems = CheckGroup(context.catalogue(), *group);
-        print(context, problems);
-        whole = whole && problems.empty();
+        whole = checkGroup(*group, repair, context) && whole;
     }
     if (invocation.arguments.empty()) {
-        const std::vector<Problem> problems = CheckCatalogueFiles(context.catalogue());
-        print(context, problems);
-        whole = whole && problems.empty();
+        whole = checkCatalogueFiles(repair, context) && whole;
     }
     return whole ? kDone : kNot;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <span>
@@ -37,12 +38,14 @@ struct Invocation {
     }
 };
 
-// What a command works with: the catalogue (opened when first asked for) and its two outputs.
+// What a command works with: the catalogue (opened when first asked for), its two outputs,
+// and the shell's working directory, against which host paths typed by the user are read.
 struct Context {
     std::function<const dos::FileSystem&()> catalogue;
     Output& out;
     Output& err;
     std::string_view command;  // for messages: "morak list: ..."
+    std::filesystem::path workingDirectory;
 
     // A message on standard error: "morak list: text".
     void say(std::string_view text) const;

@@ -9,6 +9,10 @@ namespace cli {
 [[nodiscard]] int RunList(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunShow(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunFind(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunAdd(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunEdit(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunRemove(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunExtract(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunCheck(const Invocation& invocation, const Context& context);
 
 }  // namespace cli

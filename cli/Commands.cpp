@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "cli/CommandRuns.h"
+#include "cli/Fields.h"
 
 namespace cli {
 
@@ -12,6 +15,17 @@ namespace {
 constexpr std::array kFindOptions = {
     OptionSpec{"--contents", "", "search the text of every filed file too"},
     OptionSpec{"--group", "GROUP", "search this group alone"},
+};
+
+constexpr std::array kAddOptions = WithFieldOptions(std::array{
+    OptionSpec{"--delete-original", "", "delete PATH once it is filed"},
+});
+constexpr std::array kEditOptions = WithFieldOptions(std::array<OptionSpec, 0>{});
+constexpr std::array kExtractOptions = {
+    OptionSpec{"--force", "", "replace a file of that name in DIR"},
+};
+constexpr std::array kCheckOptions = {
+    OptionSpec{"--repair", "", "mend what can be mended without losing a file"},
 };
 
 // The commands, in the order --help names them. GROUP is a group's display name or base name
@@ -49,11 +63,42 @@ constexpr std::array kCommands = {
                 "a file's text a tab, the line's number, ':' and the line. Exit status 0 with\n"
                 "hits, 1 with none, as grep has it.\n",
                 kFindOptions, RunFind},
-    CommandSpec{"check",
-                "[GROUP]",
-                0,
-                1,
-                "Proves the catalogue (or one group) whole",
+    CommandSpec{"add", "GROUP PATH [--FIELD TEXT]...", 2, 2,
+                "Files the file at PATH into the group",
+                "Files a file as Add new does: the header of the options (each field left out is\n"
+                "blank, each cut to its width), the file under its own name, which the\n"
+                "catalogue must be able to hold (at most 12 characters of printable ASCII\n"
+                "without blanks, commas, '<', '>', '|' or '\\', and none of the catalogue's own\n"
+                "files). PATH is a path of this system, absolute or from the working directory.\n"
+                "A name the group holds already, in any letter case, is refused. Exit status 1\n"
+                "for a refused name or file, a duplicate or a failure, said on standard error;\n"
+                "a failed archiver leaves no entry behind.\n",
+                kAddOptions, RunAdd},
+    CommandSpec{"edit", "GROUP FILE --FIELD TEXT...", 2, 2, "Rewrites fields of an entry's header",
+                "Rewrites the fields given of the entry's header, as Edit Header does; the others\n"
+                "stay as they are. The file name is not a field to edit. Exit status 1 when the\n"
+                "group holds no such entry or the record cannot be written.\n",
+                kEditOptions, RunEdit},
+    CommandSpec{"remove",
+                "GROUP FILE",
+                2,
+                2,
+                "Takes a file out of the catalogue",
+                "Removes the entry and its file from the group's archive, as Remove does, without\n"
+                "asking. A file of the archive that no entry names (see check) is taken out of\n"
+                "the archive alone, so that once 'morak show' has got it out it can be filed\n"
+                "again. Exit status 1 when the group holds no such file or the archiver failed;\n"
+                "the entry then stays.\n",
+                {},
+                RunRemove},
+    CommandSpec{"extract", "GROUP FILE DIR [--force]", 3, 3,
+                "Writes a filed file into the directory DIR",
+                "Extracts the entry's file into DIR (a path of this system) under its own name,\n"
+                "as Extract does, asking nothing. A file of that name in DIR is never replaced\n"
+                "unless --force is given. Exit status 1 when the group holds no such entry, DIR\n"
+                "is no directory, a file of that name is there, or the archiver failed.\n",
+                kExtractOptions, RunExtract},
+    CommandSpec{"check", "[--repair] [GROUP]", 0, 1, "Proves the catalogue (or one group) whole",
                 "Compares every group's record file, counter file and archive: records that are\n"
                 "not whole, a counter that is not the number of records, an entry without its\n"
                 "file in the archive and a member without an entry (names without regard to\n"
@@ -61,9 +106,17 @@ constexpr std::array kCommands = {
                 "compared, members stored in a way MORAK does not read, and the files that an\n"
                 "interrupted operation leaves behind. One line a problem: GROUP ('-' for the\n"
                 "catalogue's own files), the file or entry, and what is wrong, with what to do.\n"
-                "Nothing is changed. Exit status 0 when whole, 1 with problems.\n",
-                {},
-                RunCheck},
+                "Nothing is changed unless --repair is given. Exit status 0 when whole, 1 with\n"
+                "problems.\n"
+                "\n"
+                "--repair mends what can be mended without losing a file, a line each thing it\n"
+                "did, in the same columns, its text starting 'mended: ': an operation cut short\n"
+                "finished or undone, as the next start would; an entry whose file the archive\n"
+                "does not hold marked removed (never while the archive is missing altogether);\n"
+                "the counter set to the number of records; list files removed. It deletes no\n"
+                "file, member or record. Then it says the problems left; exit status 0 when the\n"
+                "catalogue is whole after.\n",
+                kCheckOptions, RunCheck},
 };
 
 [[nodiscard]] const CommandSpec* findCommand(std::string_view name) {
@@ -81,14 +134,20 @@ constexpr std::array kCommands = {
     std::string text = usageLine(command) + "\n" + std::string(command.summary) + ".\n\n" +
                        std::string(command.details);
     if (!command.options.empty()) {
-        text += "\nOptions:\n";
+        std::vector<std::string> lefts;
+        std::size_t column = 19;
         for (const OptionSpec& option : command.options) {
             std::string left = "  " + std::string(option.name);
             if (!option.value.empty()) {
                 left += " " + std::string(option.value);
             }
-            left.resize(std::max<std::size_t>(left.size() + 2, 19), ' ');
-            text += left + std::string(option.help) + "\n";
+            column = std::max(column, left.size() + 2);
+            lefts.push_back(std::move(left));
+        }
+        text += "\nOptions:\n";
+        for (std::size_t i = 0; i < lefts.size(); ++i) {
+            lefts[i].resize(column, ' ');
+            text += lefts[i] + std::string(command.options[i].help) + "\n";
         }
     }
     return text;
@@ -107,7 +166,8 @@ std::string CommandsHelp() {
 }
 
 int Run(std::span<const std::string> words,
-        const std::function<const dos::FileSystem&()>& catalogue, Output& out, Output& err) {
+        const std::function<const dos::FileSystem&()>& catalogue, Output& out, Output& err,
+        const std::filesystem::path& workingDirectory) {
     const CommandSpec* command = findCommand(words.front());
     if (command == nullptr) {
         err << "morak: unknown command '" << words.front() << "'\nTry 'morak --help'.\n";
@@ -125,7 +185,7 @@ int Run(std::span<const std::string> words,
         case Parsed::What::run:
             break;
     }
-    const Context context{catalogue, out, err, command->name};
+    const Context context{catalogue, out, err, command->name, workingDirectory};
     const int status = command->run(parsed.invocation, context);
     out.flush();
     return status;

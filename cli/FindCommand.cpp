@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@ void appendHit(std::string& out, const catalog::Group& group, const search::Hit&
     out += '\n';
 }
 
-[[nodiscard]] bool holdsControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b == 0x7F;
-    });
-}
-
 }  // namespace
 
 int RunFind(const Invocation& invocation, const Context& context) {
@@ -44,7 +36,7 @@ int RunFind(const Invocation& invocation, const Context& context) {
         context.say("code page 852 cannot hold the text '" + text + "'");
         return kBadUsage;
     }
-    if (holdsControl(*query)) {
+    if (HoldsControl(*query)) {
         context.say("the text holds a control character");
         return kBadUsage;
     }

@@ -1,5 +1,6 @@
 #include "cli/Text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ui/codepage/CodePage852.h"
@@ -49,6 +50,13 @@ std::string FieldText(std::string_view field852) {
 
 std::optional<std::string> FromArgument(std::string_view utf8) {
     return ui::cp852::fromUtf8(utf8);
+}
+
+bool HoldsControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
 }
 
 }  // namespace cli

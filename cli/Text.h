@@ -23,4 +23,7 @@ void AppendUtf8(std::string& out, std::string_view text852);
 // character that 852 cannot hold.
 [[nodiscard]] std::optional<std::string> FromArgument(std::string_view utf8);
 
+// Whether a text holds a control character (0 to 31, or 127), which no field is typed with.
+[[nodiscard]] bool HoldsControl(std::string_view text);
+
 }  // namespace cli

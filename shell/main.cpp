@@ -79,7 +79,11 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
         return *fs;
     };
     try {
-        return cli::Run(words, catalogue, out, err);
+        // Paths typed after the command are the shell's: none are read from "/" when the
+        // working directory has gone.
+        std::error_code ec;
+        const std::filesystem::path shellDirectory = std::filesystem::current_path(ec);
+        return cli::Run(words, catalogue, out, err, ec ? std::filesystem::path() : shellDirectory);
     } catch (const shell::InstallationError& e) {
         err << "morak: " << e.what() << "\n";
     } catch (const std::exception& e) {

@@ -38,25 +38,27 @@ TEST_P(CommandLineTest, GivesEachWordAsItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
-    ::testing::Values(LineCase{"add", PkzipAddLine("HRY", "C:\\SRC\\TETRIS.C"),
-                               "pkzip|-a|HRY|C:\\SRC\\TETRIS.C|> temp.lst"},
-                      LineCase{"remove", PkzipDeleteLine("HRY", "TETRIS.C    "),
-                               "pkzip|-d|HRY|TETRIS.C|> temp.lst"},
-                      LineCase{"extract", PkunzipExtractLine("HRY", "TETRIS.C    ", "D:\\OUT\\"),
-                               "PKUNZIP|-e|-o|HRY|TETRIS.C|D:\\OUT\\|> list.lst"},
-                      LineCase{"view", PkunzipViewLine("HRY", "TETRIS.C    "),
-                               "PKUNZIP|-e|HRY|TETRIS.C|> list.lst"},
-                      LineCase{"view of a full name", PkunzipViewLine("GRAFIKA", "ABCDEFGH.PAS"),
-                               "PKUNZIP|-e|GRAFIKA|ABCDEFGH.PAS|> list.lst"},
-                      LineCase{"a foreign name with a blank stays one word",
-                               PkzipDeleteLine("HRY", "MY FILE.C   "),
-                               "pkzip|-d|HRY|MY FILE.C|> temp.lst"},
-                      LineCase{"a path with blanks stays one word",
-                               PkzipAddLine("HRY", "C:\\MY  FILES\\X.C"),
-                               "pkzip|-a|HRY|C:\\MY  FILES\\X.C|> temp.lst"},
-                      LineCase{"duplicate check", UkazLine("HRY"), "Ukaz|HRY|> list.lst"},
-                      LineCase{"unknown group", PkunzipExtractLine("", "A.C         ", "C:\\"),
-                               "PKUNZIP|-e|-o|A.C|C:\\|> list.lst"}));
+    ::testing::Values(
+        LineCase{"add", PkzipAddLine("HRY", "C:\\SRC\\TETRIS.C"),
+                 "pkzip|-a|HRY|C:\\SRC\\TETRIS.C|> temp.lst"},
+        LineCase{"remove", PkzipDeleteLine("HRY", "TETRIS.C    "),
+                 "pkzip|-d|HRY|TETRIS.C|> temp.lst"},
+        LineCase{"extract", PkunzipExtractLine("HRY", "TETRIS.C    ", "D:\\OUT\\"),
+                 "PKUNZIP|-e|-o|HRY|TETRIS.C|D:\\OUT\\|> list.lst"},
+        LineCase{"extract, keeping a file of that name",
+                 PkunzipExtractLine("HRY", "TETRIS.C    ", "/home/u/out/", ExistingFile::keep),
+                 "PKUNZIP|-e|HRY|TETRIS.C|/home/u/out/|> list.lst"},
+        LineCase{"view", PkunzipViewLine("HRY", "TETRIS.C    "),
+                 "PKUNZIP|-e|HRY|TETRIS.C|> list.lst"},
+        LineCase{"view of a full name", PkunzipViewLine("GRAFIKA", "ABCDEFGH.PAS"),
+                 "PKUNZIP|-e|GRAFIKA|ABCDEFGH.PAS|> list.lst"},
+        LineCase{"a foreign name with a blank stays one word",
+                 PkzipDeleteLine("HRY", "MY FILE.C   "), "pkzip|-d|HRY|MY FILE.C|> temp.lst"},
+        LineCase{"a path with blanks stays one word", PkzipAddLine("HRY", "C:\\MY  FILES\\X.C"),
+                 "pkzip|-a|HRY|C:\\MY  FILES\\X.C|> temp.lst"},
+        LineCase{"duplicate check", UkazLine("HRY"), "Ukaz|HRY|> list.lst"},
+        LineCase{"unknown group", PkunzipExtractLine("", "A.C         ", "C:\\"),
+                 "PKUNZIP|-e|-o|A.C|C:\\|> list.lst"}));
 
 // Fake archivers in the current directory: each notes its arguments in args.txt, prints a line
 // and ends with the status asked for.

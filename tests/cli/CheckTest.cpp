@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "catalog/GroupLock.h"
+#include "catalog/Intent.h"
+#include "cli/Commands.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/support/Records.h"
@@ -32,10 +36,14 @@ std::ostream& operator<<(std::ostream& os, const Found& f) {
     return os << static_cast<int>(f.kind) << " " << f.what;
 }
 
+// A kind of damage, what the check finds, what --repair says it mended (the second column of
+// its lines) and the problems left after it.
 struct DamageCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> damage;
     std::vector<Found> problems;
+    std::vector<std::string> mended;
+    std::vector<Found> left;
 };
 
 const std::string goneRecord =
@@ -50,46 +58,124 @@ void writeGames(const SmallCatalogue& c, std::vector<Member> members) {
     archivers::testing::writeArchive(c.path("HRY.ZIP"), members);
 }
 
-// Each kind of damage, made by hand, and what the check of GAMES finds: nothing else.
-TEST(CheckTest, EachDamageIsFoundAndNothingElse) {
+const std::string tetrisRecord = Record852("Tetris", "A. Pajitnov", "TETRIS.C");
+
+// The intent note an add or a remove killed halfway leaves.
+void note(const SmallCatalogue& c, catalog::IntentKind kind, int n, const std::string& record) {
+    const dos::FileSystem fs = c.fileSystem();
+    const catalog::GroupFiles files = catalog::LookupGroup("GAMES");
+    const catalog::GroupLock lock(fs, files);
+    catalog::WriteIntent(fs, files, {kind, n, catalog::CatalogueRecord::fromBytes(record)}, lock);
+}
+
+std::vector<Found> found(const SmallCatalogue& catalogue) {
+    std::vector<Found> problems;
+    for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
+        EXPECT_EQ(p.group, &games());
+        problems.push_back(Found{p.kind, p.what});
+    }
+    return problems;
+}
+
+// morak check --repair GAMES, in this process.
+int repair(const SmallCatalogue& catalogue, Output& out, Output& err) {
+    const dos::FileSystem fs = catalogue.fileSystem();
+    const std::vector<std::string> words = {"check", "--repair", "GAMES"};
+    return Run(
+        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
+}
+
+// The second column of the lines that say what was mended, and the number of the others.
+std::vector<std::string> mendedColumn(const std::string& out) {
+    std::vector<std::string> whats;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t second = line.find('\t', tab + 1);
+        if (line.compare(second + 1, 8, "mended: ") == 0) {
+            whats.push_back(line.substr(tab + 1, second - tab - 1));
+        }
+    }
+    return whats;
+}
+
+std::size_t problemLines(const std::string& out) {
+    std::size_t lines = 0;
+    for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) {
+        ++lines;
+    }
+    return lines - mendedColumn(out).size();
+}
+
+std::string archiveBytes(const SmallCatalogue& catalogue) {
+    return std::filesystem::exists(catalogue.path("HRY.ZIP")) ? catalogue.read("HRY.ZIP") : "";
+}
+
+std::uintmax_t recordCount(const SmallCatalogue& catalogue) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(catalogue.path("HRY.DAT"), ec);
+    return ec ? 0 : size / catalog::kRecordSize;
+}
+
+// Each kind of damage, made by hand, what the check of GAMES finds (nothing else), what
+// --repair mends and what it leaves.
+TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
     const std::string guess = SmallCatalogue::guess;
     const std::string hanoi = SmallCatalogue::hanoi;
     using K = ProblemKind;
     const std::vector<DamageCase> cases = {
-        {"whole", [](const SmallCatalogue&) {}, {}},
+        {"whole", [](const SmallCatalogue&) {}, {}, {}, {}},
         {"an incomplete record",
          [](const SmallCatalogue& c) { c.write("HRY.DAT", c.read("HRY.DAT") + "GARBAGE"); },
+         {{K::partialRecord, "HRY.DAT"}},
+         {},
          {{K::partialRecord, "HRY.DAT"}}},
         {"a counter behind",
          [](const SmallCatalogue& c) { c.write("HRY.IDX", " 2 \r\n"); },
-         {{K::counterDisagrees, "HRY.IDX"}}},
+         {{K::counterDisagrees, "HRY.IDX"}},
+         {"HRY.IDX"},
+         {}},
         {"no counter",
          [](const SmallCatalogue& c) { std::filesystem::remove(c.path("HRY.IDX")); },
-         {{K::counterMissing, "HRY.IDX"}}},
+         {{K::counterMissing, "HRY.IDX"}},
+         {"HRY.IDX"},
+         {}},
         {"an empty counter",
          [](const SmallCatalogue& c) { c.write("HRY.IDX", ""); },
-         {{K::counterUnreadable, "HRY.IDX"}}},
+         {{K::counterUnreadable, "HRY.IDX"}},
+         {"HRY.IDX"},
+         {}},
         {"an entry without its member",
          [](const SmallCatalogue& c) { addRecord(c, Record852("Lost", "X", "LOST.C"), " 4 \r\n"); },
-         {{K::recordWithoutMember, "LOST.C"}}},
+         {{K::recordWithoutMember, "LOST.C"}},
+         {"LOST.C"},
+         {}},
         {"a removed entry without its member is whole",
          [](const SmallCatalogue& c) { addRecord(c, goneRecord, " 4 \r\n"); },
+         {},
+         {},
          {}},
         {"a member without an entry",
          [&](const SmallCatalogue& c) {
              writeGames(c, {Member("GUESS.C", guess), Member("HANOI.PAS", hanoi),
                             Member("ORPHAN.C", "x")});
          },
+         {{K::memberWithoutRecord, "ORPHAN.C"}},
+         {},
          {{K::memberWithoutRecord, "ORPHAN.C"}}},
         {"a member of another letter case is the entry's",
          [&](const SmallCatalogue& c) {
              writeGames(c, {Member("guess.c", guess), Member("Hanoi.Pas", hanoi)});
          },
+         {},
+         {},
          {}},
         {"two entries of one name",
          [](const SmallCatalogue& c) {
              addRecord(c, Record852("Again", "Y", "guess.c"), " 4 \r\n");
          },
+         {{K::nameListedTwice, "GUESS.C"}},
+         {},
          {{K::nameListedTwice, "GUESS.C"}}},
         {"a member's data damaged",
          [&](const SmallCatalogue& c) {
@@ -97,40 +183,91 @@ TEST(CheckTest, EachDamageIsFoundAndNothingElse) {
              archivers::testing::flipByte(c.path("HRY.ZIP"),
                                           archivers::testing::offsetOf(c.path("HRY.ZIP"), "rand"));
          },
+         {{K::memberDamaged, "GUESS.C"}},
+         {},
          {{K::memberDamaged, "GUESS.C"}}},
         {"a member in a method MORAK does not read",
          [](const SmallCatalogue& c) {
              archivers::testing::setMethod(c.path("HRY.ZIP"), "HANOI.PAS", 14);
          },
+         {{K::memberUnreadable, "HANOI.PAS"}},
+         {},
          {{K::memberUnreadable, "HANOI.PAS"}}},
         {"an archive that is none",
          [](const SmallCatalogue& c) { c.write("HRY.ZIP", "PK but not quite"); },
+         {{K::archiveUnreadable, "HRY.ZIP"}},
+         {},
+         {{K::archiveUnreadable, "HRY.ZIP"}}},
+        {"a counter behind and an archive that is none",
+         [](const SmallCatalogue& c) {
+             c.write("HRY.IDX", " 2 \r\n");
+             c.write("HRY.ZIP", "PK but not quite");
+         },
+         {{K::counterDisagrees, "HRY.IDX"}, {K::archiveUnreadable, "HRY.ZIP"}},
+         {"HRY.IDX"},
          {{K::archiveUnreadable, "HRY.ZIP"}}},
         {"no archive at all",
          [](const SmallCatalogue& c) { std::filesystem::remove(c.path("HRY.ZIP")); },
+         {{K::recordWithoutMember, "GUESS.C"}, {K::recordWithoutMember, "HANOI.PAS"}},
+         {},
          {{K::recordWithoutMember, "GUESS.C"}, {K::recordWithoutMember, "HANOI.PAS"}}},
         {"a record file that is a directory",
          [](const SmallCatalogue& c) {
              std::filesystem::remove(c.path("HRY.DAT"));
              std::filesystem::create_directory(c.path("HRY.DAT"));
          },
+         {{K::recordFileUnreadable, "HRY.DAT"}},
+         {},
          {{K::recordFileUnreadable, "HRY.DAT"}}},
-        {"an interrupted operation",
+        {"an add cut short before its member",
+         [](const SmallCatalogue& c) {
+             addRecord(c, tetrisRecord, " 3 \r\n");
+             note(c, catalog::IntentKind::add, 4, tetrisRecord);
+         },
+         {{K::counterDisagrees, "HRY.IDX"},
+          {K::recordWithoutMember, "TETRIS.C"},
+          {K::operationInterrupted, ".HRY.intent"}},
+         {".HRY.intent", "HRY.IDX"},
+         {}},
+        {"an add cut short after its member",
+         [&](const SmallCatalogue& c) {
+             addRecord(c, tetrisRecord, " 4 \r\n");
+             writeGames(c, {Member("GUESS.C", guess), Member("HANOI.PAS", hanoi),
+                            Member("TETRIS.C", "int tetris;\n")});
+             note(c, catalog::IntentKind::add, 4, tetrisRecord);
+         },
+         {{K::operationInterrupted, ".HRY.intent"}},
+         {".HRY.intent"},
+         {}},
+        {"a note that is none",
          [](const SmallCatalogue& c) { c.write(".HRY.intent", "add GUESS.C\n"); },
+         {{K::operationInterrupted, ".HRY.intent"}},
+         {},
          {{K::operationInterrupted, ".HRY.intent"}}},
         {"an interrupted append",
          [](const SmallCatalogue& c) { c.write(".HRY.ZIP.intent", "x"); },
+         {{K::appendInterrupted, ".HRY.ZIP.intent"}},
+         {},
          {{K::appendInterrupted, ".HRY.ZIP.intent"}}},
     };
     for (const DamageCase& c : cases) {
         const SmallCatalogue catalogue;
         c.damage(catalogue);
-        std::vector<Found> found;
-        for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
-            EXPECT_EQ(p.group, &games()) << c.name;
-            found.push_back(Found{p.kind, p.what});
-        }
-        EXPECT_EQ(found, c.problems) << c.name;
+        EXPECT_EQ(found(catalogue), c.problems) << c.name;
+
+        // --repair deletes no member and no record slot: the archive and the number of
+        // records stay as they were.
+        const std::string archive = archiveBytes(catalogue);
+        const std::uintmax_t records = recordCount(catalogue);
+        TextOutput out;
+        TextOutput err;
+        const int status = repair(catalogue, out, err);
+        EXPECT_EQ(mendedColumn(out.text()), c.mended) << c.name << "\n" << out.text();
+        EXPECT_EQ(found(catalogue), c.left) << c.name;
+        EXPECT_EQ(status, c.left.empty() ? 0 : 1) << c.name << "\n" << err.text();
+        EXPECT_EQ(archiveBytes(catalogue), archive) << c.name;
+        EXPECT_EQ(recordCount(catalogue), records) << c.name;
+        EXPECT_EQ(problemLines(out.text()), c.left.size()) << c.name << "\n" << out.text();
     }
 }
 
@@ -144,7 +281,8 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
         texts.push_back(p.what + ": " + p.text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "HRY.IDX: holds 9, but HRY.DAT holds 5 records",
+                         "HRY.IDX: holds 9, but HRY.DAT holds 5 records: 'morak check --repair' "
+                         "sets it",
                          "GUESS.C: records 1, 4 and 5 are all listed under this name",
                      }));
 }

@@ -5,6 +5,7 @@
 
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/support/ProgramRun.h"
 
 namespace cli {
 namespace {
@@ -106,7 +107,46 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          "usage: morak [--drive X=DIR]... find TEXT [--contents] [--group GROUP]\n",
          "",
          true},
-        {{"check", "--help"}, 0, "usage: morak [--drive X=DIR]... check [GROUP]\n", "", true},
+        {{"check", "--help"},
+         0,
+         "usage: morak [--drive X=DIR]... check [--repair] [GROUP]\n",
+         "",
+         true},
+        {{"add", "x", "--help"},
+         0,
+         "usage: morak [--drive X=DIR]... add GROUP PATH [--FIELD TEXT]...\n",
+         "",
+         true},
+        {{"edit", "--help"},
+         0,
+         "usage: morak [--drive X=DIR]... edit GROUP FILE --FIELD TEXT...\n",
+         "",
+         true},
+        {{"remove", "--help"}, 0, "usage: morak [--drive X=DIR]... remove GROUP FILE\n", "", true},
+        {{"extract", "--help"},
+         0,
+         "usage: morak [--drive X=DIR]... extract GROUP FILE DIR [--force]\n",
+         "",
+         true},
+        {{"add", "GAMES"},
+         2,
+         "",
+         "morak add: too few arguments: add GROUP PATH [--FIELD TEXT]...\nTry 'morak add "
+         "--help'.\n"},
+        {{"edit", "GAMES", "GUESS.C", "--filename", "X.C"},
+         2,
+         "",
+         "morak edit: unknown option '--filename'\nTry 'morak edit --help'.\n"},
+        {{"extract", "GAMES", "GUESS.C"},
+         2,
+         "",
+         "morak extract: too few arguments: extract GROUP FILE DIR [--force]\nTry 'morak extract "
+         "--help'.\n"},
+        {{"remove", "nope", "GUESS.C"},
+         1,
+         "",
+         "morak remove: no group 'nope' ('morak list' names them)\n"},
+        {{"check", "--repair"}, 0, "", ""},
         {{"frob"}, 2, "", "morak: unknown command 'frob'\nTry 'morak --help'.\n"},
     };
     for (const CommandCase& c : cases) {
@@ -147,21 +187,64 @@ TEST_F(CommandsTest, ReadingLeavesTheCatalogueAsItWas) {
     EXPECT_EQ(archivers::testing::entries(catalogue.dir()), before);
 }
 
-// A member that lost its record is still there to be got out; check says how.
-TEST_F(CommandsTest, AMemberWithoutItsEntryIsShownAndCheckSaysSo) {
+// A member that lost its record is still there to be got out, and check says how to file it
+// again: show gets it out, remove takes the member alone out of the archive, add files it.
+TEST_F(CommandsTest, AMemberWithoutItsEntryIsGotOutAndFiledAgainAsCheckSays) {
     archivers::testing::writeArchive(
         catalogue.path("HRY.ZIP"), {archivers::testing::Member("GUESS.C", SmallCatalogue::guess),
                                     archivers::testing::Member("HANOI.PAS", SmallCatalogue::hanoi),
                                     archivers::testing::Member("LOST.C", "int lost;\n")});
-    const ToolRun show = morak({"show", "GAMES", "lost.c"});
-    EXPECT_EQ(show.status, 0);
-    EXPECT_EQ(show.out, "int lost;\n");
     const ToolRun check = morak({"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
               "GAMES\tLOST.C\tHRY.ZIP holds it, but no listed entry names it: 'morak show HRY "
-              "LOST.C > LOST.C' gets it out, to file it again with Add new\n");
+              "LOST.C > LOST.C' gets it out; 'morak remove HRY LOST.C' then takes it out of "
+              "HRY.ZIP, and 'morak add' files it again\n");
     EXPECT_EQ(check.err, "");
+    EXPECT_EQ(morak({"check", "--repair"}).out, check.out) << "--repair deletes no member";
+
+    const ToolRun show = morak({"show", "GAMES", "lost.c"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out, "int lost;\n");
+    archivers::testing::writeFile(catalogue.sandbox.d() / "LOST.C", show.out);
+    const ToolRun added = morak({"add", "GAMES", (catalogue.sandbox.d() / "LOST.C").string()});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.err, "morak add: File LOST.C already in MORAK.\n");
+    const ToolRun removed = morak({"remove", "GAMES", "lost.c"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(archivers::testing::memberNames(catalogue.path("HRY.ZIP")),
+              (std::vector<std::string>{"GUESS.C", "HANOI.PAS"}));
+    const ToolRun again = morak({"add", "GAMES", (catalogue.sandbox.d() / "LOST.C").string(),
+                                 "--description", "Found again"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(morak({"check"}).status, 0);
+    EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "LOST.C"), "int lost;\n");
+}
+
+// Without any drive mapping, in a directory that holds no catalogue, a command works in the
+// per-user installation (made first), and a relative PATH is read from the shell's working
+// directory, not from the catalogue's.
+TEST(PerUserCommandsTest, APathIsTheShellsWhereverTheCatalogueIs) {
+    const archivers::testing::Sandbox sandbox;
+    const std::filesystem::path shell = sandbox.d();
+    archivers::testing::writeFile(shell / "TETRIS.C", "int tetris;\n");
+    const std::filesystem::path data = sandbox.root() / "data";
+    const std::vector<std::string> env = support::EnvironmentWithout(
+        {"HOME=" + sandbox.root().string(), "XDG_DATA_HOME=" + data.string()});
+    EXPECT_EQ(
+        support::RunProgram(MORAK_PATH, {"add", "GAMES", "TETRIS.C", "--author", "Me"}, env, shell),
+        0);
+    const std::filesystem::path catalogue = data / "morak" / "drive_c" / "MORAK";
+    EXPECT_EQ(archivers::testing::memberData(catalogue / "HRY.ZIP", "TETRIS.C"), "int tetris;\n");
+    EXPECT_EQ(archivers::testing::readFile(catalogue / "HRY.DAT").substr(30, 25),
+              std::string("Me") + std::string(23, ' '));
+    EXPECT_EQ(support::RunProgram(MORAK_PATH, {"extract", "GAMES", "tetris.c", "out"}, env, shell),
+              1)
+        << "no directory out in the shell's directory";
+    std::filesystem::create_directory(shell / "out");
+    EXPECT_EQ(support::RunProgram(MORAK_PATH, {"extract", "GAMES", "tetris.c", "out"}, env, shell),
+              0);
+    EXPECT_EQ(archivers::testing::readFile(shell / "out" / "TETRIS.C"), "int tetris;\n");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@ using support::Record852;
 
 SmallCatalogue::SmallCatalogue() : dir_(sandbox.c() / "MORAK") {
     std::filesystem::create_directory(dir_);
+    std::filesystem::create_symlink(archivers::testing::pkzip(), sandbox.c() / "PKZIP.EXE");
+    std::filesystem::create_symlink(archivers::testing::pkunzip(), sandbox.c() / "PKUNZIP.EXE");
+    std::filesystem::create_symlink(archivers::testing::ukaz(), sandbox.c() / "UKAZ.EXE");
     for (const auto& entry : std::filesystem::directory_iterator(MORAK_INSTALL_DIR)) {
         if (entry.is_regular_file()) {
             std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());

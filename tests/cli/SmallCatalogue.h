@@ -10,7 +10,8 @@ namespace cli::testing {
 
 // A fresh installation's files in C:\MORAK of a sandbox, and two groups with entries: GAMES
 // (HRY) with GUESS.C, HANOI.PAS and a removed GONE.C, TEXT with PROCES.C ("Řízení procesů");
-// their counters agree and their archives hold exactly their files. The whole catalogue.
+// their counters agree and their archives hold exactly their files. The whole catalogue, with
+// C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE linked to the build tree's archivers.
 class SmallCatalogue {
 public:
     SmallCatalogue();

@@ -1,0 +1,67 @@
+#include "catalog/Mending.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "catalog/CounterFile.h"
+#include "catalog/RecordFile.h"
+#include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
+#include "ui/dos/FileLock.h"
+
+namespace catalog {
+
+void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
+    for (;;) {
+        // A shared lock on the archive now under the name waits for an update's lock; the
+        // update then renames its new archive over the name, which is looked at again.
+        const std::filesystem::path archive = fs.toHost(group.baseName + ".ZIP");
+        const dos::Fd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!fd.valid()) {
+            return;  // no archive, and so no update of one
+        }
+        while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd.get(), &held) != 0 || ::stat(archive.c_str(), &named) != 0 ||
+            (held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
+            return;
+        }
+    }
+}
+
+std::optional<Mended> SetCounterToRecordCount(const dos::FileSystem& fs, const GroupFiles& group,
+                                              const GroupLock&) {
+    const int count = RecordFile(fs, group.recordFile).RecordCount();
+    try {
+        if (ReadCounter(fs, group.counterFile) == count) {
+            return std::nullopt;
+        }
+    } catch (const dos::DosError& e) {
+        if (e.code() != dos::ErrorCode::FileNotFound &&
+            e.code() != dos::ErrorCode::InputPastEndOfFile) {
+            throw;
+        }
+    }
+    WriteCounter(fs, group.counterFile, count);
+    return Mended{group.counterFile, "set to the record count, " + std::to_string(count)};
+}
+
+std::vector<Mended> RemoveLeftListFiles(const dos::FileSystem& fs) {
+    std::vector<Mended> done;
+    const dos::DirectoryLock lock(fs, ".");
+    for (std::string_view name : {"TEMP.LST", "LIST.LST"}) {
+        if (fs.fileExists(name)) {
+            fs.remove(name);
+            done.push_back(Mended{std::string(name), "left behind by an archiver run, removed"});
+        }
+    }
+    return done;
+}
+
+}  // namespace catalog

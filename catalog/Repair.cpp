@@ -1,0 +1,67 @@
+#include "catalog/Repair.h"
+
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "catalog/CatalogueRecord.h"
+#include "catalog/FileNames.h"
+#include "catalog/GroupLock.h"
+#include "catalog/Intent.h"
+#include "catalog/RecordFile.h"
+#include "catalog/RecordRewrite.h"
+#include "catalog/Recovery.h"
+
+namespace catalog {
+
+namespace {
+
+// A listed record without its member says "File not found" whenever it is opened, and its name
+// can never be filed again: its deleted form keeps the slot and the name.
+void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& group,
+                               const MemberNames& members, const GroupLock& lock,
+                               const std::function<void(const Mended&)>& done) {
+    WaitForArchiveUpdates(fs, group);
+    const std::string archive = group.baseName + ".ZIP";
+    if (!fs.fileExists(archive)) {
+        return;
+    }
+    std::set<std::string> held;
+    for (const std::string& name : members(fs, group)) {
+        held.insert(ShownName(name));
+    }
+    std::vector<std::pair<int, CatalogueRecord>> lost;
+    RecordFile(fs, group.recordFile).ForEach([&](int n, const CatalogueRecord& record) {
+        if (!IsListedDeleted(record) && !held.contains(ShownName(record.fileName))) {
+            lost.emplace_back(n, record);
+        }
+        return true;
+    });
+    for (const auto& [n, record] : lost) {
+        RewriteRecord(fs, group, n, MakeDeleted(record), lock);
+        done(Mended{std::string(WithoutBlanks(record.fileName)),
+                    "record " + std::to_string(n) + " is now the deleted form: " + archive +
+                        " holds no member of that name"});
+    }
+}
+
+}  // namespace
+
+void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
+                 const std::function<void(const Mended&)>& done) {
+    for (const Mended& recovered : RecoverGroup(fs, group)) {
+        done(recovered);
+    }
+    const GroupLock lock(fs, group);
+    if (fs.fileExists(IntentFileName(group))) {
+        return;  // another run died meanwhile: its note comes first, next time
+    }
+    // The counter first: it needs nothing of an archive that may not be readable.
+    if (const std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {
+        done(*counter);
+    }
+    MarkRecordsWithoutMembers(fs, group, members, lock, done);
+}
+
+}  // namespace catalog

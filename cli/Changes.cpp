@@ -1,0 +1,91 @@
+#include "cli/Changes.h"
+
+#include <exception>
+
+#include "archivers/ArchiveNames.h"
+#include "catalog/Recovery.h"
+#include "cli/Text.h"
+#include "ui/dos/DosError.h"
+
+namespace cli {
+
+std::optional<std::filesystem::path> HostPath(const std::string& typed, const Context& context) {
+    const std::filesystem::path path(typed);
+    if (path.is_absolute()) {
+        return path;
+    }
+    if (context.workingDirectory.empty()) {
+        context.say(archivers::escaped(typed) +
+                    ": the working directory is gone: give the path from '/'");
+        return std::nullopt;
+    }
+    return context.workingDirectory / path;
+}
+
+std::string RunFailure(const catalog::ArchiverRun& run, std::string_view program) {
+    if (!run.reason.empty()) {
+        return run.reason;
+    }
+    if (run.notStarted) {
+        return std::string(program) + " could not be started: " + dos::errorText(*run.notStarted);
+    }
+    return std::string(program) + " ended with status " + std::to_string(run.status);
+}
+
+bool RecoveredFirst(const catalog::Group& group, const Context& context) {
+    try {
+        for (const catalog::Mended& mended :
+             catalog::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName))) {
+            std::string line;
+            AppendUtf8(line, mended.what + ": " + mended.text);
+            context.say(line);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        context.say(std::string(group.displayName) +
+                    ": an operation cut short cannot be finished now (" + dos::errorTextOf(e) +
+                    "): nothing done");
+        return false;
+    }
+}
+
+void SayNoSuchFile(const catalog::Group& group, std::string_view name, const Context& context) {
+    context.say(std::string(group.displayName) + " holds no file " + archivers::escaped(name));
+}
+
+std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std::string& name,
+                                         catalog::Live live, const Context& context) {
+    std::optional<catalog::Entry> entry;
+    if (const std::optional<std::string> name852 = FromArgument(name)) {
+        entry = catalog::FindEntryNamed(context.catalogue(),
+                                        catalog::LookupGroup(group.displayName), *name852, live);
+    }
+    if (!entry) {
+        SayNoSuchFile(group, name, context);
+    }
+    return entry;
+}
+
+HeldSignals::HeldSignals(const Context& context) : context_(context) {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&held, signal);
+    }
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+HeldSignals::~HeldSignals() {
+    // A signal held meanwhile ends the program the moment it is let through: what was to be
+    // said goes out first.
+    for (Output* output : {&context_.out, &context_.err}) {
+        try {
+            output->flush();
+        } catch (const std::exception&) {
+            // Nothing more can be said where the output has gone.
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
+
+}  // namespace cli

@@ -1,0 +1,56 @@
+#include <optional>
+#include <string>
+
+#include "catalog/RecordRewrite.h"
+#include "cli/Changes.h"
+#include "cli/CommandRuns.h"
+#include "cli/Fields.h"
+#include "cli/Groups.h"
+#include "ui/dos/DosError.h"
+
+namespace cli {
+
+// Rewrites the named fields of the entry's live record in place, the others as they are, as
+// Edit Header writes its record: only while it is still that live record.
+int RunEdit(const Invocation& invocation, const Context& context) {
+    const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
+    if (group == nullptr) {
+        return kNot;
+    }
+    const auto fields = GivenFields(invocation, context);
+    if (!fields) {
+        return kBadUsage;
+    }
+    if (fields->empty()) {
+        context.say("nothing to change: give the fields to rewrite ('morak edit --help')");
+        return kBadUsage;
+    }
+    const HeldSignals held(context);
+    if (!RecoveredFirst(*group, context)) {
+        return kNot;
+    }
+    const std::string& name = invocation.arguments[1];
+    try {
+        const std::optional<catalog::Entry> entry =
+            NamedEntry(*group, name, catalog::Live::found, context);
+        if (!entry) {
+            return kNot;
+        }
+        catalog::CatalogueRecord edited = entry->record;
+        for (const auto& [field, text] : *fields) {
+            edited.field(field) = text;
+        }
+        if (!catalog::RewriteLiveRecord(context.catalogue(),
+                                        catalog::LookupGroup(group->displayName), entry->number,
+                                        entry->record.fileName, edited)) {
+            SayNoSuchFile(*group, name, context);  // removed by another run meanwhile
+            return kNot;
+        }
+    } catch (const dos::DosError& e) {
+        context.say(std::string(group->baseName) + ".DAT: " + e.what());
+        return kNot;
+    }
+    return kDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,98 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "archivers/ArchiveNames.h"
+#include "catalog/ArchiverCommands.h"
+#include "catalog/Extraction.h"
+#include "catalog/FileNames.h"
+#include "cli/Changes.h"
+#include "cli/CommandRuns.h"
+#include "cli/Groups.h"
+#include "ui/dos/DosError.h"
+
+namespace cli {
+
+namespace {
+
+// The destination as the unzipper is given it: the host directory, ending in '/'. Nothing,
+// after saying why, when it is no directory.
+[[nodiscard]] std::optional<std::string> Destination(const std::string& typed,
+                                                     const Context& context) {
+    const std::optional<std::filesystem::path> path = HostPath(typed, context);
+    if (!path) {
+        return std::nullopt;
+    }
+    const std::string shown = archivers::escaped(typed);
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        context.say(shown + ": " +
+                    (missing ? "Path not found" : dos::errorText(dos::errorFromErrno(errno))));
+        return std::nullopt;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        context.say(shown + ": not a directory");
+        return std::nullopt;
+    }
+    std::string dir = path->string();
+    if (!dir.ends_with('/')) {
+        dir += '/';
+    }
+    return dir;
+}
+
+}  // namespace
+
+// Extracts the entry's file into DIR as Extract does, asking nothing: a file of its name there
+// stays unless --force says to replace it, and then the unzipper alone decides, so one that
+// appears meanwhile is still never replaced unasked.
+int RunExtract(const Invocation& invocation, const Context& context) {
+    const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
+    if (group == nullptr) {
+        return kNot;
+    }
+    const std::optional<std::string> dir = Destination(invocation.arguments[2], context);
+    if (!dir) {
+        return kNot;
+    }
+    const bool force = invocation.has("--force");
+    const dos::FileSystem& fs = context.catalogue();
+    try {
+        const std::optional<catalog::Entry> entry =
+            NamedEntry(*group, invocation.arguments[1], catalog::Live::listed, context);
+        if (!entry) {
+            return kNot;
+        }
+        const std::string& member = entry->record.fileName;
+        const std::string name(catalog::WithoutBlanks(member));
+        const std::string shownTarget = archivers::escaped(invocation.arguments[2]) +
+                                        (invocation.arguments[2].ends_with('/') ? "" : "/") +
+                                        archivers::escaped(name);
+        // A record named like a catalogue file (a foreign one) must not replace that file.
+        if (catalog::IsCatalogueFile(fs, *dir + name)) {
+            context.say(shownTarget + ": File name not allowed in MORAK.");
+            return kNot;
+        }
+        if (!force && catalog::DestinationHolds(fs, *dir, name)) {
+            context.say(shownTarget + " already exists (--force replaces it)");
+            return kNot;
+        }
+        const catalog::ArchiverRun run = catalog::RunExtract(
+            fs, group->baseName, member, *dir, {},
+            force ? catalog::ExistingFile::replace : catalog::ExistingFile::keep);
+        if (!run.ok()) {
+            context.say("Cannot extract file " + catalog::ShownName(member) + ". (" +
+                        RunFailure(run, "pkunzip") + ")");
+            return kNot;
+        }
+    } catch (const dos::DosError& e) {
+        context.say(std::string(group->displayName) + ": " + e.what());
+        return kNot;
+    }
+    return kDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,92 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/FileNames.h"
+#include "catalog/Removal.h"
+#include "cli/CatalogueCheck.h"
+#include "cli/Changes.h"
+#include "cli/CommandRuns.h"
+#include "cli/Groups.h"
+#include "cli/Text.h"
+#include "ui/dos/DosError.h"
+#include "ui/dos/NameCase.h"
+
+namespace cli {
+
+namespace {
+
+[[nodiscard]] int Said(const catalog::RemovalOutcome& outcome, const catalog::Group& group,
+                       const std::string& name, const std::string& shown, const Context& context) {
+    switch (outcome.result) {
+        case catalog::Removed::yes:
+            return kDone;
+        case catalog::Removed::notFound:
+            SayNoSuchFile(group, name, context);
+            return kNot;
+        case catalog::Removed::archiverFailed:
+            context.say("Cannot remove file " + shown + " from MORAK. (" +
+                        RunFailure(outcome.run, "pkzip") + ")" +
+                        (outcome.takeBackFailure ? "; the entry comes back at the next start (" +
+                                                       *outcome.takeBackFailure + ")"
+                                                 : ""));
+            return kNot;
+    }
+    return kNot;
+}
+
+// The member of that name, without regard to case, that no listed entry names: the stored name.
+[[nodiscard]] std::optional<std::string> UnlistedMember(const catalog::GroupFiles& files,
+                                                        std::string_view name,
+                                                        const Context& context) {
+    for (const std::string& member : StoredMemberNames(context.catalogue(), files)) {
+        if (dos::sameName(member, name)) {
+            return member;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Removes the entry as Remove does, without the question: its record becomes the deleted form
+// and PKZIP takes its member out; a failed PKZIP puts the record back. A member without a
+// listed entry (its record lost) is taken out of the archive alone, so that after 'morak show'
+// has got it out it can be filed again.
+int RunRemove(const Invocation& invocation, const Context& context) {
+    const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
+    if (group == nullptr) {
+        return kNot;
+    }
+    const catalog::GroupFiles files = catalog::LookupGroup(group->displayName);
+    const std::string& name = invocation.arguments[1];
+    const HeldSignals held(context);
+    if (!RecoveredFirst(*group, context)) {
+        return kNot;
+    }
+    try {
+        const std::optional<std::string> name852 = FromArgument(name);
+        const std::optional<catalog::Entry> entry =
+            name852 ? catalog::FindEntryNamed(context.catalogue(), files, *name852,
+                                              catalog::Live::found)
+                    : std::nullopt;
+        if (entry) {
+            return Said(catalog::RemoveFromGroup(context.catalogue(), files, entry->number,
+                                                 entry->record.fileName),
+                        *group, name, catalog::ShownName(entry->record.fileName), context);
+        }
+        // Member names as show matches them: the name as typed.
+        const std::optional<std::string> member = UnlistedMember(files, name, context);
+        if (!member) {
+            SayNoSuchFile(*group, name, context);
+            return kNot;
+        }
+        return Said(catalog::RemoveUnlistedMember(context.catalogue(), files, *member), *group,
+                    name, catalog::ShownName(*member), context);
+    } catch (const dos::DosError& e) {
+        context.say(std::string(group->displayName) + ": " + e.what());
+        return kNot;
+    }
+}
+
+}  // namespace cli
