@@ -34,6 +34,11 @@ namespace {
         ReportEntryNotFound(app);
         return false;
     }
+    // A foreign record may bear the name of one of the catalogue's own files.
+    if (IsCatalogueFile(fs, std::string(dir) + std::string(name))) {
+        ui::ReportFailure(app, "File name not allowed in MORAK.", "MORAK");
+        return false;
+    }
     if (DestinationHolds(fs, dir, name) && !OverwriteAllowed(app, dir, name)) {
         return false;
     }

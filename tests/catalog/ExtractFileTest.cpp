@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/ArchiverCommands.h"
 #include "tests/catalog/OperationTest.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 
@@ -198,6 +199,22 @@ TEST_F(ExtractFileTest, ADirectoryOfTheNameIsNoFileToAskAbout) {
         << reasonRow;
     EXPECT_TRUE(std::filesystem::is_directory(onDrive("OUT\\GUESS.C")));
     expectFilesWindowAsItWas(1);
+}
+
+// A record named like one of the catalogue's own files (a foreign or hand-made record file) is
+// never extracted over that file in the catalogue's directory, whatever the answer would be.
+TEST_F(ExtractFileTest, ACatalogueFileIsNeverReplacedByAnEntryOfItsName) {
+    writeOnDrive("SEED\\SKUPINY.CIT", "not the groups");
+    ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\SEED\\SKUPINY.CIT").ok());
+    writeFile("HRY.DAT", Record("Foreign", "X", "SKUPINY.CIT"));
+    const std::string groups = readFile("SKUPINY.CIT");
+    openGroup("GAMES", 0);
+    answer("File name not allowed in MORAK.", "MORAK", Key::enter);
+    extract("C:\\MORAK\\");
+    EXPECT_EQ(boxes, Boxes{"MORAK: File name not allowed in MORAK."});
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_EQ(readFile("SKUPINY.CIT"), groups);
+    EXPECT_TRUE(morak->frmSoubory.visible());
 }
 
 // The real unzipper does not replace the directory either.
