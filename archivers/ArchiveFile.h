@@ -23,15 +23,24 @@ struct FoundMember {
     MemberRecord record;
 };
 
+// The members found by name, and how much of the space the members' data takes up belongs to
+// no member: the directories that appends left behind, or an append that was cut back.
+struct Lookup {
+    std::vector<FoundMember> found;
+    std::uint64_t gaps = 0;
+};
+
 // An archive opened for reading, its bytes mapped and its end record found. Only a regular
 // file is an archive: a directory, FIFO, device or socket is refused with that reason, and a
 // FIFO is never waited on.
 class ArchiveFile {
 public:
     // construction
-    // Reads the archive through fd (open for reading; the caller keeps it open). shown names
-    // the archive in reasons.
-    ArchiveFile(int fd, const std::string& shown, Progress& progress);
+    // Reads the archive through fd (open for reading; the caller keeps it open), its first
+    // length bytes when a length is given (what a cut back would leave), else all of it.
+    // shown names the archive in reasons.
+    ArchiveFile(int fd, const std::string& shown, Progress& progress,
+                std::optional<std::uint64_t> length = std::nullopt);
 
     // queries
     [[nodiscard]] int fd() const { return fd_; }
@@ -42,12 +51,15 @@ public:
     [[nodiscard]] CentralDirectory directory() const { return {bytes(), end_}; }
     // Every member whose name equals name without regard to case, in directory order.
     [[nodiscard]] std::vector<FoundMember> find(std::string_view name) const;
+    // The same, with the gaps as the records alone tell them (local headers are taken to hold
+    // the central record's extra field, data descriptors 16 bytes).
+    [[nodiscard]] Lookup survey(std::string_view name) const;
     // The same, with every member's local header checked against its record on the way, as an
-    // update asks before it copies the members.
-    [[nodiscard]] std::vector<FoundMember> findChecked(std::string_view name) const;
+    // update asks before it copies the members, and the gaps counted from the local headers.
+    [[nodiscard]] Lookup surveyChecked(std::string_view name) const;
 
 private:
-    [[nodiscard]] std::vector<FoundMember> scan(std::string_view name, bool checkHeaders) const;
+    [[nodiscard]] Lookup scan(std::string_view name, bool checkHeaders) const;
 
     int fd_;
     struct stat status_ {};

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "archivers/Durable.h"
+#include "archivers/Reason.h"
+#include "archivers/ZipLibrary.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -27,10 +29,6 @@ constexpr std::uint64_t writebackStep = 4 << 20;
 // Reads from this size on go straight into libzip's buffer, not through the window.
 constexpr std::size_t directReadSize = 4096;
 
-// ".HRY.ZIP.pkzip-" and mkostemp's six characters.
-[[nodiscard]] std::string temporaryPrefix(const std::string& archiveName) {
-    return "." + archiveName + ".pkzip-";
-}
 constexpr std::size_t uniqueLength = 6;
 
 [[nodiscard]] bool writeAllAt(int fd, const char* data, std::size_t size, off_t at) {
@@ -86,6 +84,10 @@ constexpr std::size_t uniqueLength = 6;
 
 }  // namespace
 
+std::string temporaryPrefix(const std::string& archiveName) {
+    return "." + archiveName + ".pkzip-";
+}
+
 void removeLeftovers(const ArchiveLock& lock) {
     const std::string prefix = temporaryPrefix(lock.name());
     const int copy = ::openat(lock.directoryFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -102,22 +104,23 @@ void removeLeftovers(const ArchiveLock& lock) {
 }
 
 ArchiveSource::ArchiveSource(const ArchiveFile& old, ArchiveLock& lock, std::string shown,
-                             Progress& progress)
+                             Progress& progress, Start start)
     : old_(old),
       lock_(lock),
       shown_(std::move(shown)),
       progress_(progress),
-      window_(old.fd(), old.bytes().size()) {
-    zip_error_init(&error_);
+      window_(old.fd(), old.bytes().size()),
+      start_(start) {
+    zipLibrary().errorInit(&error_);
 }
 
 ArchiveSource::~ArchiveSource() {
     rollback();
-    zip_error_fini(&error_);
+    zipLibrary().errorFini(&error_);
 }
 
 zip_source_t* ArchiveSource::makeSource(zip_error_t* error) {
-    return zip_source_function_create(&ArchiveSource::callback, this, error);
+    return zipLibrary().sourceFunctionCreate(&ArchiveSource::callback, this, error);
 }
 
 zip_int64_t ArchiveSource::callback(void* self, void* data, zip_uint64_t length,
@@ -127,13 +130,17 @@ zip_int64_t ArchiveSource::callback(void* self, void* data, zip_uint64_t length,
 
 zip_int64_t ArchiveSource::handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
     switch (command) {
-        case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_BEGIN_WRITE_CLONING,
-                ZIP_SOURCE_WRITE, ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
-                ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+        case ZIP_SOURCE_SUPPORTS: {
+            const zip_int64_t supported =
+                commandBitmap({ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                               ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
+                               ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE,
+                               ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE});
+            return start_ == Start::kept
+                       ? supported | commandBitmap({ZIP_SOURCE_BEGIN_WRITE_CLONING})
+                       : supported;
+        }
         case ZIP_SOURCE_OPEN:
             readAt_ = 0;
             return 0;
@@ -145,7 +152,7 @@ zip_int64_t ArchiveSource::handle(void* data, zip_uint64_t length, zip_source_cm
         case ZIP_SOURCE_STAT:
             return stat(data, length);
         case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&error_, data, length);
+            return zipLibrary().errorToData(&error_, data, length);
         case ZIP_SOURCE_SEEK:
             return seek(readAt_, old_.bytes().size(), data, length);
         case ZIP_SOURCE_TELL:
@@ -174,7 +181,7 @@ zip_int64_t ArchiveSource::handle(void* data, zip_uint64_t length, zip_source_cm
 }
 
 zip_int64_t ArchiveSource::fail(int zipError, int err) {
-    zip_error_set(&error_, zipError, err);
+    zipLibrary().errorSet(&error_, zipError, err);
     return -1;
 }
 
@@ -200,8 +207,8 @@ zip_int64_t ArchiveSource::read(void* data, zip_uint64_t length) {
 
 zip_int64_t ArchiveSource::seek(zip_int64_t& position, std::uint64_t size, void* data,
                                 zip_uint64_t length) {
-    const zip_int64_t to = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position), size,
-                                                          data, length, &error_);
+    const zip_int64_t to = zipLibrary().sourceSeekComputeOffset(static_cast<zip_uint64_t>(position),
+                                                                size, data, length, &error_);
     if (to < 0) {
         return -1;
     }
@@ -210,11 +217,11 @@ zip_int64_t ArchiveSource::seek(zip_int64_t& position, std::uint64_t size, void*
 }
 
 zip_int64_t ArchiveSource::stat(void* data, zip_uint64_t length) {
-    auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+    auto* st = sourceArguments<zip_stat_t>(data, length, &error_);
     if (st == nullptr) {
         return -1;
     }
-    zip_stat_init(st);
+    zipLibrary().statInit(st);
     st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     st->size = old_.bytes().size();
     st->mtime = old_.status().st_mtime;
@@ -222,7 +229,7 @@ zip_int64_t ArchiveSource::stat(void* data, zip_uint64_t length) {
 }
 
 zip_int64_t ArchiveSource::beginWrite(std::uint64_t keep) {
-    progress_.now("writing the new " + shown_);
+    progress_.now("writing the new " + named(shown_));
     const auto parent = lock_.target().parent_path();
     std::string path = (parent.empty() ? std::filesystem::path(".") : parent).string() + "/" +
                        temporaryPrefix(lock_.name()) + "XXXXXX";
@@ -325,11 +332,11 @@ zip_int64_t ArchiveSource::write(const void* data, zip_uint64_t length) {
 }
 
 zip_int64_t ArchiveSource::commit() {
-    progress_.now("writing the new " + shown_);
+    progress_.now("writing the new " + named(shown_));
     if (!flush()) {
         return fail(ZIP_ER_WRITE, errno);
     }
-    progress_.now("syncing the new " + shown_ + " to the disk");
+    progress_.now("syncing the new " + named(shown_) + " to the disk");
     if (::fsync(temp_.get()) != 0) {
         return fail(ZIP_ER_WRITE, errno);
     }
@@ -337,7 +344,7 @@ zip_int64_t ArchiveSource::commit() {
         return fail(ZIP_ER_CLOSE, err);
     }
     // The point of no return: from the rename on, the new archive is the archive.
-    progress_.now("putting the new " + shown_ + " in place");
+    progress_.now("putting the new " + named(shown_) + " in place");
     holdInterruptions();
     if (::renameat(lock_.directoryFd(), tempName_.c_str(), lock_.directoryFd(),
                    lock_.name().c_str()) != 0) {
@@ -352,7 +359,7 @@ zip_int64_t ArchiveSource::commit() {
 }
 
 zip_int64_t ArchiveSource::remove() {
-    progress_.now("removing " + shown_ + ", which has no members left");
+    progress_.now("removing " + named(shown_) + ", left without members");
     holdInterruptions();
     if (::unlinkat(lock_.directoryFd(), lock_.name().c_str(), 0) != 0) {
         return fail(ZIP_ER_REMOVE, errno);

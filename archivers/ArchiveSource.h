@@ -19,13 +19,20 @@ namespace archivers {
 // file source renames its temporary file over the archive before anything is synced; this one
 // reads the old archive with pread (small reads through a window) and writes the new one
 // through a large buffer into a temporary file beside it (mkostemp, so no random generator is
-// seeded for the name), keeping the unchanged start of the old archive by an in-kernel copy. The
-// commit then syncs the new file's data, renames it over the archive and syncs the directory: once
-// the name moves, the new archive is on the disk. The lock must be held throughout.
+// seeded for the name), keeping the unchanged start of the old archive by an in-kernel copy
+// unless the update is to compact the archive (then libzip copies every member, and the space
+// between them goes). The commit then syncs the new file's data, renames it over the archive and
+// syncs the directory: once the name moves, the new archive is on the disk. The lock must be held
+// throughout.
 class ArchiveSource {
 public:
     // construction
-    ArchiveSource(const ArchiveFile& old, ArchiveLock& lock, std::string shown, Progress& progress);
+    enum class Start {
+        kept,       // the unchanged start of the old archive is copied as it lies
+        compacted,  // every member is copied by libzip, so no gap between them survives
+    };
+    ArchiveSource(const ArchiveFile& old, ArchiveLock& lock, std::string shown, Progress& progress,
+                  Start start);
     ArchiveSource(const ArchiveSource&) = delete;
     ArchiveSource& operator=(const ArchiveSource&) = delete;
     ~ArchiveSource();
@@ -78,7 +85,11 @@ private:
     zip_int64_t written_ = 0;          // the end of the new file
     std::uint64_t writebackFrom_ = 0;  // the disk has been set to work on what lies before
     bool changed_ = false;
+    Start start_;
 };
+
+// ".HRY.ZIP.pkzip-": the start of the names of pkzip's temporary files beside HRY.ZIP.
+[[nodiscard]] std::string temporaryPrefix(const std::string& archiveName);
 
 // Removes what an update killed outright (kill -9, a power cut) left beside the archive: its
 // temporary files. Only under the lock, so that none can belong to a live run.

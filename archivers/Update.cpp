@@ -1,48 +1,25 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
+#include "archivers/Append.h"
+#include "archivers/AppendRepair.h"
 #include "archivers/ArchiveArgument.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/CompressedMember.h"
+#include "archivers/InputFile.h"
 #include "archivers/Operations.h"
+#include "archivers/Reason.h"
 #include "archivers/ZipUpdate.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
 
 namespace {
-
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, CloseFile>;
-
-// The file to add, opened once: the file that was checked is the file the archive reads.
-[[nodiscard]] InputFile openInput(const std::filesystem::path& path, const std::string& shown,
-                                  Progress& progress) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer before it is refused.
-    dos::Fd fd = dos::openHost(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        dos::throwErrno(errno);
-    }
-    requireRegularFile(st, shown, progress);
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd.get(), "rb");
-    if (file == nullptr) {
-        dos::throwErrno(errno);
-    }
-    (void)fd.release();
-    return InputFile(file);
-}
 
 // Whether anything (a link too) stands at path.
 [[nodiscard]] bool isPresent(const std::filesystem::path& path) {
@@ -56,27 +33,67 @@ using InputFile = std::unique_ptr<std::FILE, CloseFile>;
     return false;
 }
 
+// The archive under its lock as an update finds it: a stopped append settled, a killed
+// rewrite's temporaries removed.
+void prepare(const ArchiveLock& lock, Progress& progress) {
+    (void)settleAppend(lock, Settler::updater, progress);
+    removeLeftovers(lock);
+}
+
+// A rewrite that keeps the start of the old archive as it lies, unless the archive has gaps
+// (left by appends) that the rewrite is to compact.
+[[nodiscard]] ArchiveSource::Start rewriteStart(const Lookup& lookup) {
+    // Smaller than any gap an append leaves: an end record and a directory record. Data
+    // descriptors, taken to be 16 bytes, may differ from that by 8 bytes each.
+    constexpr std::uint64_t noGap = 22 + 46;
+    return lookup.gaps < noGap ? ArchiveSource::Start::kept : ArchiveSource::Start::compacted;
+}
+
+// The archive open for writing, when an append may write into it: a file that refuses it
+// (read-only, immutable) is replaced by a rewrite, as it always was.
+[[nodiscard]] std::optional<dos::Fd> appendWriter(const ArchiveLock& lock) {
+    dos::Fd writer = lock.openForWriting();
+    if (writer.valid()) {
+        return writer;
+    }
+    if (errno == EACCES || errno == EPERM) {
+        return std::nullopt;
+    }
+    dos::throwErrno(errno);
+}
+
 }  // namespace
 
 std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progress& progress) {
     const std::string shownInput = escaped(command.path);
-    progress.now("opening " + shownInput);
-    const auto inputPath = fs.toHost(command.path);
-    InputFile input = openInput(inputPath, shownInput, progress);
+    progress.now("opening " + named(shownInput));
+    const auto inputPath = hostPathOf(fs, command.path, progress);
+    const InputFile input(inputPath, shownInput, progress);
     const std::string name = inputPath.filename().string();
-    progress.now("storing the name " + escaped(name));
+    progress.now("storing the name " + named(escaped(name)));
     if (!isSafeFileName(name)) {
         throw dos::DosError(dos::ErrorCode::BadFileName);
     }
     const auto archivePath = resolveArchive(fs, command.archive, progress);
     const std::string& shown = archivePath.shown;
     ArchiveLock lock(archivePath.host, shown, progress);
-    progress.now("opening " + shown);
+    prepare(lock, progress);
+    progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
-    const auto same = archive.findChecked(name);
-    progress.now("opening " + shown);
-    ZipUpdate update(archive, lock, shown, progress);
-    progress.now("adding " + escaped(name) + " to " + shown);
+    const std::string added = "added " + escaped(name) + " to " + shown + "\n";
+    if (appendSuits(archive, archive.survey(name))) {
+        if (const auto writer = appendWriter(lock)) {
+            appendMember(lock, archive, *writer, input, name, shown, progress);
+            return added;
+        }
+    }
+    const Lookup lookup = archive.surveyChecked(name);
+    const auto& same = lookup.found;
+    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
+    CompressedMember member(lock, input, progress);
+    progress.now("opening " + named(shown));
+    ZipUpdate update(archive, lock, shown, progress, rewriteStart(lookup));
+    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
     // A member that differs only in case is the same file: it is replaced, keeping its
     // spelling, and any other spelling of it goes.
     std::optional<std::uint64_t> replaced;
@@ -84,13 +101,12 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
         replaced = preferred(same, name).index;
     }
     const std::string result =
-        (replaced ? "replaced " + escaped(preferred(same, name).record.name) + " in "
-                  : "added " + escaped(name) + " to ") +
-        shown + "\n";
-    update.store(name, input.release(), replaced);
-    for (const auto& member : same) {
-        if (member.index != replaced) {
-            update.remove(member.index);
+        replaced ? "replaced " + escaped(preferred(same, name).record.name) + " in " + shown + "\n"
+                 : added;
+    update.store(name, member, replaced);
+    for (const auto& found : same) {
+        if (found.index != replaced) {
+            update.remove(found.index);
         }
     }
     update.commit();
@@ -106,16 +122,18 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
         return shown + " does not exist; " + member + " is not in it\n";
     }
     ArchiveLock lock(archivePath.host, shown, progress);
-    progress.now("opening " + shown);
+    prepare(lock, progress);
+    progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
     if (archive.find(command.member).empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
     }
-    const auto same = archive.findChecked(command.member);
-    progress.now("opening " + shown);
-    ZipUpdate update(archive, lock, shown, progress);
-    progress.now("deleting " + member + " from " + shown);
-    for (const auto& found : same) {
+    const Lookup lookup = archive.surveyChecked(command.member);
+    progress.now("opening " + named(shown));
+    // A delete rewrites the archive, and compacts away what appends left between the members.
+    ZipUpdate update(archive, lock, shown, progress, rewriteStart(lookup));
+    progress.now("deleting " + named(member) + " from " + named(shown));
+    for (const auto& found : lookup.found) {
         update.remove(found.index);
     }
     update.commit();

@@ -159,6 +159,7 @@ void widen(Bytes extra, Wide& wide, bool central) {
         end.size > recordAt - end.offset) {
         damaged();
     }
+    end.recordsAt = recordAt;
     return end;
 }
 
@@ -180,6 +181,8 @@ void widen(Bytes extra, Wide& wide, bool central) {
                       end.size == no32 || end.offset == no32;
     if (wide) {
         if (auto large = zip64End(archive, at)) {
+            large->endsAt = at + endSize + commentSize;
+            large->commentSize = commentSize;
             return large;
         }
     }
@@ -187,6 +190,9 @@ void widen(Bytes extra, Wide& wide, bool central) {
         end.size > at - end.offset) {
         return std::nullopt;
     }
+    end.recordsAt = at;
+    end.endsAt = at + endSize + commentSize;
+    end.commentSize = commentSize;
     return end;
 }
 
@@ -256,6 +262,7 @@ std::optional<MemberRecord> CentralDirectory::next() {
         damaged();
     }
     record.name = text(directory, at_ + centralSize, nameSize);
+    record.extraSize = extraSize;
     widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;

@@ -23,16 +23,23 @@ struct MemberRecord {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;
+    std::uint16_t extraSize = 0;  // of the central record's extra field
 
+    // Whether a data descriptor follows the data.
+    [[nodiscard]] bool hasDescriptor() const { return (flags & 0x0008) != 0; }
     // Traditional or strong encryption, or AES (method 99, which sets the first flag too).
     [[nodiscard]] bool encrypted() const { return (flags & 0x0041) != 0 || method == 99; }
 };
 
-// Where the central directory lies, as the end record (or its ZIP64 form) says.
+// Where the central directory lies, as the end record (or its ZIP64 form) says, and where the
+// end records themselves lie.
 struct DirectoryEnd {
     std::uint64_t entries = 0;
     std::uint64_t offset = 0;  // of the central directory; the members' data lies before it
     std::uint64_t size = 0;
+    std::uint64_t recordsAt = 0;  // the first end record: the ZIP64 one where there is one
+    std::uint64_t endsAt = 0;     // just past the end record's comment
+    std::uint16_t commentSize = 0;
 };
 
 // The end record of an archive. Bytes of length 0 are an archive without members. Throws

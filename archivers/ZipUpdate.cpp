@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "archivers/ZipLibrary.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -46,24 +47,21 @@ namespace {
     }
 }
 
-// The level zip uses: libzip's default 9 takes 2.6 times as long for 2.5 % less.
-constexpr zip_uint32_t deflateLevel = 6;
-
 }  // namespace
 
 void throwZipError(const zip_error_t& error) {
-    if (zip_error_system_type(&error) == ZIP_ET_SYS && zip_error_code_system(&error) != 0) {
-        dos::throwErrno(zip_error_code_system(&error));
+    if (zipLibrary().errorSystemType(&error) == ZIP_ET_SYS &&
+        zipLibrary().errorCodeSystem(&error) != 0) {
+        dos::throwErrno(zipLibrary().errorCodeSystem(&error));
     }
-    throw dos::DosError(codeOf(zip_error_code_zip(&error)));
+    throw dos::DosError(codeOf(zipLibrary().errorCodeZip(&error)));
 }
 
 ZipUpdate::ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string shown,
-                     Progress& progress)
-    : source_(archive, lock, std::move(shown), progress) {
-    removeLeftovers(lock);
+                     Progress& progress, ArchiveSource::Start start)
+    : source_(archive, lock, std::move(shown), progress, start) {
     zip_error_t error;
-    zip_error_init(&error);
+    zipLibrary().errorInit(&error);
     zip_source_t* source = source_.makeSource(&error);
     if (source != nullptr) {
         // Without ZIP_CHECKCONS: the caller has compared every local header with its record,
@@ -71,59 +69,62 @@ ZipUpdate::ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string 
         // 20,000 members). Neither reads the members' data, so a member whose data is damaged
         // (a flipped CRC) is copied raw into the updated archive, as zip copies it; only
         // extraction finds that damage.
-        zip_ = zip_open_from_source(source, 0, &error);
+        zip_ = zipLibrary().openFromSource(source, 0, &error);
         if (zip_ == nullptr) {
-            zip_source_free(source);
+            zipLibrary().sourceFree(source);
         }
     }
     if (zip_ == nullptr) {
         const zip_error_t copy = error;
-        zip_error_fini(&error);
+        zipLibrary().errorFini(&error);
         throwZipError(copy);
     }
-    zip_error_fini(&error);
+    zipLibrary().errorFini(&error);
 }
 
 ZipUpdate::~ZipUpdate() {
     if (zip_ != nullptr) {
-        zip_discard(zip_);
+        zipLibrary().discard(zip_);
     }
 }
 
-void ZipUpdate::store(std::string_view name, std::FILE* input, std::optional<std::uint64_t> index) {
-    zip_source_t* source = zip_source_filep(zip_, input, 0, -1);
+void ZipUpdate::store(std::string_view name, CompressedMember& member,
+                      std::optional<std::uint64_t> index) {
+    zip_source_t* source = member.makeSource(zip_);
     if (source == nullptr) {
-        std::fclose(input);
-        throwZipError(*zip_get_error(zip_));
+        throwZipError(*zipLibrary().getError(zip_));
     }
     const std::string stored(name);
     const zip_int64_t at =
-        index ? (zip_file_replace(zip_, *index, source, 0) == 0 ? static_cast<zip_int64_t>(*index)
-                                                                : -1)
-              : zip_file_add(zip_, stored.c_str(), source, ZIP_FL_ENC_GUESS);
+        index ? (zipLibrary().fileReplace(zip_, *index, source, 0) == 0
+                     ? static_cast<zip_int64_t>(*index)
+                     : -1)
+              : zipLibrary().fileAdd(zip_, stored.c_str(), source, ZIP_FL_ENC_GUESS);
     if (at < 0) {
-        zip_source_free(source);
-        throwZipError(*zip_get_error(zip_));
+        zipLibrary().sourceFree(source);
+        throwZipError(*zipLibrary().getError(zip_));
     }
-    if (zip_set_file_compression(zip_, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE,
-                                 deflateLevel) != 0) {
-        throwZipError(*zip_get_error(zip_));
+    // The method the data already has, so that libzip copies it as it lies.
+    const zip_int32_t method = member.data().method == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (zipLibrary().setFileCompression(zip_, static_cast<zip_uint64_t>(at), method, 0) != 0) {
+        throwZipError(*zipLibrary().getError(zip_));
     }
 }
 
 void ZipUpdate::remove(std::uint64_t index) {
-    if (zip_delete(zip_, index) != 0) {
-        throwZipError(*zip_get_error(zip_));
+    if (zipLibrary().remove(zip_, index) != 0) {
+        throwZipError(*zipLibrary().getError(zip_));
     }
 }
 
 void ZipUpdate::commit() {
-    if (zip_close(zip_) != 0) {
+    if (zipLibrary().close(zip_) != 0) {
         // Only libzip's tidying up after the change can fail once the change is made.
         if (!source_.changed()) {
-            throwZipError(*zip_get_error(zip_));  // the handle stays; the destructor drops it
+            throwZipError(
+                *zipLibrary().getError(zip_));  // the handle stays; the destructor drops it
         }
-        zip_discard(zip_);
+        zipLibrary().discard(zip_);
     }
     zip_ = nullptr;
 }

@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveSource.h"
+#include "archivers/CompressedMember.h"
 #include "archivers/Progress.h"
 
 namespace archivers {
@@ -29,16 +29,17 @@ public:
     // The archive must have passed ArchiveFile::findChecked; libzip's own ZIP_CHECKCONS would
     // compare the same headers (and no more: a damaged member is copied raw into the new
     // archive, as zip copies it), only slower.
-    ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string shown, Progress& progress);
+    // A compacting update copies every member itself (see ArchiveSource).
+    ZipUpdate(const ArchiveFile& archive, ArchiveLock& lock, std::string shown, Progress& progress,
+              ArchiveSource::Start start);
     ZipUpdate(const ZipUpdate&) = delete;
     ZipUpdate& operator=(const ZipUpdate&) = delete;
     ~ZipUpdate();  // an update not committed is dropped
 
     // operations
     // Adds a member, or with index given replaces that member's data (the stored name stays),
-    // deflated at level 6 as zip deflates. The update takes the open input file over in any
-    // case.
-    void store(std::string_view name, std::FILE* input, std::optional<std::uint64_t> index);
+    // the data as it was compressed beforehand; member must outlive the update.
+    void store(std::string_view name, CompressedMember& member, std::optional<std::uint64_t> index);
     void remove(std::uint64_t index);
     // Writes the new archive and puts it in place; an archive left without members is removed
     // instead. Throws when the old archive is still the archive.

@@ -76,17 +76,32 @@ TEST_F(InfoZipTest, UnzipReadsWhatPkzipWrites) {
     expectUnzipReads(expected);
 }
 
-TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevel) {
+// zipinfo's method of each member: "defN" is normal deflation (level 6, as zip deflates;
+// libzip's default would show "defX"), "stor" stored as it is.
+[[nodiscard]] std::string methodOf(const std::string& zipinfo, const std::string& name) {
+    const auto at = zipinfo.find(" " + name + "\n");
+    const auto line = zipinfo.rfind('\n', at) + 1;
+    for (const std::string method : {"defN", "defX", "defF", "defS", "stor"}) {
+        const auto found = zipinfo.find(method, line);
+        if (found != std::string::npos && found < at) {
+            return method;
+        }
+    }
+    return "?";
+}
+
+TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevelAndStoresWhatDeflateEnlarges) {
     for (const auto& sample : samples()) {
         ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath(sample.name)}).status, 0);
     }
-    // zipinfo's "defN" is normal deflation (level 6); libzip's default would show "defX".
+    // A replaced member too: a replace is a rewrite of the archive, an add an append.
+    writeFile(box.root() / "in" / "notes.txt", std::string(30000, 'b') + "end\n");
+    ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("notes.txt")}).status, 0);
     const auto info = box.run(unzipProgram, {"-Z", archive()});
-    for (const std::string name : {"GAME.C", "notes.txt"}) {
-        const auto line = info.out.find(name);
-        ASSERT_NE(line, std::string::npos) << info.out;
-        EXPECT_NE(info.out.rfind("defN", line), std::string::npos) << info.out;
-        EXPECT_GT(info.out.rfind("defN", line), info.out.rfind('\n', line)) << info.out;
+    EXPECT_EQ(methodOf(info.out, "notes.txt"), "defN") << info.out;
+    // Deflate would make these larger (30 bytes of C, noise, nothing), as zip finds.
+    for (const std::string name : {"GAME.C", "Noise.Bin", "EMPTY"}) {
+        EXPECT_EQ(methodOf(info.out, name), "stor") << name << "\n" << info.out;
     }
 }
 

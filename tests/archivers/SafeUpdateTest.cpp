@@ -96,11 +96,12 @@ TEST_F(SafeUpdateTest, AnAddAndADeleteAtOnceBothHappen) {
     }
 }
 
-// The status says whether the change is on the disk; the archive agrees with it.
+// The status says whether the change is on the disk; the archive agrees with it. An add of a
+// new member appends, a replace and a delete rewrite the archive.
 struct StatusCase {
     const char* what;
     std::string program;
-    std::vector<std::string> args;  // "IN" stands for the file NEW.C to add
+    std::vector<std::string> args;  // "IN" stands for the file NEW.C to add, "SAME" for SECOND
     std::string fault;              // ARCHIVERS_FAULT for the preloaded shim, or none
     bool fullOutput;                // standard output on /dev/full
     int status;
@@ -124,21 +125,42 @@ const StatusCase statusCases[] = {
      0,
      {"first", "second"}},
     {"list to a full disk", ukaz(), {"HRY"}, "", true, 1, {}},
-    {"add, the new archive cannot be synced",
+    {"add, the intent or the append cannot be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-file",
      false,
      1,
      {}},
-    {"add, the rename fails", pkzip(), {"-a", "HRY", "IN"}, "rename", false, 1, {}},
-    {"add, the directory cannot be synced",
+    {"add, the intent's directory cannot be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-dir",
      false,
+     1,
+     {}},
+    {"add, a rename would fail",
+     pkzip(),
+     {"-a", "HRY", "IN"},
+     "rename",
+     false,
      0,
      {"first", "second", "NEW.C"}},
+    {"replace, the new archive cannot be synced",
+     pkzip(),
+     {"-a", "HRY", "SAME"},
+     "sync-file",
+     false,
+     1,
+     {}},
+    {"replace, the rename fails", pkzip(), {"-a", "HRY", "SAME"}, "rename", false, 1, {}},
+    {"replace, the directory cannot be synced",
+     pkzip(),
+     {"-a", "HRY", "SAME"},
+     "sync-dir",
+     false,
+     0,
+     {"first", "second"}},
     {"delete, the new archive cannot be synced",
      pkzip(),
      {"-d", "HRY", "second"},
@@ -158,6 +180,7 @@ const StatusCase statusCases[] = {
 
 TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
     const auto in = input("NEW.C", "int added;\n");
+    const auto same = input("SECOND", "the second anew\n");
     for (const auto& c : statusCases) {
         writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}});
         const auto before = readFile(archive());
@@ -170,9 +193,11 @@ TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
         }
         auto args = c.args;
         std::replace(args.begin(), args.end(), std::string("IN"), in);
+        std::replace(args.begin(), args.end(), std::string("SAME"), same);
         const auto run = box.run(c.program, args, options);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        EXPECT_TRUE(isOneLine(run.err)) << c.what << ": " << run.err;
+        EXPECT_TRUE(isOneLine(run.err) || (run.status == 0 && run.err.empty()))
+            << c.what << ": " << run.err;
         if (run.status == 0) {
             EXPECT_EQ(memberNames(archive()), c.members) << c.what;
         } else {
