@@ -135,23 +135,31 @@ std::string reasonLine(std::string_view tool, std::string_view step, std::string
         }
         return sum;
     };
+    // The longest name gives way first, down to the next longest; then they take turns.
     for (std::size_t total = fixed + stepColumns(); total > columns;
          total = fixed + stepColumns()) {
         Part* longest = nullptr;
         std::size_t longestColumns = shortestName;
+        std::size_t nextColumns = shortestName;
         for (auto& part : parts) {
-            const std::size_t n = columnsOf(part.text);
-            if (part.name && n > longestColumns) {
+            const std::size_t n = part.name ? columnsOf(part.text) : 0;
+            if (n > longestColumns) {
+                nextColumns = longestColumns;
                 longest = &part;
                 longestColumns = n;
+            } else if (n > nextColumns) {
+                nextColumns = n;
             }
         }
         if (longest == nullptr) {
             break;
         }
-        const std::size_t target =
-            std::max(shortestName, longestColumns - std::min(longestColumns, total - columns));
-        longest->text = shortened(longest->text, target);
+        const std::size_t over = total - columns;
+        std::size_t target = std::max(nextColumns, longestColumns - std::min(longestColumns, over));
+        if (target >= longestColumns) {
+            target = longestColumns - 1;
+        }
+        longest->text = shortened(longest->text, std::max(shortestName, target));
     }
     std::string stepText = joined(parts);
     // A step too long even with every name at its shortest gives way at its end.

@@ -23,6 +23,7 @@ struct RunOptions {
     std::optional<rlim_t> fileSizeLimit;       // RLIMIT_FSIZE of the child
     std::vector<std::string> environment;      // "NAME=value" entries added to the child's
     std::optional<std::filesystem::path> standardOutput;  // a file to write to, not captured
+    std::optional<int> statusFd;  // given to the child as its descriptor 3, as MORAK gives it
 };
 
 // A program started and not yet waited for.
@@ -60,6 +61,33 @@ public:
 private:
     std::filesystem::path root_;
     mutable int runs_ = 0;  // names each run's capture files
+};
+
+// MORAK's end of a tool's status channel, as a test reads it: a pipe whose write end the tool
+// gets as descriptor 3 (MORAK_STATUS_FD=3), read to its end once the tool has ended.
+class StatusPipe {
+public:
+    // construction
+    StatusPipe();
+    StatusPipe(const StatusPipe&) = delete;
+    StatusPipe& operator=(const StatusPipe&) = delete;
+    ~StatusPipe();
+
+    // queries
+    // Options that hand the channel to a run.
+    [[nodiscard]] RunOptions options() const;
+
+    // operations
+    // Everything written to the channel, once every writer has closed it; closes the write end.
+    [[nodiscard]] std::vector<std::string> lines();
+    // Fills the pipe until it takes no more, as a reader that never reads leaves it.
+    void fill();
+    // Closes the read end: the tool writes into a pipe no one reads (SIGPIPE, EPIPE).
+    void closeReader();
+
+private:
+    int read_ = -1;
+    int write_ = -1;
 };
 
 [[nodiscard]] std::string pkzip();
