@@ -38,8 +38,9 @@ TEST(ToolFrame, HelpAndVersionAnswerOnStandardOutput) {
 TEST(ToolFrame, AWrongOptionIsBadUsage) {
     Sandbox box;
     for (const auto& [program, name] : tools) {
-        for (const std::vector<std::string> args :
-             {std::vector<std::string>{"--bogus"}, {"--help", "--version"}, {"-x", "HRY", "A"}}) {
+        const std::vector<std::vector<std::string>> wrong = {
+            {"--bogus"}, {"--help", "--version"}, {"-x", "HRY", "A"}};
+        for (const auto& args : wrong) {
             const auto run = box.run(program, args);
             EXPECT_EQ(run.status, 2) << name << " " << args.front();
             EXPECT_EQ(run.out, "") << name;
