@@ -44,11 +44,17 @@ void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
 
 }  // namespace
 
-bool appendSuits(const ArchiveFile& archive, const Lookup& lookup) {
+bool appendSuits(const ArchiveFile& archive, const Lookup& lookup, std::uint64_t inputSize,
+                 std::uint64_t freeBytes) {
     const std::uint64_t size = archive.bytes().size();
     const DirectoryEnd& end = archive.end();
+    if (!lookup.found.empty() || end.entries == 0) {
+        return false;
+    }
     const std::uint64_t leftBehind = size - end.offset;  // the old directory and end records
-    return lookup.found.empty() && end.entries > 0 && (lookup.gaps + leftBehind) <= size / 4;
+    // What a rewrite needs beside the old archive, with room for the directory's growth.
+    const std::uint64_t rewriteNeeds = size + inputSize + inputSize / 64 + (1 << 20);
+    return 3 * (lookup.gaps + leftBehind) <= size || freeBytes < rewriteNeeds;
 }
 
 void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,

@@ -13,11 +13,13 @@
 namespace archivers {
 
 // Whether a new member (one the lookup did not find) is appended rather than the archive
-// rewritten: the archive has members, and the space appends leave behind (each leaves the old
-// directory and end record) stays within a quarter of the archive; past that, a rewrite
-// compacts it. An append is never slower than a rewrite, however small the archive (see the
-// design notes for the figures), so size alone never chooses the rewrite.
-[[nodiscard]] bool appendSuits(const ArchiveFile& archive, const Lookup& lookup);
+// rewritten: the archive has members, and the space that appends leave behind (each leaves the
+// old directory and end records) stays within a third of the archive; past that a rewrite
+// compacts it, unless the disk (freeBytes free) has no room for the rewritten archive beside
+// the old one and the new member. An append is never slower than a rewrite, however small the
+// archive (see the design notes for the figures), so size alone never chooses the rewrite.
+[[nodiscard]] bool appendSuits(const ArchiveFile& archive, const Lookup& lookup,
+                               std::uint64_t inputSize, std::uint64_t freeBytes);
 
 // Adds the input as the member name by writing past the archive's end, under its lock: the
 // intent (the old length) recorded on the disk first, then the local header and the data, the

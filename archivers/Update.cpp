@@ -1,6 +1,8 @@
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -62,6 +64,15 @@ void prepare(const ArchiveLock& lock, Progress& progress) {
     dos::throwErrno(errno);
 }
 
+// The bytes the archive's disk has free for this user.
+[[nodiscard]] std::uint64_t freeSpace(const ArchiveLock& lock) {
+    struct statvfs disk {};
+    if (::fstatvfs(lock.fd(), &disk) != 0) {
+        return UINT64_MAX;  // unknown: as if there were room
+    }
+    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
 }  // namespace
 
 std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progress& progress) {
@@ -81,7 +92,8 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
     const std::string added = "added " + escaped(name) + " to " + shown + "\n";
-    if (appendSuits(archive, archive.survey(name))) {
+    const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
+    if (appendSuits(archive, archive.survey(name), inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
             appendMember(lock, archive, *writer, input, name, shown, progress);
             return added;

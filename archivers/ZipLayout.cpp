@@ -345,9 +345,14 @@ void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord&
     widen(local.extra, local.wide, false);
     const bool same = local.crc == record.crc && local.wide.size == record.size &&
                       local.wide.compressedSize == record.compressedSize;
-    // With a data descriptor the local header may hold zeros; Info-ZIP writes the real values.
-    const bool deferred = (local.flags & dataDescriptorFlag) != 0 && local.crc == 0 &&
-                          local.wide.size == 0 && local.wide.compressedSize == 0;
+    // With a data descriptor the local header may hold zeros where the record has values;
+    // zip -fd writes the size but neither the CRC nor the compressed size.
+    const auto zeroOr = [](std::uint64_t local, std::uint64_t central) {
+        return local == 0 || local == central;
+    };
+    const bool deferred = (local.flags & dataDescriptorFlag) != 0 &&
+                          zeroOr(local.crc, record.crc) && zeroOr(local.wide.size, record.size) &&
+                          zeroOr(local.wide.compressedSize, record.compressedSize);
     if (!same && !deferred) {
         damaged();
     }

@@ -10,8 +10,9 @@
 // ARCHIVERS_STOP_AT=N kills the tool (SIGKILL, as kill -9) at its Nth step that changes the
 // disk: a write to a file, a sync, a truncation, a file made, removed or renamed. With
 // ARCHIVERS_STOP_HALF=1 a write is half done first, as a write torn by the kill.
-// ARCHIVERS_DISK_FREE=N lets the tool's writes grow files by N bytes in all; the write that
-// would grow them further writes what fits and fails with ENOSPC, as on a full disk.
+// ARCHIVERS_DISK_FREE=N lets the tool's writes grow the files it opened by N bytes in all (its
+// standard output and error, where the test reads what it says, are not counted); the write
+// that would grow them further writes what fits and fails with ENOSPC, as on a full disk.
 // Only the C library is used: the tools link their C++ runtime in.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -87,7 +88,7 @@ bool tearWrites() {
 size_t fitting(int fd, off_t at, size_t size) {
     static long free = numberFrom("ARCHIVERS_DISK_FREE");
     struct stat st {};
-    if (free < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (free < 0 || fd <= STDERR_FILENO || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         return size;
     }
     const off_t end = at + static_cast<off_t>(size);
