@@ -29,6 +29,15 @@ namespace {
     return std::nullopt;
 }
 
+// An appended member's local header says what its record says, flags and version too (the
+// check an update makes allows what other archivers write).
+[[nodiscard]] bool sameAsRecord(Bytes header, const MemberRecord& record) {
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(header[at] | header[at + 1] << 8);
+    };
+    return u16(4) == record.versionNeeded && u16(6) == record.flags;
+}
+
 // Every record after the old ones names a member at or past the old length whose header and
 // data check.
 [[nodiscard]] bool appendedMembersCheck(Bytes archive, const DirectoryEnd& end,
@@ -44,6 +53,9 @@ namespace {
                 return false;
             }
             checkLocalHeader(archive.subspan(record->localOffset), end, *record);
+            if (!sameAsRecord(archive.subspan(record->localOffset), *record)) {
+                return false;
+            }
             readMember(memberData(archive, end, *record), *record,
                        [](const unsigned char*, std::size_t) {});
         }
