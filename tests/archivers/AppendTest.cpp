@@ -213,6 +213,52 @@ TEST_F(AppendTest, TwoAppendsAtOnceBothLand) {
     expectOthersRead("appends at once");
 }
 
+// The bytes of the archive that belong to no member, directory or end record, as the members'
+// own headers tell (the archives here have no data descriptors).
+[[nodiscard]] std::uint64_t gapsIn(const fs::path& path) {
+    const std::string bytes = readFile(path);
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const std::size_t end = bytes.rfind("PK\x05\x06");
+    const std::uint64_t entries = u16(end + 10);
+    const std::uint64_t directory = u32(end + 16);
+    std::uint64_t used = (bytes.size() - directory);
+    for (std::uint64_t i = 0, at = directory; i < entries; ++i) {
+        const std::uint64_t local = u32(at + 42);
+        used += 30 + u16(local + 26) + u16(local + 28) + u32(at + 20);
+        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    }
+    return bytes.size() - used;
+}
+
+TEST_F(AppendTest, AppendsLeaveOldDirectoriesThatADeleteCompactsAway) {
+    writeArchive(archive(), {{"GAME.C", noise(40000)}, {"other.c", noise(20000, 2)}});
+    EXPECT_EQ(gapsIn(archive()), 0u);
+    for (int i = 0; i < 3; ++i) {
+        expectSuccess(add(input("NEW" + std::to_string(i) + ".C", noise(5000, i + 3))));
+    }
+    EXPECT_GT(gapsIn(archive()), 3u * (22 + 46)) << "each append leaves a directory behind";
+    expectSuccess(box.run(pkzip(), {"-d", "HRY", "NEW1.C"}));
+    EXPECT_EQ(gapsIn(archive()), 0u);
+    EXPECT_EQ(listing(), "GAME.C\nother.c\nNEW0.C\nNEW2.C\n");
+    expectOthersRead("a delete after appends");
+}
+
+TEST_F(AppendTest, OldDirectoriesNeverTakeMoreThanAThirdOfTheArchive) {
+    // Members small beside their records, as a catalogue of short sources has them.
+    writeArchive(archive(), {{"FIRST.C", noise(400)}});
+    for (int i = 0; i < 60; ++i) {
+        expectSuccess(add(input("F" + std::to_string(i) + ".C", noise(400, i))));
+        const auto size = fs::file_size(archive());
+        EXPECT_LE(3 * gapsIn(archive()), size) << "after " << i + 1 << " adds";
+    }
+    EXPECT_EQ(listed().size(), 61u);
+    expectOthersRead("sixty adds");
+}
+
 // The CRC of n zero bytes, from the CRC of one by doubling.
 [[nodiscard]] uLong zerosCrc(std::uint64_t n) {
     const unsigned char zero = 0;
