@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -16,7 +17,17 @@ namespace {
 constexpr int deflateLevel = 6;
 constexpr std::size_t chunk = 256 * 1024;
 
-[[nodiscard]] std::size_t readAt(int fd, unsigned char* data, std::size_t size, std::uint64_t at) {
+// Up to size bytes of the input at offset at, never past the length it had when it was
+// opened: a file that grows meanwhile (the archive itself, given as the file to add) is taken
+// as it was.
+[[nodiscard]] std::size_t readAt(const InputFile& input, unsigned char* data, std::size_t size,
+                                 std::uint64_t at) {
+    const auto length = static_cast<std::uint64_t>(input.status().st_size);
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, length - std::min(at, length)));
+    if (size == 0) {
+        return 0;
+    }
+    const int fd = input.fd();
     for (;;) {
         const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(at));
         if (n >= 0) {
@@ -63,7 +74,7 @@ struct DeflateEnd {
     uLong crc = crc32_z(0, nullptr, 0);
     int flush = Z_NO_FLUSH;
     do {
-        const std::size_t n = readAt(input.fd(), in.get(), chunk, data.size);
+        const std::size_t n = readAt(input, in.get(), chunk, data.size);
         crc = crc32_z(crc, in.get(), n);
         data.size += n;
         progress.read(data.size, total);
@@ -90,7 +101,7 @@ struct DeflateEnd {
     WrittenData data;
     uLong crc = crc32_z(0, nullptr, 0);
     for (;;) {
-        const std::size_t n = readAt(input.fd(), buffer.get(), chunk, data.size);
+        const std::size_t n = readAt(input, buffer.get(), chunk, data.size);
         if (n == 0) {
             break;
         }

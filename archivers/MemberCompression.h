@@ -15,7 +15,8 @@ struct WrittenData {
     std::uint64_t compressedSize = 0;
 };
 
-// Writes the input's data, from its start to its end, into out at offset at: deflated at level
+// Writes the input's data, from its start to its end (as long as it was when it was opened),
+// into out at offset at: deflated at level
 // 6 as zip deflates, or stored when deflate does not make it smaller (the input read again for
 // that, as zip does). Bytes may be left written past the stored data. The input's progress
 // goes to progress; a failure to read or write throws DosError ("Disk full", ...).

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -382,6 +383,59 @@ TEST_F(AppendTest, AKillAtAnyStepLeavesTheOldArchiveOrTheNewToTheNextRun) {
         }
         EXPECT_GT(stopped, 12) << "every step had its kill";
     }
+}
+
+TEST_F(AppendTest, AnInterruptedAppendCutsTheArchiveBack) {
+    const auto big = input("BIG.BIN", noise(16 << 20));
+    RunOptions slow;
+    slow.environment = {"LD_PRELOAD=" + faultShim(), "ARCHIVERS_FAULT=slow-write"};
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        writeArchive(archive(), {{"GAME.C", noise(100000)}});
+        const auto before = readFile(archive());
+        const auto started = box.start(pkzip(), {"-a", "HRY", big}, slow);
+        // Until the append has written into the archive, with a bound.
+        for (int wait = 0; wait < 30000 && fs::file_size(archive()) <= before.size(); ++wait) {
+            ::usleep(1000);
+        }
+        ASSERT_GT(fs::file_size(archive()), before.size()) << signal;
+        ::kill(started.pid, signal);
+        EXPECT_EQ(Sandbox::wait(started).status, 128 + signal);
+        EXPECT_TRUE(readFile(archive()) == before) << signal;
+        EXPECT_EQ(leftBeside(), Names{}) << signal;
+    }
+}
+
+TEST_F(AppendTest, ReadersDuringAnAppendSeeTheOldArchiveOrTheNew) {
+    writeArchive(archive(), {{"GAME.C", noise(100000)}});
+    RunOptions slow;
+    slow.environment = {"LD_PRELOAD=" + faultShim(), "ARCHIVERS_FAULT=slow-write"};
+    const auto started = box.start(pkzip(), {"-a", "HRY", input("BIG.BIN", noise(4 << 20))}, slow);
+    const auto running = [&] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(started.pid), &info,
+                        WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    };
+    int reads = 0;
+    for (int polls = 0; polls < 300 && running(); ++polls) {
+        const auto run = box.run(ukaz(), {"HRY"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == "GAME.C\n" || run.out == "GAME.C\nBIG.BIN\n") << run.out;
+        ++reads;
+    }
+    expectSuccess(Sandbox::wait(started));
+    EXPECT_GT(reads, 3);
+    EXPECT_EQ(listing(), "GAME.C\nBIG.BIN\n");
+}
+
+TEST_F(AppendTest, TheArchiveAddedToItselfIsTakenAsItWas) {
+    writeArchive(archive(), {{"GAME.C", noise(100000)}});
+    const auto before = readFile(archive());
+    expectSuccess(add(archive().string()));
+    EXPECT_EQ(listing(), "GAME.C\nHRY.ZIP\n");
+    expectSuccess(box.run(pkunzip(), {"-e", "HRY", "HRY.ZIP", box.d().string()}));
+    EXPECT_TRUE(readFile(box.d() / "HRY.ZIP") == before);
+    expectOthersRead("the archive in itself");
 }
 
 TEST_F(AppendTest, AFullDiskLeavesTheOldArchiveWhole) {
