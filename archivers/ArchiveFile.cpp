@@ -78,42 +78,42 @@ ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress,
 }
 
 std::vector<FoundMember> ArchiveFile::find(std::string_view name) const {
-    return scan(name, false).found;
+    return survey(name).found;
 }
 
 Lookup ArchiveFile::survey(std::string_view name) const {
-    return scan(name, false);
-}
-
-Lookup ArchiveFile::surveyChecked(std::string_view name) const {
-    return scan(name, true);
-}
-
-Lookup ArchiveFile::scan(std::string_view name, bool checkHeaders) const {
     Lookup lookup;
-    WindowReader headers(fd_, bytes().size());
     CentralDirectory records = directory();
     std::uint64_t first = end_.offset;
     std::uint64_t used = 0;
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
-        std::uint64_t header = localHeaderStart + record->name.size() + record->extraSize;
-        if (checkHeaders) {
-            const Bytes local = localHeaderOf(headers, *record);
-            checkLocalHeader(local, end_, *record);
-            header = local.size();
-        }
         first = std::min(first, record->localOffset);
-        used += header + record->compressedSize + (record->hasDescriptor() ? 16 : 0);
+        used += localHeaderStart + record->name.size() + record->extraSize +
+                record->compressedSize + (record->hasDescriptor() ? 16 : 0);
         if (sameName(record->name, name)) {
             lookup.found.push_back({index, *record});
         }
     }
     lookup.gaps = end_.offset - first > used ? end_.offset - first - used : 0;
-    if (checkHeaders) {
-        // An update reads on through libzip, which has no use for our pages of the directory.
-        mapping_.release(0, bytes().size());
-    }
     return lookup;
+}
+
+std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
+    std::vector<MemberExtent> layout;
+    layout.reserve(end_.entries);
+    WindowReader headers(fd_, bytes().size());
+    CentralDirectory records = directory();
+    for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
+        const Bytes local = localHeaderOf(headers, *record);
+        checkLocalHeader(local, end_, *record);
+        const std::uint64_t dataEnd = record->localOffset + local.size() + record->compressedSize;
+        const auto descriptor = headers.read(dataEnd, longestDescriptor);
+        if (!descriptor) {
+            dos::throwErrno(errno);
+        }
+        layout.push_back({index, *record, dataEnd + descriptorSize(*descriptor, *record)});
+    }
+    return layout;
 }
 
 const FoundMember& preferred(const std::vector<FoundMember>& found, std::string_view name) {

@@ -28,7 +28,7 @@ namespace archivers {
 [[nodiscard]] std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
                                        Progress& progress);
 
-// pkunzip and ukaz: the archive read as it lies, without libzip.
+// pkunzip and ukaz: the archive read as it lies.
 
 // Writes the member into the directory (see extractMember): of members whose names differ
 // only in case, the one stored exactly as asked, else the first. Without overwrite a file of

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "archivers/Interruptions.h"
@@ -53,21 +52,12 @@ void report(std::string_view tool, const std::string& step, std::string_view tex
     return status(ExitStatus::failure);
 }
 
-// libzip turns every member's DOS time into a time_t, and without TZ glibc looks at
-// /etc/localtime again for each one; naming the same zone once makes the lookup happen once.
-void settleTimeZone() {
-    if (std::getenv("TZ") == nullptr) {
-        ::setenv("TZ", ":/etc/localtime", 0);
-    }
-}
-
 }  // namespace
 
 int runTool(std::string_view tool, Output output, const ToolBody& body) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     removeTemporariesOnInterruption();
-    settleTimeZone();
     const StatusChannel channel = StatusChannel::fromEnvironment();
     Progress progress(channel);
     std::string text;

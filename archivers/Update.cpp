@@ -12,11 +12,12 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveRewrite.h"
 #include "archivers/CompressedMember.h"
 #include "archivers/InputFile.h"
+#include "archivers/NewArchive.h"
 #include "archivers/Operations.h"
 #include "archivers/Reason.h"
-#include "archivers/ZipUpdate.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -40,15 +41,6 @@ namespace {
 void prepare(const ArchiveLock& lock, Progress& progress) {
     (void)settleAppend(lock, Settler::updater, progress);
     removeLeftovers(lock);
-}
-
-// A rewrite that keeps the start of the old archive as it lies, unless the archive has gaps
-// (left by appends) that the rewrite is to compact.
-[[nodiscard]] ArchiveSource::Start rewriteStart(const Lookup& lookup) {
-    // Smaller than any gap an append leaves: an end record and a directory record. Data
-    // descriptors, taken to be 16 bytes, may differ from that by 8 bytes each.
-    constexpr std::uint64_t noGap = 22 + 46;
-    return lookup.gaps < noGap ? ArchiveSource::Start::kept : ArchiveSource::Start::compacted;
 }
 
 // The archive open for writing, when an append may write into it: a file that refuses it
@@ -99,29 +91,27 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
             return added;
         }
     }
-    const Lookup lookup = archive.surveyChecked(name);
-    const auto& same = lookup.found;
+    const auto layout = archive.checkedLayout();
     progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    CompressedMember member(lock, input, progress);
-    progress.now("opening " + named(shown));
-    ZipUpdate update(archive, lock, shown, progress, rewriteStart(lookup));
-    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    // A member that differs only in case is the same file: it is replaced, keeping its
-    // spelling, and any other spelling of it goes.
-    std::optional<std::uint64_t> replaced;
+    const CompressedMember member(lock, input, progress);
+    // A member that differs only in case is the same file: it is replaced, keeping its place
+    // and spelling, and any other spelling of it goes.
+    Rewrite rewrite;
+    rewrite.member = &member;
+    rewrite.addedName = name;
+    const auto same = archive.find(name);
+    std::string result = added;
     if (!same.empty()) {
-        replaced = preferred(same, name).index;
-    }
-    const std::string result =
-        replaced ? "replaced " + escaped(preferred(same, name).record.name) + " in " + shown + "\n"
-                 : added;
-    update.store(name, member, replaced);
-    for (const auto& found : same) {
-        if (found.index != replaced) {
-            update.remove(found.index);
+        const FoundMember& kept = preferred(same, name);
+        rewrite.replaced = kept.index;
+        result = "replaced " + escaped(kept.record.name) + " in " + shown + "\n";
+        for (const auto& found : same) {
+            if (found.index != kept.index) {
+                rewrite.removed.insert(found.index);
+            }
         }
     }
-    update.commit();
+    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return result;
 }
 
@@ -140,15 +130,14 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     if (archive.find(command.member).empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
     }
-    const Lookup lookup = archive.surveyChecked(command.member);
-    progress.now("opening " + named(shown));
-    // A delete rewrites the archive, and compacts away what appends left between the members.
-    ZipUpdate update(archive, lock, shown, progress, rewriteStart(lookup));
+    const auto layout = archive.checkedLayout();
     progress.now("deleting " + named(member) + " from " + named(shown));
-    for (const auto& found : lookup.found) {
-        update.remove(found.index);
+    // The rewrite also compacts away what appends left between the members.
+    Rewrite rewrite;
+    for (const auto& found : archive.find(command.member)) {
+        rewrite.removed.insert(found.index);
     }
-    update.commit();
+    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return "deleted " + member + " from " + shown + "\n";
 }
 

@@ -263,6 +263,7 @@ std::optional<MemberRecord> CentralDirectory::next() {
     }
     record.name = text(directory, at_ + centralSize, nameSize);
     record.extraSize = extraSize;
+    record.central = directory.subspan(at_, centralSize + variable);
     widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
@@ -328,6 +329,20 @@ std::size_t localHeaderSize(Bytes start) {
     Reader r(start, 26);
     const std::size_t nameSize = r.u16();
     return localSize + nameSize + r.u16();
+}
+
+std::size_t descriptorSize(Bytes after, const MemberRecord& record) {
+    if (!record.hasDescriptor()) {
+        return 0;
+    }
+    constexpr std::uint32_t descriptorSignature = 0x08074b50;
+    const std::size_t signature = signatureAt(after, 0) == descriptorSignature ? 4 : 0;
+    // Sizes of 4 bytes where they match the record's, else of 8.
+    const bool narrow = record.compressedSize < no32 && record.size < no32 &&
+                        fits(after, signature + 4, 8) &&
+                        Reader(after, signature + 4).u32() == record.compressedSize &&
+                        Reader(after, signature + 8).u32() == record.size;
+    return signature + (narrow ? 12 : 20);
 }
 
 Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {

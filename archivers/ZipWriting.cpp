@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
+
 #include "archivers/ArchiveNames.h"
 
 namespace archivers {
@@ -12,26 +14,26 @@ namespace {
 constexpr std::uint32_t no32 = 0xffffffff;
 constexpr std::uint16_t no16 = 0xffff;
 
-// What our records say about themselves: made on Unix by software of format version 6.3, as
-// libzip writes them, and the version a reader needs.
+// What our records say about themselves: made on Unix by software of the format's version 6.3,
+// and the version a reader needs.
 constexpr std::uint16_t madeBy = 3 << 8 | 63;
 constexpr std::uint16_t storedVersion = 10;
 constexpr std::uint16_t deflatedVersion = 20;
 constexpr std::uint16_t zip64Version = 45;
 constexpr std::uint16_t utf8NameFlag = 0x0800;
 
-class Bytes {
+class Out {
 public:
-    Bytes& u16(std::uint16_t v) {
+    Out& u16(std::uint16_t v) {
         out_ += static_cast<char>(v & 0xff);
         out_ += static_cast<char>(v >> 8);
         return *this;
     }
-    Bytes& u32(std::uint32_t v) { return u16(static_cast<std::uint16_t>(v)).u16(v >> 16); }
-    Bytes& u64(std::uint64_t v) {
+    Out& u32(std::uint32_t v) { return u16(static_cast<std::uint16_t>(v)).u16(v >> 16); }
+    Out& u64(std::uint64_t v) {
         return u32(static_cast<std::uint32_t>(v)).u32(static_cast<std::uint32_t>(v >> 32));
     }
-    Bytes& text(std::string_view bytes) {
+    Out& text(std::string_view bytes) {
         out_ += bytes;
         return *this;
     }
@@ -53,7 +55,7 @@ private:
 }
 
 [[nodiscard]] std::string zip64Block(std::initializer_list<std::uint64_t> fields) {
-    Bytes block;
+    Out block;
     block.u16(0x0001).u16(static_cast<std::uint16_t>(8 * fields.size()));
     for (const std::uint64_t field : fields) {
         block.u64(field);
@@ -93,7 +95,7 @@ std::uint16_t nameFlags(std::string_view name) {
 std::string localHeaderBytes(const NewMember& member) {
     const std::string extra =
         member.wideLocal ? zip64Block({member.size, member.compressedSize}) : std::string();
-    Bytes header;
+    Out header;
     header.u32(0x04034b50)
         .u16(versionNeeded(member, member.wideLocal))
         .u16(member.flags)
@@ -111,7 +113,7 @@ std::string localHeaderBytes(const NewMember& member) {
 }
 
 std::string centralRecordBytes(const NewMember& member) {
-    Bytes wide;
+    Out wide;
     std::size_t wideFields = 0;
     for (const std::uint64_t field : {member.size, member.compressedSize, member.localOffset}) {
         if (field >= no32) {
@@ -121,10 +123,10 @@ std::string centralRecordBytes(const NewMember& member) {
     }
     std::string extra;
     if (wideFields > 0) {
-        extra = Bytes().u16(0x0001).u16(static_cast<std::uint16_t>(8 * wideFields)).take() +
-                wide.take();
+        extra =
+            Out().u16(0x0001).u16(static_cast<std::uint16_t>(8 * wideFields)).take() + wide.take();
     }
-    Bytes record;
+    Out record;
     record.u32(0x02014b50)
         .u16(madeBy)
         .u16(versionNeeded(member, wideFields > 0 || member.wideLocal))
@@ -147,9 +149,63 @@ std::string centralRecordBytes(const NewMember& member) {
     return record.take();
 }
 
+std::string movedRecordBytes(const MemberRecord& record, std::uint64_t offset) {
+    constexpr std::size_t fixed = 46;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint16_t>(record.central[at] | record.central[at + 1] << 8);
+    };
+    const std::size_t nameSize = u16(28);
+    const std::size_t extraSize = u16(30);
+    const auto text = [&](std::size_t at, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(record.central.data() + at), size);
+    };
+    // The other blocks of the extra field, and any padding after them, as they were.
+    std::string others;
+    const std::string extra = text(fixed + nameSize, extraSize);
+    std::size_t at = 0;
+    while (extra.size() - at >= 4) {
+        const auto id = static_cast<std::uint16_t>(static_cast<unsigned char>(extra[at]) |
+                                                   static_cast<unsigned char>(extra[at + 1]) << 8);
+        const std::size_t size = static_cast<unsigned char>(extra[at + 2]) |
+                                 static_cast<unsigned char>(extra[at + 3]) << 8;
+        if (id != 0x0001) {
+            others += extra.substr(at, 4 + size);
+        }
+        at += 4 + size;
+    }
+    others += extra.substr(std::min(at, extra.size()));
+    Out wide;
+    std::size_t wideFields = 0;
+    for (const std::uint64_t field : {record.size, record.compressedSize, offset}) {
+        if (field >= no32) {
+            wide.u64(field);
+            ++wideFields;
+        }
+    }
+    const std::string zip64 =
+        wideFields > 0
+            ? Out().u16(0x0001).u16(static_cast<std::uint16_t>(8 * wideFields)).take() + wide.take()
+            : std::string();
+    std::string moved = text(0, fixed);
+    const std::string newExtra = zip64 + others;
+    const std::uint16_t version =
+        wideFields > 0 ? std::max(record.versionNeeded, zip64Version) : record.versionNeeded;
+    const std::string fields = Out()
+                                   .u16(version)
+                                   .text(moved.substr(8, 12))  // flags to CRC as they were
+                                   .u32(narrow(record.compressedSize))
+                                   .u32(narrow(record.size))
+                                   .take();
+    moved.replace(6, fields.size(), fields);
+    moved.replace(30, 2, Out().u16(static_cast<std::uint16_t>(newExtra.size())).take());
+    moved.replace(42, 4, Out().u32(narrow(offset)).take());
+    return moved + text(fixed, nameSize) + newExtra +
+           text(fixed + nameSize + extraSize, record.central.size() - fixed - nameSize - extraSize);
+}
+
 std::string endRecordBytes(std::uint64_t entries, std::uint64_t offset, std::uint64_t size,
                            std::string_view comment) {
-    Bytes end;
+    Out end;
     if (entries >= no16 || offset >= no32 || size >= no32) {
         const std::uint64_t zip64EndAt = offset + size;
         end.u32(0x06064b50)

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "archivers/ZipLayout.h"
+
 namespace archivers {
 
 // A member as an append writes it, with the fields its headers carry.
@@ -32,12 +34,12 @@ struct DosTime {
 };
 [[nodiscard]] DosTime dosTimeOf(std::time_t when);
 
-// The external attributes of a file of that mode, as libzip gives them: the Unix mode in the
-// upper half, and DOS's read-only bit when the owner may not write.
+// The external attributes of a file of that mode: the Unix mode in the upper half, and DOS's
+// read-only bit when the owner may not write.
 [[nodiscard]] std::uint32_t unixAttributes(mode_t mode);
 
-// The general purpose flag of a name in UTF-8, as libzip sets it for a name that holds
-// well-formed UTF-8 beyond ASCII; other names are stored as their bytes without it.
+// The general purpose flag of a name in UTF-8, set for a name that holds well-formed UTF-8
+// beyond ASCII; other names are stored as their bytes without it.
 [[nodiscard]] std::uint16_t nameFlags(std::string_view name);
 
 // The member's local header: the fixed part, its name, and a ZIP64 block for its sizes where
@@ -48,6 +50,11 @@ struct DosTime {
 // The member's record for the central directory, with a ZIP64 block for the fields that need
 // one (size, compressed size, local offset, in that order).
 [[nodiscard]] std::string centralRecordBytes(const NewMember& member);
+
+// A record of the central directory as it lies, moved to a new local offset: its ZIP64 block
+// made anew with the fields that need it (the other blocks of its extra field, its name and its
+// comment as they were). record.central must hold the record.
+[[nodiscard]] std::string movedRecordBytes(const MemberRecord& record, std::uint64_t offset);
 
 // The end records of a directory of entries records at offset, size bytes long: the ZIP64 end
 // record and its locator where a field needs them (65,535 entries or more, or an offset or size

@@ -105,8 +105,9 @@ TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevelAndStoresWhatDeflateEnlarges) {
     }
 }
 
-// zip's own archives, and the same forced into the ZIP64 form.
-const std::vector<std::string> zipForms[] = {{"-q", "-j"}, {"-q", "-j", "-fz"}};
+// zip's own archives, the same forced into the ZIP64 form, and with data descriptors.
+const std::vector<std::string> zipForms[] = {
+    {"-q", "-j"}, {"-q", "-j", "-fz"}, {"-q", "-j", "-fd"}};
 
 TEST_F(InfoZipTest, OurToolsReadWhatZipWrites) {
     for (const auto& form : zipForms) {
@@ -143,6 +144,11 @@ TEST_F(InfoZipTest, PkzipUpdatesAnArchiveThatZipWrote) {
         expectUnzipReads({all[0], all[1], all[2]});
         ASSERT_EQ(box.run(pkzip(), {"-d", "HRY", "notes.txt"}).status, 0);
         expectUnzipReads({all[0], all[2]});
+        // A replace rewrites the archive, the members after the new data moved.
+        writeFile(box.root() / "in" / "Noise.Bin", noise(200000, 7));
+        ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("Noise.Bin")}).status, 0);
+        expectUnzipReads({all[0], {"Noise.Bin", noise(200000, 7)}});
+        writeFile(box.root() / "in" / "Noise.Bin", all[2].data);
     }
 }
 
