@@ -42,6 +42,39 @@ void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
     return member;
 }
 
+// The member's local header and data at offset at, the header written again once the data has
+// told its method, CRC and sizes (its length does not change).
+[[nodiscard]] NewMember writeNewMember(int fd, const InputFile& input, std::string_view name,
+                                       std::uint64_t at, Progress& progress) {
+    NewMember member = describe(input, name, at);
+    const std::string header = localHeaderBytes(member);
+    writeAt(fd, header, at);
+    const WrittenData data = writeMemberData(input, fd, at + header.size(), progress);
+    member.method = data.method;
+    member.crc = data.crc;
+    member.size = data.size;
+    member.compressedSize = data.compressedSize;
+    writeAt(fd, localHeaderBytes(member), at);
+    return member;
+}
+
+// After the member: the old directory as it lies, the member's record, and the end records with
+// the old comment. Returns the archive's new length.
+[[nodiscard]] std::uint64_t writeDirectory(int fd, const ArchiveFile& archive,
+                                           const NewMember& member) {
+    const DirectoryEnd& end = archive.end();
+    const std::uint64_t directoryAt =
+        member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
+    const std::string record = centralRecordBytes(member);
+    const std::string_view comment =
+        textOf(archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize));
+    const std::string tail =
+        record + endRecordBytes(end.entries + 1, directoryAt, end.size + record.size(), comment);
+    writeAt(fd, textOf(archive.bytes().subspan(end.offset, end.size)), directoryAt);
+    writeAt(fd, tail, directoryAt + end.size);
+    return directoryAt + end.size + tail.size();
+}
+
 }  // namespace
 
 bool appendSuits(const ArchiveFile& archive, const Lookup& lookup, std::uint64_t inputSize,
@@ -61,38 +94,16 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
                   const InputFile& input, std::string_view name, const std::string& shown,
                   Progress& progress) {
     const std::uint64_t oldLength = archive.bytes().size();
-    const DirectoryEnd& end = archive.end();
     progress.now("noting the append to " + named(shown));
     recordIntent(lock.directoryFd(), lock.name(),
                  {oldLength, static_cast<std::uint64_t>(archive.status().st_ino)});
     AppendGuard guard(writer.get(), oldLength, lock.directoryFd(), intentName(lock.name()));
 
     progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    NewMember member = describe(input, name, oldLength);
-    const std::size_t headerSize = localHeaderBytes(member).size();
-    writeAt(writer.get(), localHeaderBytes(member), oldLength);
-    const WrittenData data = writeMemberData(input, writer.get(), oldLength + headerSize, progress);
-    if (!member.wideLocal && data.size >= no32) {
-        // The file grew past 4 GB while it was read: its header has no room for the size.
-        throw dos::DosError(dos::ErrorCode::Overflow);
-    }
-    member.method = data.method;
-    member.crc = data.crc;
-    member.size = data.size;
-    member.compressedSize = data.compressedSize;
-    writeAt(writer.get(), localHeaderBytes(member), oldLength);
-
-    const std::uint64_t directoryAt = oldLength + headerSize + data.compressedSize;
-    const Bytes oldDirectory = archive.bytes().subspan(end.offset, end.size);
-    const std::string record = centralRecordBytes(member);
-    const std::string_view comment =
-        textOf(archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize));
-    const std::string tail =
-        record + endRecordBytes(end.entries + 1, directoryAt, end.size + record.size(), comment);
-    writeAt(writer.get(), textOf(oldDirectory), directoryAt);
-    writeAt(writer.get(), tail, directoryAt + end.size);
+    const NewMember member = writeNewMember(writer.get(), input, name, oldLength, progress);
+    const std::uint64_t length = writeDirectory(writer.get(), archive, member);
     // A member stored after all leaves deflated bytes past the new end.
-    if (::ftruncate(writer.get(), static_cast<off_t>(directoryAt + end.size + tail.size())) != 0) {
+    if (::ftruncate(writer.get(), static_cast<off_t>(length)) != 0) {
         dos::throwErrno(errno);
     }
     progress.now("syncing " + named(shown) + " to the disk");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "archivers/Append.h"
 #include "archivers/AppendRepair.h"
@@ -65,6 +66,33 @@ void prepare(const ArchiveLock& lock, Progress& progress) {
     return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
 }
 
+// Adds the input by a rewrite, or replaces the member of that name: of those that differ only
+// in case, the one preferred keeps its place and spelling, the others go.
+[[nodiscard]] std::string rewriteWith(const ArchiveFile& archive, ArchiveLock& lock,
+                                      const InputFile& input, const std::string& name,
+                                      const std::vector<FoundMember>& same,
+                                      const std::string& shown, Progress& progress) {
+    const auto layout = archive.checkedLayout();
+    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
+    const CompressedMember member(lock, input, progress);
+    Rewrite rewrite;
+    rewrite.member = &member;
+    rewrite.addedName = name;
+    std::string result = "added " + escaped(name) + " to " + shown + "\n";
+    if (!same.empty()) {
+        const FoundMember& kept = preferred(same, name);
+        rewrite.replaced = kept.index;
+        result = "replaced " + escaped(kept.record.name) + " in " + shown + "\n";
+        for (const auto& found : same) {
+            if (found.index != kept.index) {
+                rewrite.removed.insert(found.index);
+            }
+        }
+    }
+    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
+    return result;
+}
+
 }  // namespace
 
 std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progress& progress) {
@@ -83,36 +111,15 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     prepare(lock, progress);
     progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
-    const std::string added = "added " + escaped(name) + " to " + shown + "\n";
+    const Lookup lookup = archive.survey(name);
     const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
-    if (appendSuits(archive, archive.survey(name), inputSize, freeSpace(lock))) {
+    if (appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
             appendMember(lock, archive, *writer, input, name, shown, progress);
-            return added;
+            return "added " + escaped(name) + " to " + shown + "\n";
         }
     }
-    const auto layout = archive.checkedLayout();
-    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    const CompressedMember member(lock, input, progress);
-    // A member that differs only in case is the same file: it is replaced, keeping its place
-    // and spelling, and any other spelling of it goes.
-    Rewrite rewrite;
-    rewrite.member = &member;
-    rewrite.addedName = name;
-    const auto same = archive.find(name);
-    std::string result = added;
-    if (!same.empty()) {
-        const FoundMember& kept = preferred(same, name);
-        rewrite.replaced = kept.index;
-        result = "replaced " + escaped(kept.record.name) + " in " + shown + "\n";
-        for (const auto& found : same) {
-            if (found.index != kept.index) {
-                rewrite.removed.insert(found.index);
-            }
-        }
-    }
-    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
-    return result;
+    return rewriteWith(archive, lock, input, name, lookup.found, shown, progress);
 }
 
 std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
@@ -127,15 +134,16 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     prepare(lock, progress);
     progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
-    if (archive.find(command.member).empty()) {
+    const auto found = archive.find(command.member);
+    if (found.empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
     }
     const auto layout = archive.checkedLayout();
     progress.now("deleting " + named(member) + " from " + named(shown));
     // The rewrite also compacts away what appends left between the members.
     Rewrite rewrite;
-    for (const auto& found : archive.find(command.member)) {
-        rewrite.removed.insert(found.index);
+    for (const auto& same : found) {
+        rewrite.removed.insert(same.index);
     }
     rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return "deleted " + member + " from " + shown + "\n";
