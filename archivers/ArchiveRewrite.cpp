@@ -55,7 +55,7 @@ void rewriteArchive(const ArchiveFile& archive, ArchiveLock& lock,
         }
     }
     if (inOrder.empty() && rewrite.member == nullptr) {
-        NewArchive(archive, lock, shown, progress).removeArchive();
+        removeArchive(lock, shown, progress);
         return;
     }
     std::sort(inOrder.begin(), inOrder.end(), [](const MemberExtent* a, const MemberExtent* b) {

@@ -179,15 +179,14 @@ void NewArchive::commit() {
     syncDirectory(lock_.directoryFd(), shown_, progress_);
 }
 
-void NewArchive::removeArchive() {
-    rollback();
-    progress_.now("removing " + named(shown_) + ", left without members");
+void removeArchive(ArchiveLock& lock, const std::string& shown, Progress& progress) {
+    progress.now("removing " + named(shown) + ", left without members");
     holdInterruptions();
-    if (::unlinkat(lock_.directoryFd(), lock_.name().c_str(), 0) != 0) {
+    if (::unlinkat(lock.directoryFd(), lock.name().c_str(), 0) != 0) {
         dos::throwErrno(errno);
     }
-    lock_.settled();
-    syncDirectory(lock_.directoryFd(), shown_, progress_);
+    lock.settled();
+    syncDirectory(lock.directoryFd(), shown, progress);
 }
 
 void NewArchive::rollback() {

@@ -40,8 +40,6 @@ public:
     // Puts the new archive in place. Throws when the old archive is still the archive; a
     // failure after that (syncing the directory) is a note.
     void commit();
-    // Removes the old archive instead: it has no members left.
-    void removeArchive();
 
 private:
     void flush();
@@ -59,6 +57,10 @@ private:
     std::uint64_t written_ = 0;        // what lies in the file; the buffer follows it
     std::uint64_t writebackFrom_ = 0;  // the disk has been set to work on what lies before
 };
+
+// Removes the locked archive, which an update has left without members, and syncs its
+// directory (a failure of that is a note). Throws DosError when the archive is still there.
+void removeArchive(ArchiveLock& lock, const std::string& shown, Progress& progress);
 
 // ".HRY.ZIP.pkzip-": the start of the names of pkzip's temporary files beside HRY.ZIP.
 [[nodiscard]] std::string temporaryPrefix(const std::string& archiveName);

@@ -8,7 +8,7 @@
 //   slow-write  every write to a regular file first waits 20 ms, so that a run can be caught
 //               in the middle of its work
 // ARCHIVERS_STOP_AT=N kills the tool (SIGKILL, as kill -9) at its Nth step that changes the
-// disk: a write to a file, a sync, a truncation, a file made, removed or renamed. With
+// disk: a write or copy to a file, a sync, a truncation, a file made, removed or renamed. With
 // ARCHIVERS_STOP_HALF=1 a write is half done first, as a write torn by the kill.
 // ARCHIVERS_DISK_FREE=N lets the tool's writes grow the files it opened by N bytes in all (its
 // standard output and error, where the test reads what it says, are not counted); the write
@@ -196,6 +196,25 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t size, off_t at) {
 
 extern "C" ssize_t pwrite64(int fd, const void* data, size_t size, off_t at) {
     return faultyWrite(fd, data, size, at, true);
+}
+
+extern "C" ssize_t copy_file_range(int in, loff_t* inAt, int out, loff_t* outAt, size_t size,
+                                   unsigned int flags) {
+    const auto copy =
+        next<ssize_t (*)(int, loff_t*, int, loff_t*, size_t, unsigned int)>("copy_file_range");
+    if (!isRegularFile(out)) {
+        return copy(in, inAt, out, outAt, size, flags);
+    }
+    if (stopHere()) {
+        stop();
+    }
+    const off_t from = outAt != nullptr ? *outAt : ::lseek(out, 0, SEEK_CUR);
+    const size_t fits = fitting(out, from, size);
+    if (fits == 0 && size > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return copy(in, inAt, out, outAt, fits, flags);
 }
 
 extern "C" int openat(int dir, const char* path, int flags, ...) {

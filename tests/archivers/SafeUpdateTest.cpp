@@ -209,6 +209,33 @@ TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
     EXPECT_EQ(readFile(box.d() / "first"), "1");
 }
 
+TEST_F(SafeUpdateTest, AFullDiskDuringARewriteLeavesTheOldArchiveAndSaysSo) {
+    const auto same = input("SECOND", noise(30000, 6));
+    struct Case {
+        std::vector<std::string> args;
+        long free;  // bytes the disk takes before it is full
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"-a", "HRY", same}, 0, "pkzip: adding SECOND to HRY.ZIP: Disk full\n"},
+        {{"-a", "HRY", same}, 31000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-d", "HRY", "first"}, 0, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-d", "HRY", "first"}, 10000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+    };
+    for (const auto& c : cases) {
+        writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}});
+        const auto before = readFile(archive());
+        RunOptions full;
+        full.environment = {"LD_PRELOAD=" + faultShim(),
+                            "ARCHIVERS_DISK_FREE=" + std::to_string(c.free)};
+        const auto run = box.run(pkzip(), c.args, full);
+        expectFailure(run);
+        EXPECT_EQ(run.err, c.reason) << c.args[0] << " " << c.free;
+        EXPECT_TRUE(readFile(archive()) == before);
+        EXPECT_EQ(temporaries(), Names{});
+    }
+}
+
 TEST_F(SafeUpdateTest, RemovingTheLastMemberIsMadeWhenTheDirectoryCannotBeSynced) {
     writeArchive(archive(), {{"only", "1"}});
     RunOptions options;
@@ -256,6 +283,42 @@ TEST_F(SafeUpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
     expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
     EXPECT_EQ(temporaries(), Names{});
     EXPECT_EQ(memberNames(archive()), (Names{"first", "NEXT.C"}));
+}
+
+TEST_F(SafeUpdateTest, AKillAtAnyStepOfARewriteLeavesTheOldArchiveOrTheNew) {
+    const auto same = input("SECOND", noise(300000, 8));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        Names after;
+    };
+    const Case cases[] = {
+        {"a replace", {"-a", "HRY", same}, {"first", "second", "third"}},
+        {"a delete", {"-d", "HRY", "second"}, {"first", "third"}},
+    };
+    for (const auto& c : cases) {
+        int stopped = 0;
+        for (int step = 1; step < 100; ++step) {
+            writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}, {"third", "3"}});
+            const auto before = readFile(archive());
+            RunOptions stop;
+            stop.environment = {"LD_PRELOAD=" + faultShim(),
+                                "ARCHIVERS_STOP_AT=" + std::to_string(step)};
+            const auto run = box.run(pkzip(), c.args, stop);
+            if (run.status == 0) {
+                break;
+            }
+            ++stopped;
+            ASSERT_EQ(run.status, 128 + SIGKILL) << c.what << ", step " << step << ": " << run.err;
+            const auto names = memberNames(archive());
+            EXPECT_TRUE(readFile(archive()) == before || names == c.after)
+                << c.what << ", step " << step;
+            // The next update removes the killed run's temporary.
+            expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
+            EXPECT_EQ(temporaries(), Names{}) << c.what << ", step " << step;
+        }
+        EXPECT_GT(stopped, 3) << c.what;
+    }
 }
 
 TEST_F(SafeUpdateTest, AnArchiveGivenAsALinkIsUpdatedWhereItPoints) {
