@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string_view>
 
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
 
 namespace archivers {
 
@@ -40,18 +42,8 @@ constexpr std::size_t chunk = 256 * 1024;
 }
 
 void writeAt(int fd, const unsigned char* data, std::size_t size, std::uint64_t at) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            dos::throwErrno(n < 0 ? errno : ENOSPC);
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        at += static_cast<std::uint64_t>(n);
-    }
+    dos::writeAllAt(fd, static_cast<std::int64_t>(at),
+                    std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 struct DeflateEnd {

@@ -27,9 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-const std::string unzipProgram = "/usr/bin/unzip";
-const std::string pythonProgram = "/usr/bin/python3";
-
 class AppendTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,16 +55,7 @@ protected:
         EXPECT_EQ(python.status, 0) << what << "\n" << python.out << python.err;
     }
 
-    // What pkzip leaves beside the archive: nothing, once a run has ended.
-    [[nodiscard]] Names leftBeside() const {
-        Names found;
-        for (const auto& name : entries(box.c())) {
-            if (name.starts_with(".HRY.ZIP.")) {
-                found.push_back(name);
-            }
-        }
-        return found;
-    }
+    [[nodiscard]] Names leftBeside() const { return besideArchive(archive()); }
 
     [[nodiscard]] std::string listing() const { return box.run(ukaz(), {"HRY"}).out; }
 
@@ -131,14 +119,14 @@ TEST_F(AppendTest, ArchivesOtherToolsMadeStayReadable) {
     }
     const std::string in = (box.root() / "in").string();
     const Maker makers[] = {
-        {"zip", {"/usr/bin/zip", "-q", "-j", "ARCHIVE", "IN"}},
-        {"zip, data descriptors", {"/usr/bin/zip", "-q", "-j", "-fd", "ARCHIVE", "IN"}},
-        {"zip, ZIP64", {"/usr/bin/zip", "-q", "-j", "-fz", "ARCHIVE", "IN"}},
+        {"zip", {zipProgram, "-q", "-j", "ARCHIVE", "IN"}},
+        {"zip, data descriptors", {zipProgram, "-q", "-j", "-fd", "ARCHIVE", "IN"}},
+        {"zip, ZIP64", {zipProgram, "-q", "-j", "-fz", "ARCHIVE", "IN"}},
         {"Python, a comment", {pythonProgram, "-c", pythonMaker, "ARCHIVE", "seekable", "notes"}},
         {"Python, streamed", {pythonProgram, "-c", pythonMaker, "ARCHIVE", "streamed", ""}},
     };
     for (const auto& maker : makers) {
-        if (maker.command.front() == "/usr/bin/zip" && !fs::exists("/usr/bin/zip")) {
+        if (maker.command.front() == zipProgram && !fs::exists(zipProgram)) {
             continue;
         }
         fs::remove(archive());

@@ -15,9 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-const std::string zipProgram = "/usr/bin/zip";
-const std::string unzipProgram = "/usr/bin/unzip";
-
 struct Sample {
     std::string name;
     std::string data;

@@ -36,16 +36,7 @@ protected:
         return (box.root() / "in" / name).string();
     }
 
-    // What updates of HRY.ZIP have left beside it.
-    [[nodiscard]] Names temporaries() const {
-        Names found;
-        for (const auto& name : entries(box.c())) {
-            if (name.starts_with(".HRY.ZIP.")) {
-                found.push_back(name);
-            }
-        }
-        return found;
-    }
+    [[nodiscard]] Names temporaries() const { return besideArchive(archive()); }
 
     // Waits, with a bound, until an update is writing its new archive.
     [[nodiscard]] bool updateUnderWay() const {

@@ -239,6 +239,17 @@ std::vector<std::string> entries(const std::filesystem::path& directory) {
     return names;
 }
 
+std::vector<std::string> besideArchive(const std::filesystem::path& archive) {
+    std::vector<std::string> found;
+    const std::string prefix = "." + archive.filename().string() + ".";
+    for (const auto& name : entries(archive.parent_path())) {
+        if (name.starts_with(prefix)) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
 bool isOneLine(const std::string& text) {
     return !text.empty() && text.back() == '\n' && std::count(text.begin(), text.end(), '\n') == 1;
 }

@@ -90,6 +90,11 @@ private:
     int write_ = -1;
 };
 
+// The independent readers and writers the tests hold our archives against, where installed.
+inline const std::string zipProgram = "/usr/bin/zip";
+inline const std::string unzipProgram = "/usr/bin/unzip";
+inline const std::string pythonProgram = "/usr/bin/python3";
+
 [[nodiscard]] std::string pkzip();
 [[nodiscard]] std::string pkunzip();
 [[nodiscard]] std::string ukaz();
@@ -102,6 +107,9 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 [[nodiscard]] std::string noise(std::size_t size, unsigned seed = 1);
 // The names in a directory, sorted.
 [[nodiscard]] std::vector<std::string> entries(const std::filesystem::path& directory);
+// What the tools leave beside an archive (".HRY.ZIP.intent", ".HRY.ZIP.pkzip-XXXXXX"): nothing,
+// once a run has ended.
+[[nodiscard]] std::vector<std::string> besideArchive(const std::filesystem::path& archive);
 // Whether the text is exactly one line ending in a line feed.
 [[nodiscard]] bool isOneLine(const std::string& text);
 // Whether the text holds control bytes other than its final line feed.
