@@ -14,8 +14,10 @@ namespace archivers {
 // An archive opened for reading as pkunzip and ukaz read it. While no append is under way the
 // archive is read without a lock: a rewrite puts a new file in place and an append writes only
 // past the old end, so what was opened stays whole. When an append's intent lies beside the
-// archive, or the archive grew while it was being read, the reader takes the archive's lock,
-// settles what a stopped append left (see AppendRepair) and reads the archive then.
+// archive: while another run holds the lock (the append is under way) the old archive is read,
+// as long as the intent gives it; else the reader takes the lock, settles what a stopped append
+// left (see AppendRepair) and reads the archive then, as it does when the archive grew while it
+// was being read.
 class ArchiveReader {
 public:
     // construction
@@ -31,6 +33,9 @@ private:
     // The read without a lock; false when it must be made again under the lock.
     [[nodiscard]] bool readUnlocked(const std::filesystem::path& archive, const std::string& shown,
                                     Progress& progress);
+    // The old archive beside an append under way; false when there is none to read so.
+    [[nodiscard]] bool readBeforeTheAppend(const std::filesystem::path& archive,
+                                           const std::string& shown, Progress& progress);
 
     dos::Fd directory_;
     std::string name_;

@@ -393,26 +393,31 @@ TEST_F(AppendTest, AnInterruptedAppendCutsTheArchiveBack) {
     }
 }
 
-TEST_F(AppendTest, ReadersDuringAnAppendSeeTheOldArchiveOrTheNew) {
+TEST_F(AppendTest, ReadersDuringAnAppendSeeTheOldArchiveOrTheNewAndNeverWait) {
     writeArchive(archive(), {{"GAME.C", noise(100000)}});
+    const auto before = fs::file_size(archive());
     RunOptions slow;
     slow.environment = {"LD_PRELOAD=" + faultShim(), "ARCHIVERS_FAULT=slow-write"};
-    const auto started = box.start(pkzip(), {"-a", "HRY", input("BIG.BIN", noise(4 << 20))}, slow);
+    // Some 60 writes of 20 ms each: a second or more in which to read.
+    const auto started = box.start(pkzip(), {"-a", "HRY", input("BIG.BIN", noise(8 << 20))}, slow);
     const auto running = [&] {
         siginfo_t info{};
         return ::waitid(P_PID, static_cast<id_t>(started.pid), &info,
                         WEXITED | WNOHANG | WNOWAIT) == 0 &&
                info.si_pid == 0;
     };
-    int reads = 0;
+    for (int wait = 0; wait < 30000 && fs::file_size(archive()) <= before; ++wait) {
+        ::usleep(1000);
+    }
+    const auto during = box.run(ukaz(), {"HRY"});
+    EXPECT_EQ(during.out, "GAME.C\n") << during.err;
+    EXPECT_TRUE(running()) << "the reader did not wait for the append";
     for (int polls = 0; polls < 300 && running(); ++polls) {
         const auto run = box.run(ukaz(), {"HRY"});
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out == "GAME.C\n" || run.out == "GAME.C\nBIG.BIN\n") << run.out;
-        ++reads;
     }
     expectSuccess(Sandbox::wait(started));
-    EXPECT_GT(reads, 3);
     EXPECT_EQ(listing(), "GAME.C\nBIG.BIN\n");
 }
 
