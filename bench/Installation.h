@@ -5,9 +5,9 @@
 
 #include "shell/Morak.h"
 #include "tests/support/TempInstallation.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 // The 107 bytes of sample record i: a description, an author and the file name Fi.C.
 inline std::string SampleRecord(int i) {

@@ -9,12 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ui/console/HeadlessBackend.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/FileListBox.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace {
 

@@ -64,10 +64,10 @@ void DrawOnePage(benchmark::State& state) {
     ui::Screen screen;
     bool down = true;
     for (auto _ : state) {
-        (void)pager.HandleKey(down ? ui::Key::pgDn : ui::Key::pgUp);
+        (void)pager.handleKey(down ? ui::Key::pgDn : ui::Key::pgUp);
         down = !down;
-        pager.DrawText(screen);
-        pager.DrawStatus(screen);
+        pager.drawPage(screen);
+        pager.drawStatus(screen);
         screen.clearChanges();
     }
 }
@@ -81,11 +81,11 @@ void PageFromFirstToLast(benchmark::State& state) {
     for (auto _ : state) {
         viewer::TextPager pager(*f.fs, "BIG.TXT", viewer::kTextViewerLayout);
         pages = 1;
-        pager.DrawText(screen);
+        pager.drawPage(screen);
         while (pager.topLine() < pager.lineCount() - 21) {
-            (void)pager.HandleKey(ui::Key::pgDn);
-            pager.DrawText(screen);
-            pager.DrawStatus(screen);
+            (void)pager.handleKey(ui::Key::pgDn);
+            pager.drawPage(screen);
+            pager.drawStatus(screen);
             screen.clearChanges();
             ++pages;
         }

@@ -3,8 +3,7 @@
 # runs, at four sizes of archive, and measures what an add costs beyond time: its peak memory
 # and the disk space it needs.
 #
-#   bench/archivers.sh [BIN_DIR]     (BIN_DIR holds pkzip, pkunzip, ukaz; default the build
-#                                     tree's libexec/morak, else its bin)
+#   bench/archivers.sh [DIR]     (DIR holds pkzip, pkunzip, ukaz; default build/libexec/morak)
 #
 #   SIZES="1k 20k 100M 1G"  the fixtures to use (default all four):
 #                           1k    1,000 source-like members, about 0.7 MB
@@ -33,9 +32,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-default_bin="$here/../build/libexec/morak"
-[[ -x "$default_bin/pkzip" ]] || default_bin="$here/../build/bin"
-bin="$(cd "${1:-$default_bin}" && pwd)"
+bin="$(cd "${1:-$here/../build/libexec/morak}" && pwd)"
 sizes="${SIZES:-1k 20k 100M 1G}"
 runs="${RUNS:-21}"
 runs_large="${RUNS_LARGE:-5}"

@@ -15,7 +15,7 @@ bin=${MORAK_BIN:-"$top/build/bin"}
 source_file=${1:-"$top/viewer/TextPager.cpp"}
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null || true; rm -rf "$work"' EXIT
-MORAK_BIN="$bin" "$top/scripts/setup-demo" "$work/demo" >/dev/null
+MORAK_HELPERS="$bin/../libexec/morak" "$top/scripts/setup-demo" "$work/demo" >/dev/null
 morak_dir="$work/demo/drive_c/MORAK"
 
 # Starts MORAK under script with its keys from a FIFO on fd 3; the output grows in $work/out.

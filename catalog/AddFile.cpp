@@ -1,48 +1,27 @@
 #include "catalog/AddFile.h"
 
-#include <optional>
 #include <string>
 
-#include "catalog/ArchiverCommands.h"
-#include "catalog/ArchiverFailure.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/GroupLock.h"
+#include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
 #include "catalog/HeaderScreen.h"
+#include "catalog/Questions.h"
 #include "catalog/RecordFile.h"
-#include "catalog/RecordRewrite.h"
-#include "catalog/Selection.h"
-#include "catalog/WindowNames.h"
-#include "shell/NoticeScreens.h"
+#include "catalog/WorkingBox.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
-#include "ui/forms/MessageBox.h"
-#include "ui/forms/Window.h"
 
 namespace catalog {
 
 namespace {
 
-// A failure ends the add with the picker shown again; the files window stays hidden.
-void Fail(ui::Application& app, const dos::DosError& failure, std::string_view title) {
-    ui::ReportFailure(app, failure, title);
-    app.window(win::FrmLokalita).show();
-}
-
 // A missing file (the counter file, typically) is the system's own "File not found".
-[[nodiscard]] std::string_view TitleOf(const dos::DosError& failure) {
-    return failure.code() == dos::ErrorCode::FileNotFound ? "MORAK" : "ERROR";
-}
-
-void ReloadFilesWindow(ui::Application& app) {
-    ui::Window& files = app.window(win::frmSoubory);
-    (void)files.unload();
-    files.show();
-}
-
-[[nodiscard]] bool Asked(ui::Application& app, const std::string& question) {
-    return ui::MsgBox(app, question, ui::MsgBoxButtons::yesNo, "MORAK") == ui::MsgBoxResult::yes;
+[[nodiscard]] AddResult Failed(ui::Application& app, const dos::DosError& failure) {
+    ui::ReportFailure(app, failure,
+                      failure.code() == dos::ErrorCode::FileNotFound ? "MORAK" : "ERROR");
+    return AddResult::failed;
 }
 
 // The record file opened (created when missing) and the counter read, for their failures alone,
@@ -60,80 +39,70 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
     return header;
 }
 
-void ReportDuplicate(ui::Application& app, std::string_view name) {
+[[nodiscard]] AddResult ReportDuplicate(ui::Application& app, std::string_view name) {
     ui::ReportFailure(app, "File " + ShownName(name) + " already in MORAK.", "Warning");
+    return AddResult::notFiled;
 }
 
-enum class Stored { yes, duplicate, archiverFailed };
-
-// Record and counter first, then PKZIP: a full disk that stops the record stops the add before
-// the archive is touched. A failed PKZIP turns the new record into the deleted form, in place,
-// which needs no room on the disk and keeps record count and counter equal; the slot stays
-// deleted for good, as a removed entry's does. The group stays locked from a second duplicate
-// check to the end of PKZIP: another MORAK may have filed the same name while the user was
-// asked, and its file must never be replaced by this one. No box waits while it is locked.
-[[nodiscard]] Stored Store(ui::Application& app, const dos::FileSystem& fs, const GroupFiles& group,
-                           const CatalogueRecord& record, std::string_view path) {
-    std::optional<std::string> takeBackFailure;
-    {
-        const GroupLock lock(fs, group);
-        if (RunDuplicateCheck(fs, group.baseName, record.fileName)) {
-            return Stored::duplicate;
-        }
-        const int k = AppendRecord(fs, group, record, lock);
-        shell::ShowAddingBox(app.console());
-        if (RunAdd(fs, group.baseName, path) == 0) {
-            return Stored::yes;
-        }
-        takeBackFailure = TakeBack([&] { RewriteRecord(fs, group, k, MakeDeleted(record), lock); });
+// The header is written, the file stored and the original offered for deletion; a failure of
+// a file operation on the way is thrown.
+[[nodiscard]] AddResult Store(ui::Application& app, const dos::FileSystem& fs,
+                              const GroupFiles& group, const CatalogueRecord& record,
+                              std::string_view path) {
+    ui::Console& console = app.console();
+    BoxProgress progress(console);
+    const ArchiverWatch watch{[&] {
+                                  ShowAddingBox(console);
+                                  progress.Start();
+                              },
+                              [&](int percent) { progress.Heard(percent); }};
+    const FilingOutcome outcome = FileIntoGroup(fs, group, record, path, watch);
+    const std::string shown = ShownName(record.fitted().fileName);
+    switch (outcome.result) {
+        case Filed::yes:
+            if (AskedYes(app, "Delete original file " + shown + " ?")) {
+                fs.remove(path);
+            }
+            return AddResult::filed;
+        case Filed::duplicate:
+            return ReportDuplicate(app, record.fileName);
+        case Filed::archiverFailed:
+            ReportArchiverFailure(app, "Cannot add file " + shown + " to MORAK.", outcome.run,
+                                  outcome.takeBackFailure);
+            return AddResult::notFiled;
     }
-    ReportArchiverFailure(app,
-                          "Cannot add file " + ShownName(record.fitted().fileName) + " to MORAK.",
-                          takeBackFailure);
-    return Stored::archiverFailed;
+    return AddResult::notFiled;
 }
 
 }  // namespace
 
-void AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view path,
-             std::string_view name) {
-    const GroupFiles group = LookupGroup(CurrentGroup(app));
+AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                  std::string_view path, std::string_view name) {
+    const GroupFiles files = LookupGroup(group);
     DrawHeaderBackground(app.console());
     try {
-        CheckGroupFiles(fs, group);
+        CheckGroupFiles(fs, files);
     } catch (const dos::DosError& e) {
-        return Fail(app, e, TitleOf(e));
+        return Failed(app, e);
     }
     const CatalogueRecord record = TypedHeader(app.console(), name);
     try {
-        if (RunDuplicateCheck(fs, group.baseName, name)) {
-            ReportDuplicate(app, name);
-            return ReloadFilesWindow(app);
+        if (IsFiled(fs, files, name)) {
+            return ReportDuplicate(app, name);
         }
     } catch (const dos::DosError& e) {
-        // The archive could not be listed: the file may be in it already.
-        return Fail(app, e, "ERROR");
+        // The group could not be looked into: the file may be in it already.
+        ui::ReportFailure(app, e, "ERROR");
+        return AddResult::failed;
     }
-    if (Asked(app, "Write the header and add the file to MORAK?")) {
-        try {
-            switch (Store(app, fs, group, record, path)) {
-                case Stored::yes:
-                    if (Asked(app, "Delete original file " + ShownName(record.fitted().fileName) +
-                                       " ?")) {
-                        fs.remove(path);
-                    }
-                    break;
-                case Stored::duplicate:
-                    ReportDuplicate(app, name);
-                    break;
-                case Stored::archiverFailed:
-                    break;
-            }
-        } catch (const dos::DosError& e) {
-            return Fail(app, e, TitleOf(e));
-        }
+    if (!AskedYes(app, "Write the header and add the file to MORAK?")) {
+        return AddResult::notFiled;
     }
-    ReloadFilesWindow(app);
+    try {
+        return Store(app, fs, files, record, path);
+    } catch (const dos::DosError& e) {
+        return Failed(app, e);
+    }
 }
 
 }  // namespace catalog

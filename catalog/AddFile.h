@@ -7,14 +7,22 @@
 
 namespace catalog {
 
-// Files one chosen file into the current group: the header typed on the header screen, the
-// Ukaz check that the archive does not hold the name yet, "Write the header and add the file to
-// MORAK?", the record at the next number and the counter, PKZIP, and "Delete original file N ?".
-// path is the file's full DOS path, name its bare name as the picker lists it. Ends by
-// reloading the files window; a failure of a file operation or of the check is reported and
-// shows the add-file picker again instead. A failed PKZIP leaves no live record behind, says
-// "Cannot add file N to MORAK." and never offers to delete the original.
-void AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view path,
-             std::string_view name);
+// How an add ended, for the window that called it to decide what shows next.
+enum class AddResult {
+    filed,     // the file is in the group
+    notFiled,  // No to the question, a duplicate, or a failed PKZIP (already said so)
+    failed,    // a file operation failed (already reported): the picker comes back
+};
+
+// Files one chosen file into the group with that display name: the header typed on the header
+// screen, the check that the group does not hold the name yet (its archive, in any letter case,
+// and its listed records), "Write the header and add the file to MORAK?", the record at the
+// next number and the counter, PKZIP under the adding Working box, and "Delete original file N
+// ?". path is the file's full DOS path, name its bare name as the picker lists it. A failed
+// PKZIP leaves no live record behind, says "Cannot add file N to MORAK." with the archiver's
+// reason, and never offers to delete the original. Runs while every window is hidden.
+[[nodiscard]] AddResult AddFile(ui::Application& app, const dos::FileSystem& fs,
+                                std::string_view group, std::string_view path,
+                                std::string_view name);
 
 }  // namespace catalog

@@ -1,11 +1,8 @@
 #include "catalog/ArchiverCommands.h"
 
-#include <optional>
+#include <charconv>
 
 #include "catalog/FileNames.h"
-
-#include "ui/dos/CommandShell.h"
-#include "ui/dos/DosError.h"
 #include "ui/dos/File.h"
 #include "ui/dos/FileLock.h"
 #include "ui/dos/NameCase.h"
@@ -20,42 +17,61 @@ constexpr std::string_view kTempList = "temp.lst";
 constexpr std::string_view kListWritten = "list.lst";
 constexpr std::string_view kListDeleted = "LIST.LST";
 
-[[nodiscard]] std::string Join(std::initializer_list<std::string_view> pieces) {
-    std::string line;
-    for (std::string_view piece : pieces) {
-        line += piece;
+// A word that is empty (an unknown group's base name, a blank member) is no word, as the
+// command line of the DOS shell would have it.
+[[nodiscard]] dos::CommandLine Line(std::string_view program,
+                                    std::initializer_list<std::string_view> words,
+                                    std::string_view listFile) {
+    dos::CommandLine line{std::string(program), {}, std::string(listFile)};
+    for (std::string_view word : words) {
+        if (!word.empty()) {
+            line.arguments.emplace_back(word);
+        }
     }
     return line;
 }
 
-[[nodiscard]] int Run(const dos::FileSystem& fs, const dos::CommandLine& command) {
-    try {
-        return dos::runCommand(fs, command);
-    } catch (const dos::DosError&) {
-        return kNotRun;
-    }
-}
+// What the archivers say on their status channel: "progress P" while they read, "reason TEXT"
+// once before a failure. Anything else is passed over: the channel is advisory.
+class StatusHeard {
+public:
+    explicit StatusHeard(const ProgressHeard& progress) : progress_(progress) {}
 
-[[nodiscard]] int Run(const dos::FileSystem& fs, std::string_view line) {
-    try {
-        return Run(fs, dos::parseCommandLine(line));
-    } catch (const dos::DosError&) {
-        return kNotRun;
+    void operator()(std::string_view line) {
+        constexpr std::string_view kProgress = "progress ";
+        constexpr std::string_view kReason = "reason ";
+        if (line.starts_with(kReason)) {
+            reason = std::string(line.substr(kReason.size()));
+        } else if (line.starts_with(kProgress) && progress_) {
+            const std::string_view figure = line.substr(kProgress.size());
+            int percent = -1;
+            const auto [end, error] =
+                std::from_chars(figure.data(), figure.data() + figure.size(), percent);
+            if (error == std::errc() && end == figure.data() + figure.size() && percent >= 0 &&
+                percent <= 100) {
+                progress_(percent);
+            }
+        }
     }
-}
 
-// The words of a command line whose last argument is a host path: a directory may hold blanks
-// ("My Files"), which the shell would split, so the path stays one argument. A DOS path never
-// held a blank, and any other path gives the words the shell would give.
-[[nodiscard]] dos::CommandLine WithWholePath(std::string_view line, std::string_view path) {
-    dos::CommandLine command = dos::parseCommandLine(line);
-    const dos::CommandLine pathWords = dos::parseCommandLine(path);
-    const std::size_t words = pathWords.program.empty() ? 0 : pathWords.arguments.size() + 1;
-    if (words > 1 && words <= command.arguments.size()) {
-        command.arguments.resize(command.arguments.size() - words + 1);
-        command.arguments.back() = std::string(path);
+    std::string reason;
+
+private:
+    const ProgressHeard& progress_;
+};
+
+[[nodiscard]] ArchiverRun Run(const dos::FileSystem& fs, const dos::CommandLine& command,
+                              const ProgressHeard& progress) {
+    ArchiverRun run;
+    StatusHeard heard(progress);
+    try {
+        run.status = dos::runCommand(fs, command, dos::ProgramSearch::fromEnvironment(),
+                                     [&heard](std::string_view line) { heard(line); });
+    } catch (const dos::DosError& e) {
+        run.notStarted = e.code();
     }
-    return command;
+    run.reason = std::move(heard.reason);
+    return run;
 }
 
 void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
@@ -74,38 +90,24 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
     return dos::DirectoryLock(fs, ".");
 }
 
-template <typename Command>
-[[nodiscard]] int RunAndDelete(const dos::FileSystem& fs, const Command& command,
-                               std::string_view listFile) {
+[[nodiscard]] ArchiverRun RunAndDelete(const dos::FileSystem& fs, const dos::CommandLine& command,
+                                       std::string_view listFile,
+                                       const ProgressHeard& progress = {}) {
     const dos::DirectoryLock lock = ListFilesLock(fs);
-    const int status = Run(fs, command);
+    ArchiverRun run = Run(fs, command, progress);
     DeleteListFile(fs, listFile);
-    return status;
+    return run;
 }
 
-// A line the shell cannot read (a path with ">" in it) is a run that could not start.
-[[nodiscard]] int RunWithWholePath(const dos::FileSystem& fs, std::string_view line,
-                                   std::string_view path, std::string_view listFile) {
-    dos::CommandLine command;
-    try {
-        command = WithWholePath(line, path);
-    } catch (const dos::DosError&) {
-        const dos::DirectoryLock lock = ListFilesLock(fs);
-        DeleteListFile(fs, listFile);
-        return kNotRun;
-    }
-    return RunAndDelete(fs, command, listFile);
-}
-
-[[nodiscard]] bool ListingNames(const dos::FileSystem& fs, std::string_view name) {
+[[nodiscard]] std::vector<std::string> ListingItems(const dos::FileSystem& fs) {
+    std::vector<std::string> items;
     if (!fs.fileExists(kListDeleted)) {
-        return false;
+        return items;
     }
     dos::File listing(fs, kListDeleted, dos::File::Mode::input);
     while (!listing.atEnd()) {
-        std::string item;
         try {
-            item = listing.readItem();
+            items.push_back(listing.readItem());
         } catch (const dos::DosError& e) {
             // Only line ends were left after the last item.
             if (e.code() == dos::ErrorCode::InputPastEndOfFile) {
@@ -113,16 +115,12 @@ template <typename Command>
             }
             throw;
         }
-        if (dos::containsName(item, name)) {
-            return true;
-        }
     }
-    return false;
+    return items;
 }
 
-// The last line a failed run wrote, "ukaz: opening HRY.ZIP: Disk not ready", names its failure
-// after its last ": ". A text that is none of the standard ones is "Unprintable error".
-[[nodiscard]] dos::ErrorCode ReportedFailure(const dos::FileSystem& fs) {
+// The last line a failed run wrote, "ukaz: opening HRY.ZIP: Disk not ready".
+[[nodiscard]] std::string LastLineWritten(const dos::FileSystem& fs) {
     std::string last;
     if (fs.fileExists(kListDeleted)) {
         dos::File listing(fs, kListDeleted, dos::File::Mode::input);
@@ -133,66 +131,92 @@ template <typename Command>
             }
         }
     }
-    const std::size_t colon = last.rfind(": ");
-    const std::string_view text =
-        colon == std::string::npos ? std::string_view{} : std::string_view(last).substr(colon + 2);
-    return dos::errorCodeOfText(text).value_or(dos::ErrorCode::Unprintable);
+    return last;
+}
+
+// The status channel's reason comes first: the list file may be what the
+// failure kept from being written (a full disk).
+[[nodiscard]] dos::ErrorCode FailureOf(const dos::FileSystem& fs, const ArchiverRun& run) {
+    if (run.notStarted) {
+        return *run.notStarted;
+    }
+    return ReasonCode(run.reason.empty() ? LastLineWritten(fs) : run.reason);
 }
 
 }  // namespace
 
-std::string AddCommand(std::string_view base, std::string_view path) {
-    return Join({"pkzip -a ", base, " ", path, "> temp.lst"});
+dos::ErrorCode ReasonCode(std::string_view reason) {
+    const std::size_t colon = reason.rfind(": ");
+    const std::string_view text =
+        colon == std::string_view::npos ? std::string_view{} : reason.substr(colon + 2);
+    return dos::errorCodeOfText(text).value_or(dos::ErrorCode::Unprintable);
 }
 
-std::string RemoveCommand(std::string_view base, std::string_view member) {
-    return Join({"pkzip -d ", base, " ", member, "> temp.lst"});
+dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path) {
+    return Line("pkzip", {"-a", base, path}, kTempList);
 }
 
-std::string ExtractCommand(std::string_view base, std::string_view member, std::string_view dir) {
-    return Join({"PKUNZIP -e -o ", base, " ", member, " ", dir, ">list.lst"});
+dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member) {
+    return Line("pkzip", {"-d", base, WithoutBlanks(member)}, kTempList);
 }
 
-std::string ViewCommand(std::string_view base, std::string_view member) {
-    return Join({"PKUNZIP -e ", base, " ", member, ">list.lst"});
+dos::CommandLine PkunzipExtractLine(std::string_view base, std::string_view member,
+                                    std::string_view dir) {
+    return Line("PKUNZIP", {"-e", "-o", base, WithoutBlanks(member), dir}, kListWritten);
 }
 
-std::string DuplicateCheckCommand(std::string_view base) {
-    return Join({"Ukaz ", base, "> list.lst"});
+dos::CommandLine PkunzipViewLine(std::string_view base, std::string_view member) {
+    return Line("PKUNZIP", {"-e", base, WithoutBlanks(member)}, kListWritten);
 }
 
-int RunAdd(const dos::FileSystem& fs, std::string_view base, std::string_view path) {
-    return RunWithWholePath(fs, AddCommand(base, path), path, kTempList);
+dos::CommandLine UkazLine(std::string_view base) {
+    return Line("Ukaz", {base}, kListWritten);
 }
 
-int RunRemove(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
-    return RunAndDelete(fs, RemoveCommand(base, member), kTempList);
+ArchiverRun RunAdd(const dos::FileSystem& fs, std::string_view base, std::string_view path,
+                   const ProgressHeard& progress) {
+    return RunAndDelete(fs, PkzipAddLine(base, path), kTempList, progress);
 }
 
-int RunExtract(const dos::FileSystem& fs, std::string_view base, std::string_view member,
-               std::string_view dir) {
-    return RunWithWholePath(fs, ExtractCommand(base, member, dir), dir, kListDeleted);
+ArchiverRun RunRemove(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
+    return RunAndDelete(fs, PkzipDeleteLine(base, member), kTempList);
 }
 
-int RunView(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
-    return RunAndDelete(fs, ViewCommand(base, member), kListDeleted);
+ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base, std::string_view member,
+                       std::string_view dir, const ProgressHeard& progress) {
+    return RunAndDelete(fs, PkunzipExtractLine(base, member, dir), kListDeleted, progress);
 }
 
-bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
+ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
+    return RunAndDelete(fs, PkunzipViewLine(base, member), kListDeleted);
+}
+
+std::vector<std::string> ListArchive(const dos::FileSystem& fs, std::string_view base) {
     const dos::DirectoryLock lock = ListFilesLock(fs);
-    const int status = Run(fs, DuplicateCheckCommand(base));
+    const ArchiverRun run = Run(fs, UkazLine(base), {});
     // What a failed run wrote is its reason, not a listing of members: an archive that could
     // not be listed must never pass for one without the file.
-    const std::optional<dos::ErrorCode> failure = status == 0 ? std::nullopt
-                                                  : status == kNotRun
-                                                      ? std::optional(dos::ErrorCode::FileNotFound)
-                                                      : std::optional(ReportedFailure(fs));
-    const bool found = !failure && ListingNames(fs, name);
+    std::optional<dos::ErrorCode> failure;
+    std::vector<std::string> items;
+    if (run.ok()) {
+        items = ListingItems(fs);
+    } else {
+        failure = FailureOf(fs, run);
+    }
     DeleteListFile(fs, kListWritten);
     if (failure) {
         throw dos::DosError(*failure);
     }
-    return found;
+    return items;
+}
+
+bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
+    for (const std::string& item : ListArchive(fs, base)) {
+        if (dos::containsName(item, name)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace catalog

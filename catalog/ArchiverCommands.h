@@ -1,47 +1,74 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ui/dos/CommandShell.h"
+#include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
 
-// The command lines that maintain a group's archive, joined exactly as the archivers expect
-// them. base is the group's base name (the archivers add ZIP), member the 12-character
-// file-name field as stored, trailing blanks included, path the full path of a file to add,
-// dir a destination directory ending in a backslash.
-[[nodiscard]] std::string AddCommand(std::string_view base, std::string_view path);
-[[nodiscard]] std::string RemoveCommand(std::string_view base, std::string_view member);
-[[nodiscard]] std::string ExtractCommand(std::string_view base, std::string_view member,
-                                         std::string_view dir);
-[[nodiscard]] std::string ViewCommand(std::string_view base, std::string_view member);
-[[nodiscard]] std::string DuplicateCheckCommand(std::string_view base);
+// The command lines that maintain a group's archive, as the words the archivers are given and
+// the list file their console output goes to. base is the group's base name (the archivers add
+// ZIP; an empty one is left out), member the 12-character file-name field as stored (its blanks
+// are no part of the name), path the full path of a file to add, dir a destination directory
+// ending in a backslash. Each path stays one word, blanks and all.
+[[nodiscard]] dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path);
+[[nodiscard]] dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member);
+[[nodiscard]] dos::CommandLine PkunzipExtractLine(std::string_view base, std::string_view member,
+                                                  std::string_view dir);
+[[nodiscard]] dos::CommandLine PkunzipViewLine(std::string_view base, std::string_view member);
+[[nodiscard]] dos::CommandLine UkazLine(std::string_view base);
 
-// The status of a run whose program could not be started: not found, not runnable, or its
-// output file could not be created. Such a run counts as failed like a non-zero exit, so the
-// callers show their own failure text rather than the shell's.
-inline constexpr int kNotRun = -1;
+// What one run of an archiver came to.
+struct ArchiverRun {
+    int status = 0;  // the exit status
+    // Set when the program could not be started: not found, not runnable, or its list file
+    // could not be made. Such a run counts as failed like a non-zero exit.
+    std::optional<dos::ErrorCode> notStarted;
+    // The one-line reason a failed archiver gave on its status channel ("pkzip: writing the new
+    // HRY.ZIP: Disk full"), empty when it gave none.
+    std::string reason;
 
-// Each runner runs its command line in the current directory, then deletes the list file
-// (a missing one is no error; any other failure to delete it is thrown), and returns the exit
-// status: 0 for success, kNotRun when the program could not be started. The caller decides
-// what a failed run means.
-[[nodiscard]] int RunAdd(const dos::FileSystem& fs, std::string_view base, std::string_view path);
-[[nodiscard]] int RunRemove(const dos::FileSystem& fs, std::string_view base,
-                            std::string_view member);
-[[nodiscard]] int RunExtract(const dos::FileSystem& fs, std::string_view base,
-                             std::string_view member, std::string_view dir);
-[[nodiscard]] int RunView(const dos::FileSystem& fs, std::string_view base,
-                          std::string_view member);
+    [[nodiscard]] bool ok() const { return !notStarted && status == 0; }
+};
 
-// Whether the archive already holds the file: runs Ukaz, reads "LIST.LST" item by item (items
-// end at commas and line ends, leading blanks dropped) and looks for name inside any item,
-// without regard to case, as the archivers match members; then deletes the list file. A failed run
-// never counts as "not there": it throws the failure Ukaz reported (the standard text after the
-// last ": " of the last line it wrote; "Unprintable error" for any other text), "File not found"
-// when Ukaz could not be started. An archive that does not exist yet lists nothing and succeeds. A
-// failure to read or delete the listing is thrown too.
+// The standard error a reason names after its last ": " ("pkunzip: X.C: File not found");
+// "Unprintable error" for a reason that names none.
+[[nodiscard]] dos::ErrorCode ReasonCode(std::string_view reason);
+
+// Hears the archiver's progress while it runs: the percent of its input read so far.
+using ProgressHeard = std::function<void(int percent)>;
+
+// Each runner runs its command line in the current directory, then deletes the list file (a
+// missing one is no error; any other failure to delete it is thrown), and says how the run
+// went. The caller decides what a failed run means.
+[[nodiscard]] ArchiverRun RunAdd(const dos::FileSystem& fs, std::string_view base,
+                                 std::string_view path, const ProgressHeard& progress = {});
+[[nodiscard]] ArchiverRun RunRemove(const dos::FileSystem& fs, std::string_view base,
+                                    std::string_view member);
+[[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base,
+                                     std::string_view member, std::string_view dir,
+                                     const ProgressHeard& progress = {});
+[[nodiscard]] ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base,
+                                  std::string_view member);
+
+// The items of the archive's listing: Ukaz's output read item by item (items end at commas and
+// line ends, leading blanks dropped), the list file deleted afterwards. A failed run never
+// passes for an empty listing: it throws the failure Ukaz reported (the standard text after the
+// last ": " of its reason, or of the last line it wrote; "Unprintable error" for any other
+// text), and the failure that kept Ukaz from starting ("File not found" without Ukaz). An
+// archive that does not exist yet lists nothing and succeeds. A failure to read or delete the
+// listing is thrown too.
+[[nodiscard]] std::vector<std::string> ListArchive(const dos::FileSystem& fs,
+                                                   std::string_view base);
+
+// Whether the archive's listing holds the name inside any item, without regard to case, as the
+// archivers match members; fails as ListArchive does.
 [[nodiscard]] bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base,
                                      std::string_view name);
 

@@ -54,6 +54,10 @@ int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const Catal
     static_cast<void>(ReadCounter(fs, group.counterFile));
     const int n = records.Append(record);
     try {
+        // On the disk before the counter and before any archiver runs: a power cut can then
+        // leave a record without its member, which the intent notes, never a member without its
+        // record.
+        records.Sync();
         WriteCounter(fs, group.counterFile, n);
     } catch (const dos::DosError&) {
         try {

@@ -23,10 +23,11 @@ void WriteCounter(const dos::FileSystem& fs, std::string_view counterFile, long 
 // Adds a new header to the group under the group's lock: opens the record file (creating it
 // when missing), reads the counter, so that a missing or empty counter fails before anything is
 // written, stores the record at RecordCount() + 1 and the counter as that number, which is
-// returned. The record goes after the last whole record whatever the counter held: a counter
-// that disagrees with the record file never overwrites a record or leaves a hole, and is set
-// right by the write. When the counter cannot be written (a full disk), the record is taken
-// back, so record file and counter still agree; the failure is thrown.
+// returned; the record is on the disk before the counter is written. The record goes after the last
+// whole record whatever the counter held: a counter that disagrees with the record file never
+// overwrites a record or leaves a hole, and is set right by the write. When the counter cannot be
+// written (a full disk), the record is taken back, so record file and counter still agree; the
+// failure is thrown.
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record);
 // The same while the caller holds the group's lock already.
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record,

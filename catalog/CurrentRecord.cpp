@@ -2,31 +2,25 @@
 
 #include <string>
 
-#include "catalog/RecordFile.h"
-#include "catalog/Selection.h"
+#include "catalog/CatalogueRecord.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 
 namespace catalog {
 
-std::optional<CurrentRecord> FindCurrentRecord(ui::Application& app, const dos::FileSystem& fs) {
-    const std::string group = CurrentGroup(app);
+std::optional<CurrentRecord> FindCurrentRecord(ui::Application& app, const dos::FileSystem& fs,
+                                               std::string_view group, std::string_view entryLine) {
     if (group.empty()) {
         ui::MsgBox(app, "Group not highlighted", ui::MsgBoxButtons::ok, "MORAK");
         return std::nullopt;
     }
-    CurrentRecord found{LookupGroup(group), 0, {}};
-    const std::string name = EntryFileName(CurrentEntry(app));
-    const RecordFile records(fs, found.group.recordFile);
-    // Every file name holds the empty text: without an entry selected there is nothing to find.
-    const std::optional<int> n = name.empty() ? std::nullopt : FindLiveRecord(records, name);
-    if (!n) {
+    const GroupFiles files = LookupGroup(group);
+    const std::optional<Entry> entry = FindEntry(fs, files, EntryFileName(entryLine));
+    if (!entry) {
         ReportEntryNotFound(app);
         return std::nullopt;
     }
-    found.number = *n;
-    found.record = records.Read(*n);
-    return found;
+    return CurrentRecord{files, *entry};
 }
 
 void ReportEntryNotFound(ui::Application& app) {

@@ -10,21 +10,27 @@
 
 namespace catalog {
 
-void EditHeader(ui::Application& app, const dos::FileSystem& fs) {
+bool EditHeader(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                std::string_view entryLine) {
     try {
-        const std::optional<CurrentRecord> entry = FindCurrentRecord(app, fs);
-        if (!entry) {
-            return;
+        const std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
+        if (!current) {
+            return false;
         }
         DrawHeaderBackground(app.console());
-        const CatalogueRecord edited = HeaderScreen(app.console(), entry->record);
+        const CatalogueRecord& record = current->entry.record;
+        const CatalogueRecord edited = HeaderScreen(app.console(), record);
         // Another MORAK may have removed the entry while the user typed: its deleted form
         // stays.
-        if (!RewriteLiveRecord(fs, entry->group, entry->number, entry->record.fileName, edited)) {
+        if (!RewriteLiveRecord(fs, current->group, current->entry.number, record.fileName,
+                               edited)) {
             ReportEntryNotFound(app);
+            return false;
         }
+        return true;
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "ERROR");
+        return false;
     }
 }
 

@@ -5,75 +5,58 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "catalog/CurrentRecord.h"
+#include "catalog/Extraction.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Selection.h"
-#include "catalog/WindowNames.h"
+#include "catalog/Questions.h"
+#include "catalog/WorkingBox.h"
 #include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
 #include "ui/dosforms/ReportFailure.h"
-#include "ui/forms/MessageBox.h"
-#include "ui/forms/Window.h"
 
 namespace catalog {
 
 namespace {
 
-// Blanks around a name are no part of it on disk, nor in the question.
-[[nodiscard]] std::string Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
-// Whether the directory holds anything of that name, without regard to case: the archiver
-// would replace a file, a link or a FIFO alike, so each of them is asked about.
-[[nodiscard]] bool AlreadyThere(const dos::FileSystem& fs, std::string_view dir,
-                                std::string_view name) {
-    const std::string folded = dos::foldedName(name);
-    for (const dos::DirEntry& entry : fs.list(dir)) {
-        if (dos::foldedName(entry.name) == folded) {
-            return true;
-        }
-    }
-    return false;
-}
-
 [[nodiscard]] bool OverwriteAllowed(ui::Application& app, std::string_view dir,
-                                    const std::string& name) {
+                                    std::string_view name) {
     app.errorBeep();
-    const std::string question = "File " + Trimmed(dir) + name + " already exists. Overwrite?";
-    return ui::MsgBox(app, question, ui::MsgBoxButtons::yesNo, "MORAK") == ui::MsgBoxResult::yes;
+    return AskedYes(app, "File " + std::string(WithoutBlanks(dir)) + std::string(name) +
+                             " already exists. Overwrite?");
 }
 
-void Extract(ui::Application& app, const dos::FileSystem& fs, std::string_view dir) {
-    const GroupFiles group = LookupGroup(CurrentGroup(app));
-    const std::string member = EntryFileName(CurrentEntry(app));
-    const std::string name = Trimmed(member);
+[[nodiscard]] bool Extract(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                           std::string_view entryLine, std::string_view dir) {
+    const GroupFiles files = LookupGroup(group);
+    const std::string member = EntryFileName(entryLine);
+    const std::string_view name = WithoutBlanks(member);
     // Without an entry there is nothing to extract, and the empty name would stand for dir.
     if (name.empty()) {
         ReportEntryNotFound(app);
-        return;
+        return false;
     }
-    if (AlreadyThere(fs, dir, name) && !OverwriteAllowed(app, dir, name)) {
-        return;
+    if (DestinationHolds(fs, dir, name) && !OverwriteAllowed(app, dir, name)) {
+        return false;
     }
-    if (RunExtract(fs, group.baseName, member, dir) != 0) {
-        ui::ReportFailure(app, "Cannot extract file " + ShownName(member) + ".", "ERROR");
+    BoxProgress progress(app.console(), ShowExtractingBox);
+    const ArchiverRun run =
+        RunExtract(fs, files.baseName, member, dir, [&](int percent) { progress.Heard(percent); });
+    if (!run.ok()) {
+        ReportArchiverFailure(app, "Cannot extract file " + ShownName(member) + ".", run);
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-void ExtractFile(ui::Application& app, const dos::FileSystem& fs, std::string_view dir) {
+bool ExtractFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                 std::string_view entryLine, std::string_view dir) {
     try {
-        Extract(app, fs, dir);
+        return Extract(app, fs, group, entryLine, dir);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "ERROR");
+        return false;
     }
-    app.window(win::frmSoubory).show();
 }
 
 }  // namespace catalog

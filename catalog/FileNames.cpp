@@ -18,27 +18,34 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
-std::string ShownName(std::string_view fileName) {
-    const std::size_t first = fileName.find_first_not_of(' ');
+std::string_view WithoutBlanks(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return {};
     }
-    const std::size_t last = fileName.find_last_not_of(' ');
-    return UpperCase(fileName.substr(first, last - first + 1));
+    return field.substr(first, field.find_last_not_of(' ') - first + 1);
+}
+
+std::string ShownName(std::string_view fileName) {
+    return UpperCase(WithoutBlanks(fileName));
 }
 
 bool FitsCatalogue(std::string_view name) {
     return !name.empty() && name.size() <= 12 && std::all_of(name.begin(), name.end(), [](char c) {
-        return c > ' ' && c < 127 && c != ',';
+        return c > ' ' && c < 127 && c != ',' && c != '>' && c != '<' && c != '|' && c != '\\';
     });
+}
+
+bool NamesAPath(std::string_view name) {
+    return name.find_first_of("/\\") != std::string_view::npos;
 }
 
 namespace {
 
 // The files an installation keeps beside the group files, and the names the operations write.
-constexpr std::array<std::string_view, 9> kInstallationFiles = {
+constexpr std::array<std::string_view, 10> kInstallationFiles = {
     "SKUPINY.CIT",  "HELP.TXT", "DATFORM.IDX", "CASFORM.IDX",  "COLOR.INI",
-    "COLORDEF.INI", "LIST.LST", "TEMP.LST",    "12345678.910",
+    "COLORDEF.INI", "LIST.LST", "TEMP.LST",    "12345678.910", ".12345678.910.INTENT",
 };
 
 [[nodiscard]] bool IsCatalogueName(std::string_view name) {
@@ -49,7 +56,8 @@ constexpr std::array<std::string_view, 9> kInstallationFiles = {
     }
     return std::any_of(kGroups.begin(), kGroups.end(), [&upper](const Group& group) {
         const std::string base(group.baseName);
-        return upper == base + ".DAT" || upper == base + ".IDX" || upper == base + ".ZIP";
+        return upper == base + ".DAT" || upper == base + ".IDX" || upper == base + ".ZIP" ||
+               upper == "." + base + ".INTENT";
     });
 }
 

@@ -14,16 +14,23 @@ namespace catalog {
 // without leading or trailing blanks.
 [[nodiscard]] std::string ShownName(std::string_view fileName);
 
+// The name a fixed-width field stands for: its leading and trailing blanks are no part of it.
+[[nodiscard]] std::string_view WithoutBlanks(std::string_view field);
+
 // Whether the catalogue can hold a file of that name: 1 to 12 characters of printable ASCII,
-// none of them a blank or a comma. The file-name field is 12 characters wide and trimmed of its
-// blanks, the command lines part their words at blanks and the archive's listing its items at
-// commas.
+// none of them a blank, a comma, ">", "<", "|" or "\". The file-name field is 12 characters wide
+// and trimmed of its blanks, the archive's listing parts its items at commas, a DOS path takes a
+// backslash for a directory, and the DOS shell's command lines take the others for redirection.
 [[nodiscard]] bool FitsCatalogue(std::string_view name);
 
+// Whether a name holds a directory: a slash or a backslash. A file of such a name is elsewhere
+// than the name says, and what is extracted for it is not.
+[[nodiscard]] bool NamesAPath(std::string_view name);
+
 // Whether the file at a DOS path is one of the catalogue's own files in the current directory:
-// a group's record file, counter file or archive, the group list, the help, a settings file, a
-// list file or the set-aside name of a view. Filing one would let the add offer to delete it,
-// and an archive would be filed into itself.
+// a group's record file, counter file, archive or intent note, the group list, the help, a
+// settings file, a list file, or the set-aside name of a view and its note. Filing one would let
+// the add offer to delete it, and an archive would be filed into itself.
 [[nodiscard]] bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath);
 
 }  // namespace catalog

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalog/EditFields.h"
+#include "ui/console/EditFields.h"
 
 namespace catalog {
 
@@ -14,16 +14,16 @@ struct HeaderLine {
     Field field;
     int row;
     std::string_view label;
-    FieldKind kind;
+    ui::FieldKind kind;
 };
 
 constexpr std::array<HeaderLine, 6> kHeaderLines = {{
-    {Field::description, 6, "Description    ..........  ", FieldKind::editable},
-    {Field::author, 7, "Author    ...............  ", FieldKind::editable},
-    {Field::fileName, 8, "Filename   ..............  ", FieldKind::readOnly},
-    {Field::date, 9, "Date   ..................  ", FieldKind::editable},
-    {Field::language, 10, "Language   ..............  ", FieldKind::editable},
-    {Field::origin, 11, "Origin    ...............  ", FieldKind::editable},
+    {Field::description, 6, "Description    ..........  ", ui::FieldKind::editable},
+    {Field::author, 7, "Author    ...............  ", ui::FieldKind::editable},
+    {Field::fileName, 8, "Filename   ..............  ", ui::FieldKind::readOnly},
+    {Field::date, 9, "Date   ..................  ", ui::FieldKind::editable},
+    {Field::language, 10, "Language   ..............  ", ui::FieldKind::editable},
+    {Field::origin, 11, "Origin    ...............  ", ui::FieldKind::editable},
 }};
 
 constexpr int kLabelColumn = 10;
@@ -61,14 +61,14 @@ CatalogueRecord HeaderScreen(ui::Console& console, const CatalogueRecord& texts)
         screen.print(line.label);
     }
     screen.color(0, 7);
-    std::array<InputField, kHeaderLines.size()> fields;
+    std::array<ui::InputField, kHeaderLines.size()> fields;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const HeaderLine& line = kHeaderLines[i];
         fields[i] =
-            InputField{line.row, kFieldColumn, static_cast<int>(fieldLayout(line.field).width),
-                       line.kind, texts.field(line.field)};
+            ui::InputField{line.row, kFieldColumn, static_cast<int>(fieldLayout(line.field).width),
+                           line.kind, texts.field(line.field)};
     }
-    EditFields(console, fields);
+    ui::EditFields(console, fields);
     CatalogueRecord edited;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         edited.field(kHeaderLines[i].field) = std::move(fields[i].text);

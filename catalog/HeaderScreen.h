@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/CatalogueRecord.h"
-#include "ui/terminal/Console.h"
+#include "ui/console/Console.h"
 
 namespace catalog {
 

@@ -43,6 +43,8 @@ public:
     // Cuts the file after record count, taking back appends that could not be completed; a
     // trailing incomplete record goes too. Cutting never needs space on the disk.
     void CutBack(int count);
+    // Waits until the records written are on the disk.
+    void Sync() { file_.sync(); }
 
 private:
     dos::File file_;

@@ -11,6 +11,16 @@ std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs, cons
                                                  const CatalogueRecord& record) {
     const GroupLock lock(fs, group);
     RecordFile records(fs, group.recordFile);
+    std::optional<CatalogueRecord> current = LiveRecordAt(records, n, fileName);
+    if (current) {
+        records.Write(n, record);
+        records.Sync();
+    }
+    return current;
+}
+
+std::optional<CatalogueRecord> LiveRecordAt(const RecordFile& records, int n,
+                                            std::string_view fileName) {
     if (n < 1 || n > records.RecordCount()) {
         return std::nullopt;
     }
@@ -19,7 +29,6 @@ std::optional<CatalogueRecord> RewriteLiveRecord(const dos::FileSystem& fs, cons
         current.fileName != FitField(fileName, fieldLayout(Field::fileName).width)) {
         return std::nullopt;
     }
-    records.Write(n, record);
     return current;
 }
 
@@ -36,6 +45,30 @@ void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
         throw dos::DosError(dos::ErrorCode::BadRecordNumber);
     }
     records.Write(n, record);
+    records.Sync();
+}
+
+std::optional<std::string> TakeBackRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
+                                          const CatalogueRecord& record, const GroupLock& held) {
+    try {
+        RewriteRecord(fs, group, n, record, held);
+    } catch (const dos::DosError& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+std::optional<Entry> FindEntry(const dos::FileSystem& fs, const GroupFiles& group,
+                               std::string_view name) {
+    const RecordFile records(fs, group.recordFile);
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<int> n = FindLiveRecord(records, name);
+    if (!n) {
+        return std::nullopt;
+    }
+    return Entry{*n, records.Read(*n)};
 }
 
 }  // namespace catalog

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
+#include "catalog/RecordFile.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
@@ -20,6 +22,11 @@ namespace catalog {
                                                                std::string_view fileName,
                                                                const CatalogueRecord& record);
 
+// Record n while it is still the live record of that file name (the 12-character field as
+// stored); nothing when it is not, or when there is no record n.
+[[nodiscard]] std::optional<CatalogueRecord> LiveRecordAt(const RecordFile& records, int n,
+                                                          std::string_view fileName);
+
 // Puts record n (1 <= n <= RecordCount) back as it is given, under the group's lock: how an
 // operation takes back its own record when the archiver failed.
 void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
@@ -27,5 +34,21 @@ void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
 // The same while the caller holds the group's lock already.
 void RewriteRecord(const dos::FileSystem& fs, const GroupFiles& group, int n,
                    const CatalogueRecord& record, const GroupLock& held);
+// The same, saying instead of throwing: the standard text of a failure, or nothing.
+[[nodiscard]] std::optional<std::string> TakeBackRecord(const dos::FileSystem& fs,
+                                                        const GroupFiles& group, int n,
+                                                        const CatalogueRecord& record,
+                                                        const GroupLock& held);
+
+// The live record of a file name and its number, as edit, remove and view find it.
+struct Entry {
+    int number = 0;
+    CatalogueRecord record;  // every field at its stored width
+};
+
+// The first record that is not lookup-deleted and whose file-name field holds name (the
+// entry's 12-character field); nothing for an empty name, which every field holds.
+[[nodiscard]] std::optional<Entry> FindEntry(const dos::FileSystem& fs, const GroupFiles& group,
+                                             std::string_view name);
 
 }  // namespace catalog

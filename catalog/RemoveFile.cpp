@@ -3,58 +3,53 @@
 #include <optional>
 #include <string>
 
-#include "catalog/ArchiverCommands.h"
-#include "catalog/ArchiverFailure.h"
 #include "catalog/CurrentRecord.h"
 #include "catalog/FileNames.h"
-#include "catalog/RecordRewrite.h"
-#include "shell/NoticeScreens.h"
+#include "catalog/Questions.h"
+#include "catalog/Removal.h"
+#include "catalog/WorkingBox.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
-#include "ui/forms/MessageBox.h"
 
 namespace catalog {
 
 namespace {
 
-[[nodiscard]] bool Confirmed(ui::Application& app, const std::string& name) {
-    return ui::MsgBox(app, "Remove file " + name + "?", ui::MsgBoxButtons::yesNo, "MORAK") ==
-           ui::MsgBoxResult::yes;
-}
-
 // The deleted form goes in before PKZIP runs, so a record that cannot be written (a read-only
 // record file) stops the remove with the archive untouched; a failed PKZIP gets the record back.
-void Remove(ui::Application& app, const dos::FileSystem& fs, const CurrentRecord& entry,
-            const std::string& name) {
-    const std::string& member = entry.record.fileName;
-    const std::optional<CatalogueRecord> before =
-        RewriteLiveRecord(fs, entry.group, entry.number, member, MakeDeleted(entry.record));
-    if (!before) {
-        ReportEntryNotFound(app);
-        return;
+[[nodiscard]] bool Remove(ui::Application& app, const dos::FileSystem& fs,
+                          const CurrentRecord& current, const std::string& name) {
+    const ArchiverWatch watch{[&] { ShowRemovingBox(app.console()); }, {}};
+    const RemovalOutcome outcome = RemoveFromGroup(fs, current.group, current.entry.number,
+                                                   current.entry.record.fileName, watch);
+    switch (outcome.result) {
+        case Removed::yes:
+            return true;
+        case Removed::notFound:
+            ReportEntryNotFound(app);
+            return false;
+        case Removed::archiverFailed:
+            ReportArchiverFailure(app, "Cannot remove file " + name + " from MORAK.", outcome.run,
+                                  outcome.takeBackFailure);
+            return false;
     }
-    shell::ShowRemovingBox(app.console());
-    if (RunRemove(fs, entry.group.baseName, member) != 0) {
-        TakeBackAndReport(
-            app, [&] { RewriteRecord(fs, entry.group, entry.number, *before); },
-            "Cannot remove file " + name + " from MORAK.");
-    }
+    return false;
 }
 
 }  // namespace
 
-void RemoveFile(ui::Application& app, const dos::FileSystem& fs) {
+bool RemoveFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                std::string_view entryLine) {
     try {
-        const std::optional<CurrentRecord> entry = FindCurrentRecord(app, fs);
-        if (!entry) {
-            return;
+        const std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
+        if (!current) {
+            return false;
         }
-        const std::string name = ShownName(entry->record.fileName);
-        if (Confirmed(app, name)) {
-            Remove(app, fs, *entry, name);
-        }
+        const std::string name = ShownName(current->entry.record.fileName);
+        return AskedYes(app, "Remove file " + name + "?") && Remove(app, fs, *current, name);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "ERROR");
+        return false;
     }
 }
 

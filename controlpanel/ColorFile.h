@@ -33,7 +33,8 @@ private:
 
 // color.ini as OK writes it: settings 0 to 17 and the wallpaper's list index, one number a line
 // in number form with CR LF (" 176 \r\n", "-1 \r\n"). Replaced atomically: a reader finds the
-// old settings or the new, never half of them.
+// old settings or the new, never half of them. A read-only color.ini is kept: "Permission
+// denied".
 void WriteColorFile(const dos::FileSystem& fs, const Settings& settings, int wallpaper);
 
 }  // namespace controlpanel

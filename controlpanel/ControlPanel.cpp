@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "catalog/WindowNames.h"
 #include "controlpanel/PanelTables.h"
 #include "controlpanel/Wallpaper.h"
+#include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -98,8 +98,8 @@ void ControlPanel::Form_Load() {
     }
     savedSettings[1] = SettingsInForce();
     savedSettings[1].back() = cboWallpaper.ListIndex();
-    chkThreeD.setValue(-app().setting(static_cast<int>(ui::Setting::threeD)));
-    chkShadow.setValue(-app().setting(static_cast<int>(ui::Setting::windowShadow)));
+    chkThreeD.setValue(-app().setting(ui::Setting::threeD));
+    chkShadow.setValue(-app().setting(ui::Setting::windowShadow));
     for (const ScreenElement& element : screenElements) {
         lstColorElement.AddItem(std::string(element.name));
     }
@@ -115,8 +115,9 @@ bool ControlPanel::ApplyColorFile() {
         for (int i = 0; i < ui::ScreenSettings::count; ++i) {
             app().setSetting(i, color.next());
         }
+        // -1 is a list with nothing chosen, which draws no wallpaper: the pattern read stays.
         int paper = color.next();
-        if (paper < 0 || paper >= static_cast<int>(wallpapers.size())) {
+        if (paper < -1 || paper >= static_cast<int>(wallpapers.size())) {
             return false;
         }
         cboWallpaper.setListIndex(paper);
@@ -231,12 +232,12 @@ void ControlPanel::picBColor_KeyDown(int, int keyCode) {
 
 void ControlPanel::chkThreeD_Click() {
     settingsChanged = true;
-    app().setSetting(static_cast<int>(ui::Setting::threeD), -chkThreeD.Value());
+    app().setSetting(ui::Setting::threeD, -chkThreeD.Value());
 }
 
 void ControlPanel::chkShadow_Click() {
     settingsChanged = true;
-    app().setSetting(static_cast<int>(ui::Setting::windowShadow), -chkShadow.Value());
+    app().setSetting(ui::Setting::windowShadow, -chkShadow.Value());
 }
 
 void ControlPanel::cboWallpaper_Click() {
@@ -249,7 +250,7 @@ void ControlPanel::cboWallpaper_Click() {
                 setFocus(cboWallpaper);
             }
         } else {
-            app().setSetting(static_cast<int>(ui::Setting::desktopPattern), paper.pattern);
+            app().setSetting(ui::Setting::desktopPattern, paper.pattern);
         }
     }
     settingsChanged = true;
@@ -276,8 +277,8 @@ void ControlPanel::cmdDefault_Click() {
         // What was read so far stays in force; the panel shows it as after a whole file.
         ui::ReportFailure(app(), e, panelTitle);
     }
-    chkThreeD.setValue(-app().setting(static_cast<int>(ui::Setting::threeD)));
-    chkShadow.setValue(-app().setting(static_cast<int>(ui::Setting::windowShadow)));
+    chkThreeD.setValue(-app().setting(ui::Setting::threeD));
+    chkShadow.setValue(-app().setting(ui::Setting::windowShadow));
     cboWallpaper.setListIndex(0);
     ShowElement();
 }

@@ -245,7 +245,7 @@ void DrawWallpaper(ui::Application& app, Picture picture) {
     app.hideAll();
     app.doEvents();
     DrawPicture(app.screen(), picture);
-    app.setSetting(static_cast<int>(ui::Setting::desktopPattern), 0);
+    app.setSetting(ui::Setting::desktopPattern, 0);
     app.showAll();
     app.doEvents();
 }

@@ -4,7 +4,8 @@
 
 #include "catalog/AddFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/WindowNames.h"
+#include "files/Selection.h"
+#include "names/WindowNames.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/input/KeyCode.h"
 
@@ -46,8 +47,8 @@ AddFilePicker::AddFilePicker(ui::Application& app, const dos::FileSystem& fs)
     File1.KeyPress = [this](int& key) { File1_KeyPress(key); };
 }
 
-void AddFilePicker::Form_Load() {
-    lists_.ReadWorkingDirectory();
+void AddFilePicker::Form_Activate() {
+    lists_.ReadAnew();
 }
 
 void AddFilePicker::Drive1_Change() {
@@ -96,13 +97,27 @@ void AddFilePicker::HandOver() {
         ui::ReportFailure(app(), "File name not allowed in MORAK.", "MORAK");
         return;
     }
+    FileChosen(dir + name, name);
+}
+
+// A failed file operation brings the picker back at the chosen directory; anything else ends
+// at the files window, read afresh.
+void AddFilePicker::FileChosen(const std::string& path, const std::string& name) {
     hide();
-    catalog::AddFile(app(), fs_, dir + name, name);
-    lists_.ReadAgain();
+    if (catalog::AddFile(app(), fs_, CurrentGroup(app()), path, name) ==
+        catalog::AddResult::failed) {
+        show();
+    } else {
+        ReloadFilesWindow();
+    }
 }
 
 void AddFilePicker::BackToFilesWindow() {
     hide();
+    ReloadFilesWindow();
+}
+
+void AddFilePicker::ReloadFilesWindow() {
     ui::Window& files = app().window(win::frmSoubory);
     (void)files.unload();
     files.show();

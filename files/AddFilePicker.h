@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "files/PickerLists.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
@@ -31,7 +33,11 @@ public:
     ui::Label Label4;
     ui::Label Label5;
 
-    void Form_Load() override;
+    void Form_Activate() override;
+
+    // The hand-over once the name is known to fit: hides the picker and files the file with
+    // AddFile into the current group.
+    void FileChosen(const std::string& path, const std::string& name);
 
 private:
     const dos::FileSystem& fs_;
@@ -46,6 +52,7 @@ private:
 
     void HandOver();
     void BackToFilesWindow();
+    void ReloadFilesWindow();
 };
 
 }  // namespace files

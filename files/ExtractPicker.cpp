@@ -3,7 +3,8 @@
 #include <string>
 
 #include "catalog/ExtractFile.h"
-#include "catalog/WindowNames.h"
+#include "files/Selection.h"
+#include "names/WindowNames.h"
 #include "ui/input/KeyCode.h"
 
 namespace files {
@@ -38,8 +39,8 @@ ExtractPicker::ExtractPicker(ui::Application& app, const dos::FileSystem& fs)
     CmdAno.Click = [this] { CmdAno_Click(); };
 }
 
-void ExtractPicker::Form_Load() {
-    lists_.ReadWorkingDirectory();
+void ExtractPicker::Form_Activate() {
+    lists_.ReadAnew();
 }
 
 void ExtractPicker::Drive1_Change() {
@@ -61,10 +62,15 @@ void ExtractPicker::Dir1_KeyPress(int& keyAscii) {
 
 // The destination is the directory open in Dir1: a line only highlighted there is not.
 void ExtractPicker::CmdAno_Click() {
-    const std::string dir = WithBackslash(Dir1.Path());
+    DirectoryChosen(WithBackslash(Dir1.Path()));
+}
+
+// Whether it extracted or the user declined to overwrite, the files window comes back as it
+// was, not reloaded.
+void ExtractPicker::DirectoryChosen(const std::string& dir) {
     hide();
-    catalog::ExtractFile(app(), fs_, dir);
-    lists_.ReadAgain();
+    (void)catalog::ExtractFile(app(), fs_, CurrentGroup(app()), CurrentEntry(app()), dir);
+    app().window(win::frmSoubory).show();
 }
 
 }  // namespace files

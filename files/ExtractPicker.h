@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "files/PickerLists.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
@@ -29,7 +31,11 @@ public:
     ui::CommandButton CmdAno;
     ui::Label Label2;
 
-    void Form_Load() override;
+    void Form_Activate() override;
+
+    // The hand-over: hides the picker and extracts the current entry into dir (ending in one
+    // backslash) with ExtractFile.
+    void DirectoryChosen(const std::string& dir);
 
 private:
     const dos::FileSystem& fs_;

@@ -1,15 +1,19 @@
 #include "files/FilesWindow.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
-#include "catalog/Selection.h"
-#include "catalog/WindowNames.h"
+#include "files/FindWindow.h"
+#include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
+#include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
@@ -29,7 +33,8 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
       Label4(*this, "Label4", {22, 63, 1, 6}, "=View"),
       Label5(*this, "Label5", {23, 63, 1, 5}, "<Esc>"),
       Cmdzpet(*this, "Cmdzpet", {22, 71, 2, 8}, "Back"),
-      fs_(fs) {
+      fs_(fs),
+      backTo_(win::frmSkupiny) {
     setColors(0, 7);
     Label1.setColors(0, 5);
     List1.setColors(0, 7);
@@ -47,6 +52,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdupravit.setTabIndex(3);
     Cmdzpet.setTabIndex(4);
     Cmdextrakt.setTabIndex(5);
+    setSuspendable(true);
     designDone();
 
     List1.KeyPress = [this](int& key) { List1_KeyPress(key); };
@@ -56,6 +62,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdextrakt.Click = [this] { Cmdextrakt_Click(); };
     Cmdupravit.Click = [this] { Cmdupravit_Click(); };
     Cmdzpet.Click = [this] { Cmdzpet_Click(); };
+    BindFindKey(*this);
 }
 
 std::string FilesWindow::ColumnHeader() {
@@ -67,7 +74,7 @@ std::string FilesWindow::ColumnHeader() {
 
 void FilesWindow::Form_Load() {
     try {
-        std::string group = catalog::CurrentGroup(app());
+        std::string group = CurrentGroup(app());
         if (group.empty()) {
             ui::MsgBox(app(), "File not highlighted", ui::MsgBoxButtons::ok, "MORAK");
             return;
@@ -82,7 +89,13 @@ void FilesWindow::Form_Load() {
 }
 
 void FilesWindow::ListEntries(const std::string& group) {
-    catalog::GroupFiles files = catalog::LookupGroup(group);
+    const catalog::GroupFiles files = catalog::LookupGroup(group);
+    // An add or a remove that another run left halfway is finished or undone before the group
+    // is read; one that cannot be yet waits for the next opening.
+    try {
+        (void)catalog::RecoverGroup(fs_, files);
+    } catch (const dos::DosError&) {
+    }
     catalog::RecordFile records(fs_, files.recordFile);
     records.ForEach([this](int, const catalog::CatalogueRecord& record) {
         if (!catalog::IsListedDeleted(record)) {
@@ -119,10 +132,10 @@ void FilesWindow::Cmdupravit_Click() {
     RunOnCurrentEntry(catalog::EditHeader);
 }
 
-void FilesWindow::RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&)) {
+void FilesWindow::RunOnCurrentEntry(EntryOperation operation) {
     hide();
     app().window(win::frmSkupiny).hide();
-    operation(app(), fs_);
+    (void)operation(app(), fs_, CurrentGroup(app()), List1.Text());
     unload();
     show();
 }
@@ -138,7 +151,23 @@ void FilesWindow::Cmdextrakt_Click() {
 
 void FilesWindow::Cmdzpet_Click() {
     unload();
-    app().window(win::frmSkupiny).show();
+    app().window(std::exchange(backTo_, win::frmSkupiny)).show();
+}
+
+void FilesWindow::ShowFound(int entry, std::string_view line) {
+    (void)unload();
+    backTo_ = win::frmHledat;
+    show();
+    int found = entry < List1.ListCount() && List1.List(entry) == line ? entry : -1;
+    for (int i = 0; found < 0 && i < List1.ListCount(); ++i) {
+        found = List1.List(i) == line ? i : -1;
+    }
+    List1.setListIndex(std::max(found, List1.ListCount() > 0 ? 0 : -1));
+}
+
+void FilesWindow::CloseFound() {
+    (void)unload();
+    backTo_ = win::frmSkupiny;
 }
 
 }  // namespace files

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
@@ -35,8 +36,16 @@ public:
 
     void Form_Load() override;
 
+    // From the Find window: the current group's entries read afresh, the found one selected
+    // (entry is its line, line its text; when the record file has changed since, the line of
+    // that text, else the first). Back and Esc then lead back to the Find window.
+    void ShowFound(int entry, std::string_view line);
+    // The Find window goes to the main window: a files window it opened closes.
+    void CloseFound();
+
 private:
     const dos::FileSystem& fs_;
+    std::string_view backTo_;  // where Back and Esc lead: the main window, or the Find window
 
     void List1_KeyPress(int& keyAscii);
     void List1_DblClick();
@@ -49,7 +58,9 @@ private:
     void ListEntries(const std::string& group);
     // Remove and Edit Header: the operation runs with every window hidden, then the list is
     // read afresh.
-    void RunOnCurrentEntry(void (*operation)(ui::Application&, const dos::FileSystem&));
+    using EntryOperation = bool (*)(ui::Application&, const dos::FileSystem&,
+                                    std::string_view group, std::string_view entryLine);
+    void RunOnCurrentEntry(EntryOperation operation);
 };
 
 }  // namespace files

@@ -52,12 +52,32 @@ void PickerLists::ReadWorkingDirectory() {
     }
 }
 
-void PickerLists::ReadAgain() {
+void PickerLists::ReadAnew() {
+    std::string path = dir_.Path();
+    for (;;) {
+        try {
+            if (path == dir_.Path()) {
+                dir_.Refresh();
+            } else {
+                dir_.setPath(path);
+            }
+            break;
+        } catch (const dos::DosError&) {
+            const std::size_t up = path.find_last_of('\\', path.size() - 2);
+            if (path.size() < 2 || up == std::string::npos) {
+                return ReadWorkingDirectory();
+            }
+            path.resize(up == 2 ? up + 1 : up);
+        }
+    }
     try {
-        dir_.Refresh();
-        file_.Refresh();
-    } catch (const dos::DosError&) {
-        // Left as they were: opening the directory again says what is wrong with it.
+        if (file_.Path() == dir_.Path()) {
+            file_.Refresh();
+        } else {
+            file_.setPath(dir_.Path());
+        }
+    } catch (const dos::DosError& e) {
+        ui::ReportFailure(app_, e, "ERROR");
     }
 }
 

@@ -33,9 +33,10 @@ public:
     void OpenHighlighted();
     // When the picker loads: the lists read the working directory, where they stand by design.
     void ReadWorkingDirectory();
-    // After a hand-over: the open directory read again, since the operation may have changed
-    // what it holds. What cannot be read now is reported when the user next opens it.
-    void ReadAgain();
+    // Each time the picker is shown: the lists read anew from the disk, so that what the user
+    // sees is what there is. The open directory stays open, or its nearest parent that is
+    // still there, and a highlighted line stays highlighted while it is there.
+    void ReadAnew();
 
 private:
     ui::Application& app_;

@@ -4,7 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "catalog/WindowNames.h"
+#include "files/FindWindow.h"
+#include "names/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/NoticeScreens.h"
 #include "shell/ProductTexts.h"
@@ -51,6 +52,8 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
     Cmdnastaveni.setTabIndex(2);
     Cmdkonec.setTabIndex(3);
     CmdInfo.setTabIndex(4);
+    setSuspendable(true);
+    Timer1.setKeepsTheClock(true);
     designDone();
 
     List1.DblClick = [this] { List1_DblClick(); };
@@ -60,6 +63,7 @@ MainWindow::MainWindow(ui::Application& app, const dos::FileSystem& fs)
     CmdInfo.Click = [this] { CmdInfo_Click(); };
     Cmdkonec.Click = [this] { Cmdkonec_Click(); };
     Timer1.onTimer = [this] { Timer1_Timer(); };
+    files::BindFindKey(*this);
 }
 
 std::string MainWindow::TitleLine() {
@@ -149,6 +153,14 @@ void MainWindow::Cmdnapoveda_Click() {
     // Closed and shown again: the load sequence runs anew.
     unload();
     show();
+}
+
+bool MainWindow::keyLeftOver(ui::Key key) {
+    if (key != ui::Key::f1) {
+        return false;
+    }
+    Cmdnapoveda_Click();
+    return true;
 }
 
 void MainWindow::Cmdnastaveni_Click() {

@@ -36,6 +36,8 @@ public:
     [[nodiscard]] static std::string TitleLine();
 
     void Form_Load() override;
+    // F1, where people look for help: as the Help button.
+    bool keyLeftOver(ui::Key key) override;
 
 private:
     const dos::FileSystem& fs_;

@@ -4,6 +4,7 @@
 #include "files/AddFilePicker.h"
 #include "files/ExtractPicker.h"
 #include "files/FilesWindow.h"
+#include "files/FindWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SetupWindow.h"
 #include "ui/dos/FileSystem.h"
@@ -24,10 +25,12 @@ public:
     files::FilesWindow frmSoubory;
     files::AddFilePicker FrmLokalita;
     files::ExtractPicker FrmAdresar;
+    files::FindWindow frmHledat;
     controlpanel::ControlPanel frmControlPanel;
 
 private:
     ui::Application& app_;
+    const dos::FileSystem& fs_;
 };
 
 }  // namespace shell

@@ -115,29 +115,4 @@ void ShowExitScreen(ui::Console& console) {
     throw ui::ProgramExit{0};
 }
 
-namespace {
-
-void showWorkingBox(ui::Console& console, std::string_view working, std::string_view doing) {
-    ui::Screen& s = console.screen();
-    const std::string top = "\xC9" + std::string(30, '\xCD') + "\xBB";
-    const std::string bottom = "\xC8" + std::string(30, '\xCD') + "\xBC";
-    const std::string lines[] = {top, "\xBA" + std::string(working) + "\xBA",
-                                 "\xBA" + std::string(doing) + "\xBA", bottom};
-    for (int i = 0; i < 4; ++i) {
-        s.locate(3 + i, 9);
-        s.print(lines[i], true);
-    }
-    console.present();
-}
-
-}  // namespace
-
-void ShowAddingBox(ui::Console& console) {
-    showWorkingBox(console, "            Working.          ", "     Adding file to MORAK.    ");
-}
-
-void ShowRemovingBox(ui::Console& console) {
-    showWorkingBox(console, "           Working.           ", "   Removing file from MORAK.  ");
-}
-
 }  // namespace shell

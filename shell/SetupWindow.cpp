@@ -1,6 +1,6 @@
 #include "shell/SetupWindow.h"
 
-#include "catalog/WindowNames.h"
+#include "names/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/MainWindow.h"
 #include "ui/dos/DosError.h"

@@ -14,6 +14,12 @@ StartOptions ParseStartOptions(const std::vector<std::string_view>& arguments) {
             options.action = StartOptions::Action::version;
             return options;
         }
+        if (!arg.starts_with("-")) {
+            options.action = StartOptions::Action::command;
+            options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                                   arguments.end());
+            return options;
+        }
         if (arg.starts_with("--drive=")) {
             options.drives.emplace_back(arg.substr(8));
         } else if (arg == "--drive" && i + 1 < arguments.size()) {
@@ -28,12 +34,17 @@ StartOptions ParseStartOptions(const std::vector<std::string_view>& arguments) {
     return options;
 }
 
-std::string UsageText() {
+std::string UsageText(std::string_view commands) {
     return R"(usage: morak [--drive X=DIR]...
+       morak [--drive X=DIR]... COMMAND [ARGUMENT]...
        morak --help | --version
 
 MORAK, a catalogue and safe for source files, on an 80 x 25 text screen.
+Without a command it starts in its windows; a command works on the same
+catalogue from the shell, for scripts.
 
+)" + std::string(commands) +
+           R"(
 Options:
   --drive X=DIR  drive X: is the host directory DIR (A to Z; may be repeated)
   --help         print this help and exit
@@ -54,9 +65,10 @@ The catalogue:
   holds a catalogue (SKUPINY.CIT), MORAK works in the working directory.
   Otherwise it works in the per-user installation, C:\MORAK, and makes it
   on the first start, with C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE
-  linked to the archivers installed beside morak.
+  linked to the archivers installed with morak (../libexec/morak).
 
-See morak(1) for the keys, the windows and the files of a catalogue.
+See morak(1) for the keys, the windows, the commands and the files of a
+catalogue.
 )";
 }
 

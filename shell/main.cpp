@@ -1,19 +1,26 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "cli/Commands.h"
+#include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
+#include "shell/NoticeScreens.h"
 #include "shell/StartOptions.h"
+#include "ui/console/Console.h"
+#include "ui/console/Termination.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dos/HostSetup.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/Console.h"
 #include "ui/terminal/NcursesBackend.h"
 #include "ui/terminal/TerminalCheck.h"
 
@@ -23,6 +30,11 @@ namespace {
 // command line it does not understand.
 constexpr int kCannotStart = 1;
 constexpr int kBadCommandLine = 2;
+
+constexpr const char* kVersionText = "morak " MORAK_VERSION
+                                     "\n"
+                                     "Copyright (c) 2026 MORAK authors\n"
+                                     "MIT License. This is free software; there is NO WARRANTY.\n";
 
 int refuse(const std::string& reason) {
     std::fprintf(stderr, "morak: %s\nTry 'morak --help'.\n", reason.c_str());
@@ -34,11 +46,13 @@ int cannotStart(const std::string& reason) {
     return kCannotStart;
 }
 
-// Where a new installation's files and the archivers lie: beside the program, in the layout
-// of an installed tree, which the build tree repeats (bin/morak, share/morak/).
+// Where a new installation's files and the archivers lie, from the program's own directory in
+// the layout of an installed tree, which the build tree repeats (bin/morak, libexec/morak/,
+// share/morak/).
 shell::InstallationSource installationSource() {
     const std::filesystem::path bin = dos::programDirectory();
-    return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(), bin};
+    return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(),
+                                     (bin / MORAK_HELPERS_FROM_BIN).lexically_normal()};
 }
 
 std::filesystem::path workingDirectory() {
@@ -47,17 +61,51 @@ std::filesystem::path workingDirectory() {
     return ec ? std::filesystem::path("/") : cwd;
 }
 
-int run(const shell::StartPlace& place) {
-    dos::FileSystem fs(place.drives, place.hostCwd);
-    ui::NcursesBackend backend;
-    ui::Application app(backend);
-    shell::Morak morak(app, fs);
+// A command of the command line, on the catalogue the windows would use: the place is chosen
+// only once the command asks for it (its --help needs none).
+int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
+    cli::FdOutput out(STDOUT_FILENO);
+    cli::FdOutput err(STDERR_FILENO);
+    std::optional<dos::FileSystem> fs;
+    const auto catalogue = [&]() -> const dos::FileSystem& {
+        if (!fs) {
+            const shell::StartPlace place = shell::ChooseStartPlace(
+                std::move(drives), workingDirectory(), installationSource());
+            if (!place.notice.empty()) {
+                err << place.notice << "\n";
+            }
+            fs.emplace(place.drives, place.hostCwd);
+        }
+        return *fs;
+    };
     try {
-        morak.Run();
-    } catch (const ui::ProgramExit& exit) {
-        backend.finish(app.screen());
-        return exit.status;
+        return cli::Run(words, catalogue, out, err);
+    } catch (const shell::InstallationError& e) {
+        err << "morak: " << e.what() << "\n";
+    } catch (const std::exception& e) {
+        err << "morak: " << dos::errorTextOf(e) << "\n";
     }
+    return kCannotStart;
+}
+
+int run(const shell::StartPlace& place) {
+    int signal = 0;
+    {
+        dos::FileSystem fs(place.drives, place.hostCwd);
+        ui::NcursesBackend backend;
+        ui::Application app(backend);
+        backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
+        shell::Morak morak(app, fs);
+        try {
+            morak.Run();
+        } catch (const ui::ProgramExit& exit) {
+            backend.finish(app.screen());
+            return exit.status;
+        } catch (const ui::Terminated& end) {
+            signal = end.signal;  // everything on the way out is undone; the terminal next
+        }
+    }
+    ui::EndBySignal(signal);
 }
 
 }  // namespace
@@ -67,14 +115,15 @@ int main(int argc, char** argv) {
         shell::ParseStartOptions(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (options.action) {
         case shell::StartOptions::Action::help:
-            std::fputs(shell::UsageText().c_str(), stdout);
+            std::fputs(shell::UsageText(cli::CommandsHelp()).c_str(), stdout);
             return 0;
         case shell::StartOptions::Action::version:
-            std::puts("morak " MORAK_VERSION);
+            std::fputs(kVersionText, stdout);
             return 0;
         case shell::StartOptions::Action::refuse:
             return refuse(options.refusal);
         case shell::StartOptions::Action::run:
+        case shell::StartOptions::Action::command:
             break;
     }
     dos::DriveMap drives = dos::DriveMap::fromEnvironment();
@@ -82,6 +131,9 @@ int main(int argc, char** argv) {
         if (!drives.parseOption(value)) {
             return refuse("bad drive mapping '" + value + "' (want X=DIR)");
         }
+    }
+    if (options.action == shell::StartOptions::Action::command) {
+        return runCommand(options.command, std::move(drives));
     }
     try {
         // Before anything is made or drawn: a terminal that cannot show the screen is said so.

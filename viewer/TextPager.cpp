@@ -29,7 +29,7 @@ void place(std::string& line, int column, std::string_view text) {
 
 }  // namespace
 
-std::string StatusLine(int topLine, int pageHeight, int lineCount) {
+std::string statusLine(int topLine, int pageHeight, int lineCount) {
     std::string line(kRowCells, ' ');
     place(line, 1, " Lines:");
     place(line, 28, texts::credit);
@@ -42,18 +42,18 @@ std::string StatusLine(int topLine, int pageHeight, int lineCount) {
 TextPager::TextPager(const dos::FileSystem& fs, std::string_view fileName, PagerLayout layout)
     : file_(fs, fileName), index_(IndexFile(file_)), layout_(layout) {}
 
-void TextPager::ReadPage(int lines) {
+void TextPager::readPage(int lines) {
     slices_.resize(static_cast<std::size_t>(lines));
     const std::int64_t from = index_.lineStart(topLine_);
     const std::int64_t to = index_.lineStop(topLine_ + lines - 1);
     if (to - from <= kOneReadPage) {
-        ReadInOnePiece(from, to);
+        readInOnePiece(from, to);
     } else {
-        ReadLineByLine();
+        readLineByLine();
     }
     for (int i = 0; i < lines; ++i) {
         Slice& slice = slices_[i];
-        slice.cut = LineBytes(i) > kLineWindow;
+        slice.cut = lineBytes(i) > kLineWindow;
         if (slice.cut) {
             slice.length = std::min(slice.length, kLineWindow);
             continue;
@@ -67,43 +67,43 @@ void TextPager::ReadPage(int lines) {
     }
 }
 
-std::size_t TextPager::LineBytes(int i) const {
+std::size_t TextPager::lineBytes(int i) const {
     const int n = topLine_ + i;
     return static_cast<std::size_t>(index_.lineStop(n) - index_.lineStart(n));
 }
 
-void TextPager::ReadInOnePiece(std::int64_t from, std::int64_t to) {
+void TextPager::readInOnePiece(std::int64_t from, std::int64_t to) {
     page_.resize(static_cast<std::size_t>(to - from));
     // A file that has become shorter since it was indexed gives fewer bytes.
     const std::size_t got = file_.readAt(from, page_.data(), page_.size());
     for (std::size_t i = 0; i < slices_.size(); ++i) {
         const int n = topLine_ + static_cast<int>(i);
         slices_[i].offset = std::min(static_cast<std::size_t>(index_.lineStart(n) - from), got);
-        slices_[i].length = std::min(LineBytes(static_cast<int>(i)), got - slices_[i].offset);
+        slices_[i].length = std::min(lineBytes(static_cast<int>(i)), got - slices_[i].offset);
     }
 }
 
-void TextPager::ReadLineByLine() {
+void TextPager::readLineByLine() {
     std::size_t size = 0;
     for (std::size_t i = 0; i < slices_.size(); ++i) {
         slices_[i].offset = size;
-        size += std::min(LineBytes(static_cast<int>(i)), kLineWindow);
+        size += std::min(lineBytes(static_cast<int>(i)), kLineWindow);
     }
     page_.resize(size);
     for (std::size_t i = 0; i < slices_.size(); ++i) {
         const int n = topLine_ + static_cast<int>(i);
         slices_[i].length = file_.readAt(index_.lineStart(n), page_.data() + slices_[i].offset,
-                                         std::min(LineBytes(static_cast<int>(i)), kLineWindow));
+                                         std::min(lineBytes(static_cast<int>(i)), kLineWindow));
     }
 }
 
-void TextPager::DrawText(ui::Screen& screen) {
+void TextPager::drawPage(ui::Screen& screen) {
     if (lineCount() == 0) {
         throw dos::DosError(dos::ErrorCode::BadRecordNumber);  // no line to put on top
     }
     const int height = layout_.pageHeight;
     const int lines = std::min(height, lineCount() - topLine_ + 1);
-    ReadPage(lines);
+    readPage(lines);
     screen.color(0, 7);
     screen.showCursor(false);
     for (int r = 0; r < height; ++r) {
@@ -119,24 +119,24 @@ void TextPager::DrawText(ui::Screen& screen) {
     }
 }
 
-void TextPager::DrawStatus(ui::Screen& screen) const {
+void TextPager::drawStatus(ui::Screen& screen) const {
     screen.color(1, 2);
     screen.locate(layout_.statusRow, 1);
-    screen.print(StatusLine(topLine_, layout_.pageHeight, lineCount()));
+    screen.print(statusLine(topLine_, layout_.pageHeight, lineCount()));
 }
 
-bool TextPager::HandleKey(ui::Key key) {
+bool TextPager::handleKey(ui::Key key) {
     if (key == ui::Key::esc) {
         done_ = true;
         return false;
     }
     if (key == ui::Key::left || key == ui::Key::right) {
-        return MoveSideways(key == ui::Key::right);
+        return moveSideways(key == ui::Key::right);
     }
-    return MoveTopLine(key);
+    return moveTopLine(key);
 }
 
-bool TextPager::MoveSideways(bool right) {
+bool TextPager::moveSideways(bool right) {
     if (right) {
         if (leftColumn_ == kMostColumn) {
             throw dos::DosError(dos::ErrorCode::Overflow);
@@ -151,7 +151,7 @@ bool TextPager::MoveSideways(bool right) {
     return true;
 }
 
-bool TextPager::MoveTopLine(ui::Key key) {
+bool TextPager::moveTopLine(ui::Key key) {
     const int height = layout_.pageHeight;
     const int count = lineCount();
     const int before = topLine_;
@@ -185,16 +185,16 @@ bool TextPager::MoveTopLine(ui::Key key) {
     return true;
 }
 
-void RunPager(ui::Console& console, TextPager& pager,
+void runPager(ui::Console& console, TextPager& pager,
               const std::function<void(ui::Screen&)>& ownRows) {
     ui::Screen& screen = console.screen();
     for (;;) {
-        pager.DrawText(screen);
+        pager.drawPage(screen);
         if (ownRows) {
             ownRows(screen);
         }
-        pager.DrawStatus(screen);
-        while (!pager.HandleKey(console.readKey())) {
+        pager.drawStatus(screen);
+        while (!pager.handleKey(console.readKey(ui::Console::Wheel::asArrows))) {
             if (pager.done()) {
                 return;
             }

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/console/Console.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dos/ReadOnlyFile.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Console.h"
 #include "viewer/LineIndex.h"
 
 namespace viewer {
@@ -27,7 +27,7 @@ inline constexpr PagerLayout kEntryViewLayout{6, 19, 25};
 
 // The status line of a page: " Lines:", the last row's line number, "/" and the line count
 // from column 8, the credit text in 28 to 56, "Top line: " and the top line from 74.
-[[nodiscard]] std::string StatusLine(int topLine, int pageHeight, int lineCount);
+[[nodiscard]] std::string statusLine(int topLine, int pageHeight, int lineCount);
 
 // The paging engine of both viewers: the file stays open while it pages, only the starts of
 // its lines are held, and every page is read from the file again when it is drawn. Line
@@ -50,11 +50,11 @@ public:
     // operations
     // The text rows in 0 on 7, the cursor hidden; an empty file has no first page to show
     // ("Bad record number").
-    void DrawText(ui::Screen& screen);
+    void drawPage(ui::Screen& screen);
     // The status line in 1 on 2.
-    void DrawStatus(ui::Screen& screen) const;
+    void drawStatus(ui::Screen& screen) const;
     // Acts on one key; true when the page is to be drawn again.
-    [[nodiscard]] bool HandleKey(ui::Key key);
+    [[nodiscard]] bool handleKey(ui::Key key);
 
 private:
     // One line of the page as read: where it lies in page_, and whether it was cut short.
@@ -75,18 +75,18 @@ private:
     std::u32string row_;
 
     // Reads the page's lines from topLine_ into page_ and slices_, without their line ends.
-    void ReadPage(int lines);
-    void ReadInOnePiece(std::int64_t from, std::int64_t to);
-    void ReadLineByLine();
+    void readPage(int lines);
+    void readInOnePiece(std::int64_t from, std::int64_t to);
+    void readLineByLine();
     // The bytes of the page's i-th line (from 0) with its line end, as indexed.
-    [[nodiscard]] std::size_t LineBytes(int i) const;
-    [[nodiscard]] bool MoveSideways(bool right);
-    [[nodiscard]] bool MoveTopLine(ui::Key key);
+    [[nodiscard]] std::size_t lineBytes(int i) const;
+    [[nodiscard]] bool moveSideways(bool right);
+    [[nodiscard]] bool moveTopLine(ui::Key key);
 };
 
 // Pages until Esc: draws the text rows, then the layout's own rows (ownRows), then the status
 // line; a key that changes nothing waits for the next one without drawing.
-void RunPager(ui::Console& console, TextPager& pager,
+void runPager(ui::Console& console, TextPager& pager,
               const std::function<void(ui::Screen&)>& ownRows);
 
 }  // namespace viewer

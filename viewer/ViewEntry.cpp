@@ -6,6 +6,7 @@
 
 #include "catalog/RecordFile.h"
 #include "ui/codepage/CodePage852.h"
+#include "ui/console/DoubleFrame.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "viewer/TextPager.h"
@@ -64,16 +65,10 @@ constexpr Label kLabels[] = {
 }
 
 void DrawFrame(ui::Screen& screen) {
-    const std::string rule(78, '\xCD');
+    const std::string blank(78, ' ');
+    const std::string inside[] = {blank, blank, blank};
     screen.color(1, 3);
-    screen.locate(1, 1);
-    screen.print("\xC9" + rule + "\xBB");
-    for (int row = 2; row <= 4; ++row) {
-        screen.locate(row, 1);
-        screen.print("\xBA" + std::string(78, ' ') + "\xBA");
-    }
-    screen.locate(5, 1);
-    screen.print("\xC8" + rule + "\xBC");
+    ui::PrintDoubleFrame(screen, 1, 1, inside, false);
 }
 
 void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
@@ -94,16 +89,20 @@ void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
 }  // namespace
 
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
-               std::string_view recordFileName) {
+               std::string_view recordFileName, const std::optional<std::string>& whyMissing) {
     try {
         DrawHeaderBox(app.screen(), FindHeader(fs, fileName, recordFileName));
         if (fileName.empty()) {
             return;
         }
         TextPager pager(fs, WithoutTrailingBlanks(fileName), kEntryViewLayout);
-        RunPager(app.console(), pager, {});
+        runPager(app.console(), pager, {});
     } catch (const dos::DosError& e) {
-        ui::ReportFailure(app, e, "MORAK");
+        if (e.code() == dos::ErrorCode::FileNotFound && whyMissing) {
+            ui::ReportFailure(app, *whyMissing, "ERROR");
+        } else {
+            ui::ReportFailure(app, e, "MORAK");
+        }
     } catch (const std::bad_alloc& e) {
         ui::ReportFailure(app, e, "MORAK");
     }

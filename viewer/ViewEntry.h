@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/dos/FileSystem.h"
@@ -14,8 +16,11 @@ namespace viewer {
 // fileName is the entry's 12-character file-name field (its trailing blanks name no file),
 // recordFileName the group's record file. Without a live record of that name the header is
 // blank. Every failure is reported here (the error beep, its standard text in a "MORAK" box),
-// and then it returns. It only reads; no window may be showing.
+// and then it returns; an extracted file that is missing because the extraction failed for a
+// reason the caller knows (whyMissing) is reported with that reason in an "ERROR" box instead.
+// It only reads; no window may be showing.
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
-               std::string_view recordFileName);
+               std::string_view recordFileName,
+               const std::optional<std::string>& whyMissing = std::nullopt);
 
 }  // namespace viewer

@@ -39,7 +39,7 @@ void ViewTextFile(ui::Application& app, const dos::FileSystem& fs, std::string_v
     }
     try {
         TextPager pager(fs, fileName, kTextViewerLayout);
-        RunPager(app.console(), pager, [&](ui::Screen& screen) {
+        runPager(app.console(), pager, [&](ui::Screen& screen) {
             DrawTitleBar(screen, fileName);
             DrawKeyLegend(screen);
         });

@@ -9,9 +9,11 @@
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
+#include "catalog/FileNames.h"
 #include "tests/catalog/ArchiveContents.h"
 #include "tests/catalog/OperationTest.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/ui/forms/FormsTestSupport.h"
 
 namespace catalog::testing {
 namespace {
@@ -104,7 +106,7 @@ TEST_F(AddFileTest, AFileTheOtherMorakFiledMeanwhileIsNotReplaced) {
     writeOnDrive("OTHER\\TETRIS.C", theirs);
     openGroup("GAMES");
     typeTetrisHeader();
-    term.then([&] { ASSERT_EQ(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C"), 0); });
+    term.then([&] { ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C").ok()); });
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
     answer("File TETRIS.C already in MORAK.", "Warning", Key::enter);
     addFile(kSource, "TETRIS.C");
@@ -324,6 +326,9 @@ TEST_F(AddFileTest, AFullDiskForTheRecord) {
 }
 
 TEST_F(AddFileTest, ReadOnlyGroupFilesArePermissionDenied) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
     openGroup("GAMES");
     typeTetrisHeader();
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
@@ -341,5 +346,136 @@ TEST_F(AddFileTest, ReadOnlyGroupFilesArePermissionDenied) {
     expectNothingWritten();
 }
 
+// Names in this catalogue do not distinguish letter case: a name the group holds in any case,
+// in its archive or as a listed record, is a duplicate, and the first file stays as it was.
+TEST_F(AddFileTest, ANameInOtherLetterCaseIsADuplicate) {
+    struct Case {
+        const char* what;
+        std::string path, name;
+        std::string records;  // HRY.DAT before the add
+    };
+    const std::string staleRecord = Record("Lost member", "X", "Lost.C");
+    const std::vector<Case> cases = {
+        {"the archive's in other case, from another directory", "C:\\SUB\\hanoi.PAS", "hanoi.PAS",
+         hanoi + guess},
+        {"a listed record without its member", "C:\\SRC\\LOST.c", "LOST.c",
+         hanoi + guess + staleRecord},
+    };
+    writeOnDrive("SUB\\hanoi.PAS", "another Hanoi\r\n");
+    writeOnDrive("SRC\\LOST.c", "lost\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        writeFile("HRY.DAT", c.records);
+        writeFile("HRY.IDX", " " + std::to_string(c.records.size() / kRecordSize) + " \r\n");
+        openGroup("GAMES");
+        typeTetrisHeader();
+        answer("File " + UpperCase(c.name) + " already in MORAK.", "Warning", Key::enter);
+        addFile(c.path, c.name);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Warning: File " + UpperCase(c.name) +
+                                                  " already in MORAK."});
+        EXPECT_EQ(readFile("HRY.DAT"), c.records);
+        EXPECT_EQ(readFile("HRY.ZIP"), seededArchive);
+        EXPECT_EQ(MemberData(hostPath("HRY.ZIP"), "HANOI.PAS"), "program Hanoi;\r\nend.\r\n");
+    }
+}
+
+// x.c and X.C from one directory: the second is refused, both files stay where they were.
+TEST_F(AddFileTest, TwoCasesFromOneDirectory) {
+    writeOnDrive("SRC\\x.c", "lower\r\n");
+    writeOnDrive("SRC\\X.C", "upper\r\n");
+    openGroup("GAMES");
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    answer("Delete original file X.C ?", "MORAK", Key::character('n'));
+    addFile("C:\\SRC\\x.c", "x.c");
+    typeTetrisHeader();
+    answer("File X.C already in MORAK.", "Warning", Key::enter);
+    morak->frmSoubory.hide();
+    addFile("C:\\SRC\\X.C", "X.C");
+    EXPECT_EQ(boxes.back(), "Warning: File X.C already in MORAK.");
+    EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris("x.c"));
+    EXPECT_EQ(MemberData(hostPath("HRY.ZIP"), "x.c"), "lower\r\n");
+    EXPECT_EQ(members().size(), 3u);
+}
+
+// Keys typed while the program was busy never answer a question that writes or deletes: an
+// Enter pressed during the Working box does not delete the original, one pressed before the
+// first question does not write the header.
+TEST_F(AddFileTest, TypeaheadAnswersNoQuestion) {
+    openGroup("GAMES");
+    typeTetrisHeader();
+    term.typeAhead(Key::enter);
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    term.typeAhead(Key::enter);
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(boxes, (std::vector<std::string>{kWrite, "MORAK: Delete original file TETRIS.C ?"}));
+    EXPECT_TRUE(std::filesystem::exists(onDrive("SRC\\TETRIS.C")));
+    EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris());
+}
+
+// The add notes its intent beside the group while it works and takes the note away when done.
+TEST_F(AddFileTest, TheIntentNoteIsGoneOnceTheAddIsDone) {
+    writeScript("pkzip", "[ -e .HRY.intent ] && echo noted > noted.txt\nexec '" +
+                             realArchiver("pkzip") + "' \"$@\"\n");
+    openGroup("GAMES");
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(readFile("noted.txt"), "noted\n");
+    EXPECT_FALSE(std::filesystem::exists(hostPath(".HRY.intent")));
+    EXPECT_EQ(MemberData(hostPath("HRY.ZIP"), "TETRIS.C"), kText);
+}
+
+// What the archiver says on its status channel: its reason beneath our own text, its progress on
+// the Working box's bottom border once the run has taken a second; a full disk at the duplicate
+// check is "Disk full". The stand-ins speak as the archivers do.
+TEST_F(AddFileTest, TheArchiversReasonAndProgress) {
+    writeScript("pkzip", "echo 'reason pkzip: writing the new HRY.ZIP: Disk full' >&3\nexit 1\n");
+    openGroup("GAMES");
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    std::string reasonRow;
+    noteRowBelow("Cannot add file TETRIS.C to MORAK.", reasonRow);
+    answer("Cannot add file TETRIS.C to MORAK.", "ERROR", Key::enter);
+    addFile(kSource, "TETRIS.C");
+    EXPECT_NE(reasonRow.find("pkzip: writing the new HRY.ZIP: Disk full"), std::string::npos)
+        << reasonRow;
+
+    writeScript("pkzip",
+                "sleep 1.2\necho 'progress 42' >&3\nexec '" + realArchiver("pkzip") +
+                    "' \"$@\" 3>&-\n");  // the real one, which would say 100 %, says nothing
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    std::string border;
+    term.then([&] { border = term.text(5, 8, 32); });
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    morak->frmSoubory.hide();
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(border, "╚════════════ 42% ═════════════╝");
+
+    writeScript("ukaz", "echo 'reason ukaz: writing the listing: Disk full' >&3\nexit 1\n");
+    boxes.clear();
+    typeTetrisHeader();
+    answer("Disk full", "ERROR", Key::enter);
+    morak->frmSoubory.hide();
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(boxes, std::vector<std::string>{"ERROR: Disk full"});
+}
+
+// A run shorter than a second shows no figure: the box stays as it is drawn.
+TEST_F(AddFileTest, AShortRunShowsNoProgress) {
+    writeScript("pkzip", "echo 'progress 50' >&3\nexec '" + realArchiver("pkzip") + "' \"$@\"\n");
+    openGroup("GAMES");
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    std::string border;
+    term.then([&] { border = term.text(5, 8, 32); });
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(border, "╚══════════════════════════════╝");
+}
 }  // namespace
 }  // namespace catalog::testing

@@ -14,36 +14,49 @@ using testing::TempDrive;
 
 struct LineCase {
     const char* what;
-    std::string line;
-    std::string expected;
+    dos::CommandLine line;
+    std::string expected;  // the program, each argument and the list file, between bars
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
     *os << c.what;
 }
 
+[[nodiscard]] std::string Shown(const dos::CommandLine& line) {
+    std::string shown = line.program + "|";
+    for (const std::string& argument : line.arguments) {
+        shown += argument + "|";
+    }
+    return shown + "> " + line.redirectTo;
+}
+
 class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(CommandLineTest, JoinsThePiecesExactly) {
-    EXPECT_EQ(GetParam().line, GetParam().expected);
+TEST_P(CommandLineTest, GivesEachWordAsItIs) {
+    EXPECT_EQ(Shown(GetParam().line), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLineTest,
-    ::testing::Values(LineCase{"add", AddCommand("HRY", "C:\\SRC\\TETRIS.C"),
-                               "pkzip -a HRY C:\\SRC\\TETRIS.C> temp.lst"},
-                      LineCase{"remove", RemoveCommand("HRY", "TETRIS.C    "),
-                               "pkzip -d HRY TETRIS.C    > temp.lst"},
-                      LineCase{"extract", ExtractCommand("HRY", "TETRIS.C    ", "D:\\OUT\\"),
-                               "PKUNZIP -e -o HRY TETRIS.C     D:\\OUT\\>list.lst"},
-                      LineCase{"view", ViewCommand("HRY", "TETRIS.C    "),
-                               "PKUNZIP -e HRY TETRIS.C    >list.lst"},
-                      LineCase{"view of a full name", ViewCommand("GRAFIKA", "ABCDEFGH.PAS"),
-                               "PKUNZIP -e GRAFIKA ABCDEFGH.PAS>list.lst"},
-                      LineCase{"duplicate check", DuplicateCheckCommand("HRY"),
-                               "Ukaz HRY> list.lst"},
-                      LineCase{"unknown group", ExtractCommand("", "A.C         ", "C:\\"),
-                               "PKUNZIP -e -o  A.C          C:\\>list.lst"}));
+    ::testing::Values(LineCase{"add", PkzipAddLine("HRY", "C:\\SRC\\TETRIS.C"),
+                               "pkzip|-a|HRY|C:\\SRC\\TETRIS.C|> temp.lst"},
+                      LineCase{"remove", PkzipDeleteLine("HRY", "TETRIS.C    "),
+                               "pkzip|-d|HRY|TETRIS.C|> temp.lst"},
+                      LineCase{"extract", PkunzipExtractLine("HRY", "TETRIS.C    ", "D:\\OUT\\"),
+                               "PKUNZIP|-e|-o|HRY|TETRIS.C|D:\\OUT\\|> list.lst"},
+                      LineCase{"view", PkunzipViewLine("HRY", "TETRIS.C    "),
+                               "PKUNZIP|-e|HRY|TETRIS.C|> list.lst"},
+                      LineCase{"view of a full name", PkunzipViewLine("GRAFIKA", "ABCDEFGH.PAS"),
+                               "PKUNZIP|-e|GRAFIKA|ABCDEFGH.PAS|> list.lst"},
+                      LineCase{"a foreign name with a blank stays one word",
+                               PkzipDeleteLine("HRY", "MY FILE.C   "),
+                               "pkzip|-d|HRY|MY FILE.C|> temp.lst"},
+                      LineCase{"a path with blanks stays one word",
+                               PkzipAddLine("HRY", "C:\\MY  FILES\\X.C"),
+                               "pkzip|-a|HRY|C:\\MY  FILES\\X.C|> temp.lst"},
+                      LineCase{"duplicate check", UkazLine("HRY"), "Ukaz|HRY|> list.lst"},
+                      LineCase{"unknown group", PkunzipExtractLine("", "A.C         ", "C:\\"),
+                               "PKUNZIP|-e|-o|A.C|C:\\|> list.lst"}));
 
 // Fake archivers in the current directory: each notes its arguments in args.txt, prints a line
 // and ends with the status asked for.
@@ -58,25 +71,25 @@ protected:
 
 TEST_F(ArchiverRunTest, AddRunsPkzipAndDeletesTempList) {
     fakeProgram("pkzip", 0);
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\SRC\\TETRIS.C"), 0);
+    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\SRC\\TETRIS.C").ok());
     EXPECT_EQ(arguments(), "-a|HRY|C:\\SRC\\TETRIS.C|");
     EXPECT_FALSE(exists("temp.lst"));
 }
 
 TEST_F(ArchiverRunTest, RemoveGivesTheMemberWithoutItsBlanks) {
     fakeProgram("PKZIP", 0);
-    EXPECT_EQ(RunRemove(fs(), "HRY", "TETRIS.C    "), 0);
+    EXPECT_TRUE(RunRemove(fs(), "HRY", "TETRIS.C    ").ok());
     EXPECT_EQ(arguments(), "-d|HRY|TETRIS.C|");
     EXPECT_FALSE(exists("temp.lst"));
 }
 
 TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
     fakeProgram("pkunzip", 0);
-    EXPECT_EQ(RunExtract(fs(), "HRY", "TETRIS.C    ", "C:\\OUT\\"), 0);
+    EXPECT_TRUE(RunExtract(fs(), "HRY", "TETRIS.C    ", "C:\\OUT\\").ok());
     EXPECT_EQ(arguments(), "-e|-o|HRY|TETRIS.C|C:\\OUT\\|");
     EXPECT_FALSE(exists("list.lst"));
 
-    EXPECT_EQ(RunView(fs(), "HRY", "TETRIS.C    "), 0);
+    EXPECT_TRUE(RunView(fs(), "HRY", "TETRIS.C    ").ok());
     EXPECT_EQ(arguments(), "-e|HRY|TETRIS.C|");
     EXPECT_FALSE(exists("list.lst"));
 }
@@ -84,41 +97,43 @@ TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
 TEST_F(ArchiverRunTest, AHostPathWithBlanksStaysOneArgument) {
     fakeProgram("pkzip", 0);
     fakeProgram("pkunzip", 0);
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\MY  FILES\\X.C"), 0);
+    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\MY  FILES\\X.C").ok());
     EXPECT_EQ(arguments(), "-a|HRY|C:\\MY  FILES\\X.C|");
-    EXPECT_EQ(RunExtract(fs(), "HRY", "X.C         ", "D:\\NEW FOLDER\\"), 0);
+    EXPECT_TRUE(RunExtract(fs(), "HRY", "X.C         ", "D:\\NEW FOLDER\\").ok());
     EXPECT_EQ(arguments(), "-e|-o|HRY|X.C|D:\\NEW FOLDER\\|");
     EXPECT_FALSE(exists("list.lst"));
 }
 
-TEST_F(ArchiverRunTest, APathTheShellCannotReadIsARunThatNeverStarted) {
+// The words reach the program as they are: nothing of a path is ever read as a redirection.
+TEST_F(ArchiverRunTest, APathWithARedirectionSignIsOneWordToo) {
     fakeProgram("pkzip", 0);
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A>B.C"), kNotRun);
-    EXPECT_FALSE(exists("args.txt"));
+    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\A>B.C").ok());
+    EXPECT_EQ(arguments(), "-a|HRY|C:\\A>B.C|");
+    EXPECT_FALSE(exists("B.C"));
     EXPECT_FALSE(exists("temp.lst"));
 }
 
 TEST_F(ArchiverRunTest, FailedRunGivesItsStatusAndStillDeletesTheList) {
     fakeProgram("pkzip", 3);
     fakeProgram("pkunzip", 9);
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), 3);
-    EXPECT_EQ(RunRemove(fs(), "HRY", "A.C         "), 3);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C").status, 3);
+    EXPECT_EQ(RunRemove(fs(), "HRY", "A.C         ").status, 3);
     EXPECT_FALSE(exists("temp.lst"));
-    EXPECT_EQ(RunExtract(fs(), "HRY", "A.C         ", "C:\\"), 9);
-    EXPECT_EQ(RunView(fs(), "HRY", "A.C         "), 9);
+    EXPECT_EQ(RunExtract(fs(), "HRY", "A.C         ", "C:\\").status, 9);
+    EXPECT_EQ(RunView(fs(), "HRY", "A.C         ").status, 9);
     EXPECT_FALSE(exists("list.lst"));
 }
 
 TEST_F(ArchiverRunTest, MissingProgramIsAFailedRun) {
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), kNotRun);
-    EXPECT_EQ(RunView(fs(), "HRY", "A.C         "), kNotRun);
+    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C").notStarted, dos::ErrorCode::FileNotFound);
+    EXPECT_EQ(RunView(fs(), "HRY", "A.C         ").notStarted, dos::ErrorCode::FileNotFound);
     EXPECT_FALSE(exists("temp.lst"));
     EXPECT_FALSE(exists("list.lst"));
 }
 
 TEST_F(ArchiverRunTest, MissingListFileIsNoError) {
     writeScript("pkzip", "rm -f temp.lst\n");
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C"), 0);
+    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\A.C").ok());
     EXPECT_FALSE(exists("temp.lst"));
 }
 

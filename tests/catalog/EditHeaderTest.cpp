@@ -119,6 +119,9 @@ TEST_F(EditHeaderTest, AnEntryRemovedMeanwhileStaysRemoved) {
 }
 
 TEST_F(EditHeaderTest, ReadOnlyGroupFilesArePermissionDenied) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
     openGroup("GAMES");
     clickEditHeader();
     term.type("x").key(Key::ctrlF10);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/catalog/OperationTest.h"
+#include "tests/ui/forms/FormsTestSupport.h"
 
 namespace catalog::testing {
 namespace {
@@ -21,10 +22,10 @@ const std::string kHanoi = "program Hanoi;\r\nend.\r\n";
 
 class ExtractFileTest : public OperationTest {
 protected:
-    // Runs ExtractFile as the picker hands a directory over: the files window hidden first.
+    // Hands a directory over as the picker does: the files window hidden first.
     void extract(std::string_view dir) {
         morak->frmSoubory.hide();
-        ExtractFile(*app, *fs, dir);
+        morak->FrmAdresar.DirectoryChosen(std::string(dir));
         run();
     }
     [[nodiscard]] std::string onDriveText(std::string_view relative) const {
@@ -105,6 +106,17 @@ TEST_F(ExtractFileTest, AFileAlreadyThereIsReplacedOnlyAfterYes) {
     }
 }
 
+// A destination whose name code page 852 cannot hold: the question shows it as its
+// characters, and the DOS path it was given still leads there.
+TEST_F(ExtractFileTest, TheQuestionShowsAHostNameAsItsCharacters) {
+    writeOnDrive("漢字\\GUESS.C", "old");
+    openGames(1);
+    answer("File C:\\漢字\\GUESS.C already exists. Overwrite?", "MORAK", Key::character('y'));
+    extract("C:\\漢字\\");
+    EXPECT_EQ(boxes, Boxes{"MORAK: File C:\\漢字\\GUESS.C already exists. Overwrite?"});
+    EXPECT_EQ(onDriveText("漢字\\GUESS.C"), kGuess);
+}
+
 // A link of the entry's name is asked about too, and Yes replaces the link itself: what it
 // points to is never written.
 TEST_F(ExtractFileTest, YesReplacesALinkNeverWhatItPointsTo) {
@@ -125,9 +137,7 @@ TEST_F(ExtractFileTest, AFailedExtractionSaysSo) {
     writeFile("HRY.DAT", hanoi + guess + Record("Lost", "X", "LOST.C"));
     openGroup("GAMES", 2);
     answer("Cannot extract file LOST.C.", "ERROR", Key::enter);
-    morak->frmSoubory.hide();
-    ExtractFile(*app, *fs, "C:\\OUT\\");
-    run();
+    extract("C:\\OUT\\");
     EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file LOST.C."});
     EXPECT_EQ(term.errorBeeps(), 1);
     EXPECT_FALSE(std::filesystem::exists(onDrive("OUT\\LOST.C")));
@@ -166,14 +176,65 @@ TEST_F(ExtractFileTest, ADestinationThatCannotBeReadIsReported) {
 TEST_F(ExtractFileTest, WithoutAnEntryNothingIsExtracted) {
     openGroup("NETWORK");
     answer("File not found", "MORAK", Key::enter);
-    morak->frmSoubory.hide();
-    ExtractFile(*app, *fs, "C:\\OUT\\");
-    run();
+    extract("C:\\OUT\\");
     EXPECT_EQ(boxes, Boxes{"MORAK: File not found"});
     EXPECT_EQ(term.errorBeeps(), 1);
     EXPECT_TRUE(morak->frmSoubory.visible());
     EXPECT_EQ(onDriveText("OUT\\KEEP.TXT"), "keep");
 }
 
+// The existence test is a search for a file: a directory of the entry's name is no file, so
+// nothing asks, and the extraction then fails with its box and the archiver's reason.
+TEST_F(ExtractFileTest, ADirectoryOfTheNameIsNoFileToAskAbout) {
+    std::filesystem::create_directories(onDrive("OUT\\GUESS.C"));
+    writeScript("pkunzip", "echo 'reason pkunzip: GUESS.C: Path/File access error' >&3\nexit 1\n");
+    openGames(1);
+    std::string reasonRow;
+    noteRowBelow("Cannot extract file GUESS.C.", reasonRow);
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    extract("C:\\OUT\\");
+    EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file GUESS.C."});
+    EXPECT_NE(reasonRow.find("pkunzip: GUESS.C: Path/File access error"), std::string::npos)
+        << reasonRow;
+    EXPECT_TRUE(std::filesystem::is_directory(onDrive("OUT\\GUESS.C")));
+    expectFilesWindowAsItWas(1);
+}
+
+// The real unzipper does not replace the directory either.
+TEST_F(ExtractFileTest, TheRealUnzipperLeavesADirectoryOfTheNameAlone) {
+    std::filesystem::create_directories(onDrive("OUT\\GUESS.C"));
+    openGames(1);
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    extract("C:\\OUT\\");
+    EXPECT_EQ(boxes, Boxes{"ERROR: Cannot extract file GUESS.C."});
+    EXPECT_TRUE(std::filesystem::is_directory(onDrive("OUT\\GUESS.C")));
+}
+
+// A key typed before the overwrite question showed does not answer it; a long extraction shows
+// its progress in a Working box of its own.
+TEST_F(ExtractFileTest, TypeaheadAnswersNoOverwriteAndALongRunShowsProgress) {
+    writeOnDrive("OUT\\GUESS.C", "old");
+    openGames(1);
+    term.typeAhead(Key::enter);
+    answer("File C:\\OUT\\GUESS.C already exists. Overwrite?", "MORAK", Key::character('n'));
+    extract("C:\\OUT\\");
+    EXPECT_EQ(onDriveText("OUT\\GUESS.C"), "old");
+
+    // The run fails after a long while, so its box stays beneath the failure's.
+    writeScript("pkunzip", "sleep 1.2\necho 'progress 7' >&3\nexit 1\n");
+    std::vector<std::string> box;
+    term.then([&] {
+        for (int row = 2; row <= 5; ++row) {
+            box.push_back(term.text(row, 8, 32));
+        }
+    });
+    answer("Cannot extract file GUESS.C.", "ERROR", Key::enter);
+    morak->frmSoubory.hide();
+    std::filesystem::remove(onDrive("OUT\\GUESS.C"));
+    extract("C:\\OUT\\");
+    EXPECT_EQ(box, (std::vector<std::string>{
+                       "╔══════════════════════════════╗", "║           Working.           ║",
+                       "║  Extracting file from MORAK. ║", "╚═════════════ 7% ═════════════╝"}));
+}
 }  // namespace
 }  // namespace catalog::testing

@@ -134,6 +134,9 @@ TEST_F(GroupUpdatesTest, AnAddStoppedByAFullDiskLeavesRecordsAndCounterAsTheyWer
 // A counter that cannot be replaced (here: a directory we may not write) takes the new record
 // back, so the record file and the counter still agree.
 TEST_F(GroupUpdatesTest, AnAddWhoseCounterCannotBeWrittenTakesTheRecordBack) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root())) {
+        GTEST_SKIP() << *why;
+    }
     const std::string outcome = RunInChild(
         [&] {
             std::filesystem::permissions(hostPath(""), std::filesystem::perms::owner_read |
@@ -147,6 +150,9 @@ TEST_F(GroupUpdatesTest, AnAddWhoseCounterCannotBeWrittenTakesTheRecordBack) {
 }
 
 TEST_F(GroupUpdatesTest, ReadOnlyGroupFilesChangeNothing) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root())) {
+        GTEST_SKIP() << *why;
+    }
     const std::string outcome = RunInChild(
         [&] {
             for (const char* name : {"HRY.DAT", "HRY.IDX"}) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ui/terminal/Console.h"
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/Console.h"
+#include "ui/console/HeadlessBackend.h"
 
 namespace catalog {
 namespace {

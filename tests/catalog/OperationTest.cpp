@@ -40,7 +40,7 @@ void OperationTest::SetUp() {
     writeOnDrive("SEED\\HANOI.PAS", "program Hanoi;\r\nend.\r\n");
     writeOnDrive("SEED\\GUESS.C", "int main(void) { return 0; }\r\n");
     for (const char* seed : {"C:\\SEED\\HANOI.PAS", "C:\\SEED\\GUESS.C"}) {
-        ASSERT_EQ(RunAdd(*fs, "HRY", seed), 0) << seed;
+        ASSERT_TRUE(RunAdd(*fs, "HRY", seed).ok()) << seed;
     }
     seededArchive = readFile("HRY.ZIP");
     ASSERT_EQ(members(), (std::vector<std::string>{"HANOI.PAS", "GUESS.C"}));
@@ -83,6 +83,13 @@ void OperationTest::answer(const std::string& text, const std::string& title, ui
     term.key(key);
 }
 
+void OperationTest::noteRowBelow(const std::string& text, std::string& row) {
+    term.then([this, text, &row] {
+        const int at = ui::testing::rowHolding(term, text);
+        row = at < 0 ? term.dump() : term.text(at + 1);
+    });
+}
+
 void OperationTest::typeHeader(std::initializer_list<std::string_view> fields) {
     for (std::string_view field : fields) {
         term.type(field).key(ui::Key::enter);
@@ -93,8 +100,7 @@ void OperationTest::addFile(std::string_view path, std::string_view name) {
     morak->frmSoubory.hide();
     morak->frmSkupiny.hide();
     picker->show();
-    picker->hide();
-    AddFile(*app, *fs, path, name);
+    morak->FrmLokalita.FileChosen(std::string(path), std::string(name));
     run();
 }
 

@@ -35,11 +35,14 @@ protected:
     // Answers the next message box with key, noting "title: text" in boxes when a box with
     // that text and, just above it, that title is on the screen.
     void answer(const std::string& text, const std::string& title, ui::Key key);
+    // Notes, when the program next waits, the screen row beneath the one holding text (a box's
+    // second line), or the whole screen when no row holds it.
+    void noteRowBelow(const std::string& text, std::string& row);
     // Types the six fields of the header screen (the read-only file name given as ""), each
     // ended by Enter, which finishes the screen on the last.
     void typeHeader(std::initializer_list<std::string_view> fields);
-    // Runs AddFile as the picker hands a file over: the files window and the main window
-    // hidden, the picker hiding itself first; then lets the program repaint.
+    // Hands a file over as the picker does: the files window and the main window hidden, the
+    // picker shown, then hiding itself for AddFile; then lets the program repaint.
     void addFile(std::string_view path, std::string_view name);
 
     // Files of the drive from the host side.

@@ -9,6 +9,7 @@
 #include "catalog/CatalogueRecord.h"
 #include "tests/catalog/OperationTest.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/ui/forms/FormsTestSupport.h"
 
 namespace catalog::testing {
 namespace {
@@ -154,6 +155,9 @@ TEST_F(RemoveFileTest, AFailedPkzipKeepsTheEntry) {
 }
 
 TEST_F(RemoveFileTest, ReadOnlyGroupFilesArePermissionDenied) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
     openGroup("GAMES");
     clickRemove();
     answer("Remove file HANOI.PAS?", "MORAK", Key::character('y'));
@@ -171,5 +175,29 @@ TEST_F(RemoveFileTest, ReadOnlyGroupFilesArePermissionDenied) {
     expectNothingChanged();
 }
 
+// A key typed before the question showed does not answer it; the archiver's reason stands
+// beneath our own text when PKZIP fails.
+TEST_F(RemoveFileTest, TypeaheadAnswersNothingAndAFailureSaysWhy) {
+    writeScript("pkzip", "echo 'reason pkzip: reading HRY.ZIP: Device I/O error' >&3\nexit 1\n");
+    openGroup("GAMES");
+    clickRemove();
+    term.typeAhead(Key::character('y'));
+    answer("Remove file HANOI.PAS?", "MORAK", Key::character('n'));
+    run();
+    EXPECT_EQ(boxes, (std::vector<std::string>{kQuestion}));
+    expectNothingChanged();
+
+    boxes.clear();
+    clickRemove();
+    answer("Remove file HANOI.PAS?", "MORAK", Key::character('y'));
+    std::string reasonRow;
+    noteRowBelow("Cannot remove file HANOI.PAS from MORAK.", reasonRow);
+    answer("Cannot remove file HANOI.PAS from MORAK.", "ERROR", Key::enter);
+    run();
+    EXPECT_NE(reasonRow.find("pkzip: reading HRY.ZIP: Device I/O error"), std::string::npos)
+        << reasonRow;
+    expectNothingChanged();
+    EXPECT_FALSE(std::filesystem::exists(hostPath(".HRY.intent")));
+}
 }  // namespace
 }  // namespace catalog::testing

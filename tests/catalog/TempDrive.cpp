@@ -6,9 +6,13 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/HostPath.h"
+
 namespace catalog::testing {
 
 void TempDrive::SetUp() {
+    // The archivers a test runs are the ones it writes here, never the host's.
+    support::KeepArchiversOffThePath();
     std::string pattern = (std::filesystem::temp_directory_path() / "catalog-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a temporary drive");

@@ -74,19 +74,6 @@ TEST_F(ColorFileTest, AMissingFileIsNotFound) {
     }
 }
 
-TEST_F(ColorFileTest, TheFactoryFileHoldsEighteenSettings) {
-    SettingsReader reader(fs, factoryColorFileName);
-    for (int i = 0; i < ui::ScreenSettings::count; ++i) {
-        EXPECT_NO_THROW((void)reader.next()) << "setting " << i;
-    }
-}
-
-}  // namespace
-}  // namespace controlpanel
-
-namespace controlpanel {
-namespace {
-
 // The look before any color.ini and the installation's factory colours are one look: Default
 // on a fresh installation changes nothing.
 TEST_F(ColorFileTest, TheInstallationsColordefIsTheToolkitsOwnLook) {

@@ -77,14 +77,14 @@ TEST_F(PanelTest, ColorIniIsAppliedAtStartUp) {
 TEST_F(PanelTest, AColorIniThatIsNotWholeIsPassedOverSilently) {
     std::vector<int> bad = savedLook;
     bad.back() = 8;
-    std::vector<int> negative = savedLook;
-    negative.back() = -1;
+    std::vector<int> belowNone = savedLook;
+    belowNone.back() = -2;
     const std::vector<std::string> files = {
         "",
         numberLines(std::vector<int>(savedLook.begin(), savedLook.begin() + 10)),
         numberLines(first18(savedLook)),
         numberLines(bad),
-        numberLines(negative),
+        numberLines(belowNone),
         "40000\r\n" + numberLines(savedLook),  // beyond a setting's range
     };
     for (const std::string& bytes : files) {
@@ -98,6 +98,24 @@ TEST_F(PanelTest, AColorIniThatIsNotWholeIsPassedOverSilently) {
     std::filesystem::create_directory(hostPath("color.ini"));
     start();
     EXPECT_EQ(settings(), factory);
+}
+
+// A wallpaper line of -1 is a list with nothing chosen: the 18 settings read stay in force, the
+// desktop keeps the pattern they hold, and OK saves -1 again.
+TEST_F(PanelTest, AWallpaperOfMinusOneChoosesNoneAndKeepsTheLookRead) {
+    std::vector<int> look = savedLook;
+    look[7] = 177;
+    look.back() = -1;
+    writeSettingsFile("color.ini", look);
+    start();
+    EXPECT_EQ(settings(), first18(look));
+    EXPECT_EQ(panel().cboWallpaper.ListIndex(), -1);
+    EXPECT_EQ(panel().cboWallpaper.Text(), "");
+    openPanel();
+    EXPECT_EQ(textAt(term, 0, 0, 3), "▒▒▒");
+    term.key(Key::enter);
+    run();
+    EXPECT_EQ(readFile("color.ini"), numberLines(look));
 }
 
 // A Logo wallpaper saves 5 on line 19 and the desktop pattern 0 on line 8; the next start
@@ -312,6 +330,27 @@ TEST_F(PanelTest, OkIntoAReadOnlyDirectoryReportsAndKeepsTheOldFile) {
     EXPECT_TRUE(holds(box, "Error writing to COLOR.INI file.")) << box;
     EXPECT_EQ(readFile("color.ini"), numberLines(savedLook));
     EXPECT_EQ(settings(), first18(savedLook));
+}
+
+// A color.ini the user made read-only is kept as it is, though its directory may be written:
+// OK reports as for any file that cannot be written.
+TEST_F(PanelTest, OkOverAReadOnlyColorIniReportsAndKeepsIt) {
+    writeSettingsFile("color.ini", savedLook);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    std::filesystem::permissions(hostPath("color.ini"), readOnly);
+    openPanel();
+    std::string box;
+    term.key(Key::alt('T')).key(Key::enter).then(Seen(term).into(box)).key(Key::enter);
+    term.key(Key::character('n'));  // the close question: put the look back
+    run();
+    EXPECT_TRUE(holds(box, "Error writing to COLOR.INI file. Cannot save current settings."))
+        << box;
+    EXPECT_EQ(readFile("color.ini"), numberLines(savedLook));
+    EXPECT_EQ(std::filesystem::status(hostPath("color.ini")).permissions(), readOnly);
+    EXPECT_EQ(settings(), first18(savedLook));
+    std::filesystem::permissions(hostPath("color.ini"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 // Change color hides both windows; OK and Cancel bring the main window back loaded afresh,

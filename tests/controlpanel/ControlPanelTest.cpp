@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "tests/controlpanel/PanelFixture.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/ScreenSettings.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace controlpanel::testing {
 namespace {
@@ -207,7 +207,7 @@ TEST_F(PanelTest, ShowElement) {
 TEST_F(PanelTest, CommandButtonShowsItsColourOnThePanel) {
     openPanel();
     panel().setFocus(panel().lstColorElement);
-    app->setSetting(static_cast<int>(Setting::commandButtonFg), 14);
+    app->setSetting(Setting::commandButtonFg, 14);
     chooseElement(2);
     EXPECT_FALSE(panel().fraBC.visible());
     EXPECT_EQ(fgAt(term, 16, 20, 6), "EEEEEE");
@@ -251,7 +251,7 @@ TEST_F(PanelTest, ArrowsMoveInThePicker) {
     for (bool fore : {true, false}) {
         for (const Case& c : cases) {
             Setting s = fore ? Setting::menuSelectedFg : Setting::menuSelectedBg;
-            app->setSetting(static_cast<int>(s), c.from);
+            app->setSetting(s, c.from);
             chooseElement(6);  // shows the colour set above
             term.key(Key::tab);
             if (!fore) {
@@ -418,7 +418,7 @@ TEST_F(PanelAlone, CancelPutsBackRowOneAndDrawsItsPictureAgain) {
     term.click(7, 38).click(13, 50);
     term.keys({Key::alt('S'), Key::alt('W'), Key::end});  // Window: a picture
     run();
-    EXPECT_EQ(app.setting(static_cast<int>(ui::Setting::desktopFg)), 0);
+    EXPECT_EQ(app.setting(ui::Setting::desktopFg), 0);
     EXPECT_EQ(ui::testing::textAt(term, 3, 19, 2), "┌─");
     term.keys({Key::tab, Key::tab, Key::enter});  // Cancel
     run();

@@ -19,7 +19,7 @@ protected:
     // then COLOR, Change color.
     void openPanel();
     [[nodiscard]] ControlPanel& panel() const { return morak->frmControlPanel; }
-    [[nodiscard]] int setting(ui::Setting s) const { return app->setting(static_cast<int>(s)); }
+    [[nodiscard]] int setting(ui::Setting s) const { return app->setting(s); }
     [[nodiscard]] std::vector<int> settings() const;  // 0 to 17
     // A settings file of these numbers in number form, a line each.
     void writeSettingsFile(const std::string& name, const std::vector<int>& numbers) const;

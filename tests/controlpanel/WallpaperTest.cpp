@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tests/ui/forms/FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ScreenSettings.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace controlpanel {
 namespace {
@@ -255,7 +255,7 @@ TEST(Wallpaper, ThePictureBecomesTheDesktopAndTheWindowsComeBack) {
     for (Picture picture : {Picture::bricks, Picture::logo, Picture::window}) {
         DrawWallpaper(app, picture);
         app.refresh();
-        EXPECT_EQ(app.setting(static_cast<int>(ui::Setting::desktopPattern)), 0);
+        EXPECT_EQ(app.setting(ui::Setting::desktopPattern), 0);
         EXPECT_TRUE(window.visible());
         EXPECT_EQ(textAt(term, 10, 21, 7), " Small ");
     }

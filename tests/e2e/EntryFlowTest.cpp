@@ -75,6 +75,7 @@ TEST_F(EntryFlow, RemoveAnEntry) {
     tmux.type("y");
     ASSERT_TRUE(tmux.waitUntil([&] { return tmux.dump().find("GUESS.C") == std::string::npos; },
                                "GUESS.C gone from the list"));
+    ASSERT_TRUE(tmux.waitForText("Towers of Hanoi"));  // the files window back, read anew
     EXPECT_EQ(tmux.row(2).substr(0, 15), "Towers of Hanoi");
     const std::string marker = field("@@@@@@", 30) + field("@@@@@@", 25) + field("GUESS.C", 12) +
                                field("@@@@@@", 10) + field("@@@@@@", 10) + field("@@@@@@", 20);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,11 +41,6 @@ std::string textBeforeTheScreen(TmuxSession& tmux) {
     return text;
 }
 
-std::string hostPath() {
-    const char* path = std::getenv("PATH");
-    return path != nullptr ? path : "/usr/bin:/bin";
-}
-
 // MORAK as `cmake --install` puts it into a temporary prefix (once for the test program), and
 // a new user's home for each test: no drive mapping unless the test gives one.
 class InstalledMorak : public ::testing::Test {
@@ -54,7 +49,7 @@ protected:
         prefix_ = std::make_unique<TempDir>();
         const RunResult installed = runProgram(
             {MORAK_CMAKE_COMMAND, "--install", MORAK_BUILD_DIR, "--prefix", prefix().string()},
-            {"PATH=" + hostPath()});
+            {pathVariable()});
         installResult_ = installed.status == 0 ? "" : installed.output;
     }
     static void TearDownTestSuite() { prefix_.reset(); }
@@ -67,6 +62,9 @@ protected:
 
     [[nodiscard]] static fsys::path prefix() { return prefix_->path(); }
     [[nodiscard]] static fsys::path program() { return prefix() / "bin" / "morak"; }
+    [[nodiscard]] static fsys::path helper(const char* name) {
+        return prefix() / "libexec/morak" / name;
+    }
     [[nodiscard]] const fsys::path& home() const { return home_; }
     [[nodiscard]] fsys::path work() const { return home_ / "work"; }
     [[nodiscard]] fsys::path dataHome() const { return home_ / "data"; }
@@ -89,7 +87,7 @@ protected:
         fsys::create_directories(drive);
         for (const auto& [link, archiver] :
              {std::pair{"PKZIP.EXE", "pkzip"}, {"PKUNZIP.EXE", "pkunzip"}, {"UKAZ.EXE", "ukaz"}}) {
-            fsys::create_symlink(prefix() / "bin" / archiver, drive / link);
+            fsys::create_symlink(helper(archiver), drive / link);
         }
     }
 
@@ -101,11 +99,19 @@ private:
     std::unique_ptr<TmuxSession> session_;
 };
 
+bool isExecutable(const fsys::path& file) {
+    return fsys::is_regular_file(file) &&
+           (fsys::status(file).permissions() & fsys::perms::owner_exec) != fsys::perms::none;
+}
+
+// morak alone is a command; the archivers are its helpers, out of the users' PATH.
 TEST_F(InstalledMorak, InstallPutsTheProgramsTheFilesAndTheManualInPlace) {
-    for (const char* name : {"morak", "pkzip", "pkunzip", "ukaz"}) {
-        const fsys::perms perms = fsys::status(prefix() / "bin" / name).permissions();
-        EXPECT_NE(perms & fsys::perms::owner_exec, fsys::perms::none) << name;
+    EXPECT_TRUE(isExecutable(program()));
+    for (const char* name : {"pkzip", "pkunzip", "ukaz"}) {
+        EXPECT_TRUE(isExecutable(helper(name))) << name;
     }
+    EXPECT_EQ(std::distance(fsys::directory_iterator(prefix() / "bin"), fsys::directory_iterator()),
+              1);
     std::size_t files = 0;
     for (const fsys::directory_entry& entry : fsys::directory_iterator(MORAK_INSTALL_DIR)) {
         if (entry.is_regular_file()) {
@@ -119,18 +125,45 @@ TEST_F(InstalledMorak, InstallPutsTheProgramsTheFilesAndTheManualInPlace) {
                   fsys::directory_iterator(prefix() / "share/morak"), fsys::directory_iterator())),
               files)
         << "the files of a fresh installation and nothing else: no samples";
-    const fsys::path manual = prefix() / "share/man/man1/morak.1";
-    ASSERT_TRUE(fsys::is_regular_file(manual));
-    const RunResult groff = runProgram({"groff", "-man", "-Tutf8", "-ww", "-z", manual.string()},
-                                       {"PATH=" + hostPath()});
+    const fsys::path manual = prefix() / "share/man/man1/morak.1.gz";
+    const RunResult unpacked = runProgram({"gzip", "-dc", manual.string()}, {pathVariable()});
+    EXPECT_EQ(unpacked.status, 0);
+    EXPECT_EQ(unpacked.output, contents(MORAK_SOURCE_DIR "/doc/morak.1"));
+    const RunResult groff =
+        runProgram({"groff", "-man", "-Tutf8", "-ww", "-z", MORAK_SOURCE_DIR "/doc/morak.1"},
+                   {pathVariable()});
     if (groff.status != -1) {
         EXPECT_EQ(groff.status, 0);
         EXPECT_EQ(groff.output, "") << "the manual page formats without a warning";
     }
 }
 
+// The text of a field in Debian's copyright format as it reads: the continuation lines without
+// their leading blank, "." for an empty line.
+std::string unfolded(const std::string& field) {
+    std::istringstream lines(field);
+    std::string text;
+    for (std::string line; std::getline(lines, line);) {
+        text += (line == " ." ? "" : line.substr(1)) + "\n";
+    }
+    return text;
+}
+
+// The copyright file in Debian's format carries the licence of LICENSE word for word.
+TEST_F(InstalledMorak, TheCopyrightFileCarriesTheLicence) {
+    const std::string licence = contents(MORAK_SOURCE_DIR "/LICENSE");
+    ASSERT_TRUE(licence.starts_with("MIT License\n\nCopyright (c) 2026 MORAK authors\n\n"));
+    const std::string copyright = contents(prefix() / "share/doc/morak/copyright");
+    EXPECT_NE(copyright.find("\nCopyright: 2026 MORAK authors\n"), std::string::npos) << copyright;
+    const std::string field = "\nLicense: Expat\n";
+    const std::size_t at = copyright.find(field);
+    ASSERT_NE(at, std::string::npos) << copyright;
+    EXPECT_EQ(unfolded(copyright.substr(at + field.size())),
+              licence.substr(licence.find("Permission")));
+}
+
 TEST_F(InstalledMorak, HelpAndVersionPrintAndExitZero) {
-    const std::vector<std::string> environment = {"PATH=" + hostPath(), "HOME=" + home().string()};
+    const std::vector<std::string> environment = {pathVariable(), "HOME=" + home().string()};
     const RunResult help = runProgram({program().string(), "--help"}, environment);
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.output.starts_with("usage: morak [--drive X=DIR]...\n")) << help.output;
@@ -140,7 +173,9 @@ TEST_F(InstalledMorak, HelpAndVersionPrintAndExitZero) {
     }
     const RunResult version = runProgram({program().string(), "--version"}, environment);
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.output, "morak 1.0\n");
+    EXPECT_EQ(version.output,
+              "morak 1.0\nCopyright (c) 2026 MORAK authors\n"
+              "MIT License. This is free software; there is NO WARRANTY.\n");
     const RunResult wrong = runProgram({program().string(), "--colour"}, environment);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_EQ(wrong.output, "morak: unknown option '--colour'\nTry 'morak --help'.\n");
@@ -200,7 +235,7 @@ TEST_P(FirstStart, FindsTheCatalogue) {
     EXPECT_EQ(textBeforeTheScreen(tmux), c.made ? notice : "") << tmux.dump();
     EXPECT_EQ(fsys::exists(driveC / "MORAK"), c.made || c.installed);
     if (c.made || c.installed) {
-        EXPECT_EQ(fsys::read_symlink(driveC / "UKAZ.EXE"), prefix() / "bin/ukaz");
+        EXPECT_EQ(fsys::read_symlink(driveC / "UKAZ.EXE"), helper("ukaz"));
     }
 }
 

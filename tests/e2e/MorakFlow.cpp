@@ -1,7 +1,5 @@
 #include "tests/e2e/MorakFlow.h"
 
-#include <cstdlib>
-
 #include "tests/e2e/Run.h"
 
 namespace e2e {
@@ -13,11 +11,9 @@ void MorakFlow::SetUp() {
     home_ = temp_.path() / "home";
     std::filesystem::create_directories(home_);
     const std::filesystem::path demo = temp_.path() / "demo";
-    const char* path = std::getenv("PATH");
     const RunResult setup =
         runProgram({"bash", MORAK_SETUP_SCRIPT, demo.string()},
-                   {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
-                    "MORAK_BIN=" + std::string(MORAK_BIN_DIR)});
+                   {pathVariable(), "MORAK_HELPERS=" + std::string(MORAK_HELPERS_DIR)});
     ASSERT_EQ(setup.status, 0) << setup.output;
     driveC_ = demo / "drive_c";
     environment_ = {{"HOME", home_.string()}, {"MORAK_DRIVE_C", driveC_.string()}};
@@ -32,7 +28,7 @@ std::filesystem::path MorakFlow::games(const char* extension) const {
 }
 
 std::string MorakFlow::membersOfGames() const {
-    return runProgram({std::string(MORAK_BIN_DIR) + "/ukaz", games("ZIP").string()}, {}).output;
+    return runProgram({UKAZ_BINARY, games("ZIP").string()}, {}).output;
 }
 
 TmuxSession& MorakFlow::openGames() {

@@ -99,6 +99,7 @@ TEST_F(PickerFlow, AddAFileFromAnotherDirectoryEditItsHeaderAndRemoveIt) {
     ASSERT_TRUE(tmux.waitForText("Remove file TETRIS.C?"));
     tmux.type("y");
     ASSERT_TRUE(gone(tmux, "TETRIS.C"));
+    ASSERT_TRUE(tmux.waitForText("Filename"));  // the files window back, read anew
     EXPECT_EQ(membersOfGames(), "HANOI.PAS\nGUESS.C\n");
     EXPECT_EQ(readHostFile(games("IDX")), " 3 \r\n");
     quit(tmux);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "tests/support/HostPath.h"
+
 namespace e2e {
 
 namespace {
@@ -36,6 +38,10 @@ std::string readAll(int fd) {
 }
 
 }  // namespace
+
+std::string pathVariable() {
+    return "PATH=" + support::PathWithoutArchivers();
+}
 
 RunResult runProgram(const std::vector<std::string>& argv,
                      const std::vector<std::string>& environment) {

@@ -10,6 +10,10 @@ struct RunResult {
     std::string output;  // standard output and standard error together
 };
 
+// PATH for every program a test starts: the host's, less anything of the archivers' names, so
+// that only the build tree's archivers ever run.
+[[nodiscard]] std::string pathVariable();  // "PATH=..."
+
 // Runs a program (looked up in PATH) with exactly the given arguments and environment
 // ("NAME=value" entries), standard input from /dev/null, and waits for it. No shell.
 [[nodiscard]] RunResult runProgram(const std::vector<std::string>& argv,

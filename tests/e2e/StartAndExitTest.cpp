@@ -132,7 +132,8 @@ TEST_F(MorakFlow, ASmallTerminalAsksToBeEnlargedUntilItIs) {
     tmux.resize(70, 20);
     ASSERT_TRUE(tmux.waitForText("Please enlarge the terminal to 80 x 25 for MORAK."));
     const std::vector<std::string> small = tmux.text();
-    for (std::size_t row = 1; row < small.size(); ++row) {
+    EXPECT_EQ(small[1], "Esc or q quits") << tmux.dump();
+    for (std::size_t row = 2; row < small.size(); ++row) {
         EXPECT_EQ(small[row], "") << tmux.dump();
     }
     tmux.resize(80, 25);
@@ -150,7 +151,7 @@ TEST_F(MorakFlow, ASmallTerminalAsksToBeEnlargedUntilItIs) {
 }
 
 // Keys typed while the program asks to be enlarged act on nothing the user cannot see: G and
-// Enter would otherwise open GAMES behind the request.
+// Enter would otherwise open GAMES behind the request, F10 and Ctrl+C do nothing either.
 TEST_F(MorakFlow, ASmallTerminalIgnoresKeysUntilItIsEnlarged) {
     TmuxSession& tmux = startMorak();
     ASSERT_TRUE(tmux.waitForText(mainWindowMark));
@@ -158,7 +159,7 @@ TEST_F(MorakFlow, ASmallTerminalIgnoresKeysUntilItIsEnlarged) {
     tmux.resize(70, 20);
     ASSERT_TRUE(tmux.waitForText("Please enlarge the terminal to 80 x 25 for MORAK."));
     tmux.type("G");
-    tmux.keys({"Enter", "Tab", "Escape"});
+    tmux.keys({"Enter", "Tab", "F10", "C-c"});
     ASSERT_TRUE(tmux.waitForInputRead());
     tmux.resize(80, 25);
     ASSERT_TRUE(tmux.waitForText(mainWindowMark));
@@ -175,6 +176,88 @@ TEST_F(MorakFlow, ASmallTerminalIgnoresKeysUntilItIsEnlarged) {
     ASSERT_TRUE(tmux.waitForText(mainWindowMark));
     tmux.keys({"Escape"});
     ASSERT_TRUE(tmux.waitForEnd());
+}
+
+// The usual new terminal of 80 x 24 is one row short: the request says which keys leave, and q
+// or Esc there ends the program as Esc at the main window does, with status 0, the closing
+// lines left in the terminal and its modes as the shell had them.
+TEST_F(MorakFlow, EscOrQLeavesAnEightyByTwentyFourTerminal) {
+    for (const char* key : {"q", "Escape"}) {
+        TmuxSession& tmux = startShell();
+        tmux.resize(80, 24);
+        ASSERT_TRUE(waitForPrompt(tmux));
+        tmux.type(saveModes);
+        tmux.keys({"Enter"});
+        ASSERT_TRUE(waitForPrompt(tmux));
+        tmux.type(morakCommand() + "; echo status-$?");
+        tmux.keys({"Enter"});
+        ASSERT_TRUE(tmux.waitForText("Esc or q quits")) << key;
+        EXPECT_EQ(tmux.row(1), "Please enlarge the terminal to 80 x 25 for MORAK.");
+        EXPECT_EQ(tmux.row(2), "Esc or q quits");
+        if (std::string_view(key) == "q") {
+            tmux.type("q");
+        } else {
+            tmux.keys({"Escape"});
+        }
+        ASSERT_TRUE(tmux.waitForText("status-0")) << key;
+        ASSERT_TRUE(waitForPrompt(tmux));
+        const std::string shown = tmux.dump();
+        EXPECT_NE(shown.find("MORAK -  "), std::string::npos) << shown;
+        tmux.type(compareModes);
+        tmux.keys({"Enter"});
+        EXPECT_TRUE(tmux.waitForText("ok-2")) << key;
+        EXPECT_EQ(tmux.format("#{cursor_flag} #{mouse_any_flag} #{alternate_on}"), "1 0 0");
+    }
+}
+
+// Ctrl+Z at the main window on a shell with job control: the shell gets its terminal back as
+// it was, and fg brings the screen back exactly as it was; the files window likewise.
+TEST_F(MorakFlow, CtrlZSuspendsAndFgRedrawsTheScreenAsItWas) {
+    TmuxSession& tmux = startShell();
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type(morakCommand());
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    for (const char* where : {"main window", "files window"}) {
+        if (std::string_view(where) == "files window") {
+            tmux.keys({"Enter"});
+            ASSERT_TRUE(tmux.waitForText("Filename"));
+        }
+        const StyledScreen before = tmux.styled();
+        tmux.keys({"C-z"});
+        ASSERT_TRUE(tmux.waitForText("Stopped")) << where;
+        ASSERT_TRUE(waitForPrompt(tmux)) << where;
+        EXPECT_EQ(tmux.format("#{cursor_flag} #{mouse_any_flag} #{alternate_on}"), "1 0 0")
+            << where;
+        tmux.type("fg");
+        tmux.keys({"Enter"});
+        ASSERT_TRUE(tmux.waitUntil([&] { return tmux.styled().text(2) == before.text(2); },
+                                   "the screen back"))
+            << where;
+        const StyledScreen after = tmux.styled();
+        for (int row = 1; row < screenRows; ++row) {  // the bottom row holds the running clock
+            EXPECT_EQ(after.text(row), before.text(row)) << where << " row " << row;
+            EXPECT_EQ(after.fg(row), before.fg(row)) << where << " row " << row;
+            EXPECT_EQ(after.bg(row), before.bg(row)) << where << " row " << row;
+        }
+    }
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+}
+
+// Started as a pane's own program there is no shell to come back to: Ctrl+Z does nothing.
+TEST_F(MorakFlow, CtrlZWithoutJobControlDoesNothing) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"C-z"});
+    ASSERT_TRUE(tmux.waitForInputRead());
+    EXPECT_FALSE(tmux.ended());
+    EXPECT_EQ(tmux.format("#{alternate_on}"), "1");
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,19 +12,14 @@
 namespace e2e {
 namespace {
 
-std::string hostPath() {
-    const char* path = std::getenv("PATH");
-    return path != nullptr ? path : "/usr/bin:/bin";
-}
-
 // Started where no screen can be drawn, the program says why in one line and ends with 1.
 TEST_F(MorakFlow, WithoutATerminalTheProgramSaysWhyAndEnds) {
     const std::string homeVariable = "HOME=" + home().string();
-    const RunResult noType = runProgram({morakCommand()}, {"PATH=" + hostPath(), homeVariable});
+    const RunResult noType = runProgram({morakCommand()}, {pathVariable(), homeVariable});
     EXPECT_EQ(noType.status, 1);
     EXPECT_EQ(noType.output, "morak: TERM is not set\n");
     const RunResult noInput =
-        runProgram({morakCommand()}, {"PATH=" + hostPath(), homeVariable, "TERM=xterm"});
+        runProgram({morakCommand()}, {pathVariable(), homeVariable, "TERM=xterm"});
     EXPECT_EQ(noInput.status, 1);
     EXPECT_EQ(noInput.output, "morak: standard input is not a terminal\n");
 }
@@ -60,6 +55,41 @@ TEST_F(MorakFlow, ALocaleThatIsNotUtf8GetsAsciiAndLineDrawing) {
     tmux.keys({"Escape"});
     ASSERT_TRUE(tmux.waitForEnd());
     EXPECT_TRUE(tmux.row(2).starts_with("MORAK -  ")) << tmux.dump();
+}
+
+// In a Latin-2 locale (cs_CZ.ISO-8859-2, made here) the entry view's Czech labels reach the
+// terminal in Latin-2: á E1, ř F8, í ED, ů F9, where UTF-8 would send two bytes each.
+TEST_F(MorakFlow, ALatin2LocaleGetsTheEntryViewsLabelsInLatin2) {
+    const std::filesystem::path locales = home() / "locales";
+    std::filesystem::create_directories(locales);
+    const std::string make = "localedef -i cs_CZ -f ISO-8859-2 '" +
+                             (locales / "cs_CZ.ISO-8859-2").string() + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        GTEST_SKIP() << "localedef cannot make cs_CZ.ISO-8859-2 (the locales package)";
+    }
+    setEnvironment("LOCPATH", locales.string());
+    setEnvironment("LC_ALL", "cs_CZ.ISO-8859-2");
+    TmuxSession& tmux = openGames();
+    const std::filesystem::path output = home() / "output";
+    tmux.recordOutput(output);
+    tmux.keys({"Enter"});  // view HANOI.PAS beneath its header
+    ASSERT_TRUE(tmux.waitForText("Charakter"));
+    ASSERT_TRUE(tmux.waitUntil(
+        [&] {
+            std::ifstream in(output, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            return bytes.find("P\xF9vod: ") != std::string::npos;
+        },
+        "the labels in Latin-2"));
+    std::ifstream in(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("N\xE1zev: "), std::string::npos);
+    EXPECT_NE(bytes.find("Datum vytvo\xF8"
+                         "en\xED: "),
+              std::string::npos);
+    EXPECT_EQ(bytes.find("\xC3\xA1"), std::string::npos) << "no UTF-8 á";
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
 }
 
 }  // namespace

@@ -21,13 +21,14 @@ namespace e2e {
 namespace {
 
 constexpr std::string_view target = "e2e";
+// The pane's title once the program has ended (see the class).
+constexpr std::string_view endTitle = "morak-e2e: the program ended";
 constexpr std::chrono::milliseconds pollEvery{20};
 
 // The tmux client and so its server see only this: nothing of the test's own terminal or of
 // an enclosing tmux leaks into the pane.
 std::vector<std::string> cleanEnvironment() {
-    const char* path = std::getenv("PATH");
-    return {"PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"), "LANG=C.UTF-8"};
+    return {pathVariable(), "LANG=C.UTF-8"};
 }
 
 // Every process under `root` (itself included), read from /proc: pid and name.
@@ -128,7 +129,9 @@ TmuxSession::TmuxSession(const TmuxOptions& options)
     for (const auto& [name, value] : options.environment) {
         args.insert(args.end(), {"-e", name + "=" + value});
     }
-    args.insert(args.end(), {"sh", "-c", "status=$1; shift; \"$@\"; echo $? > \"$status\"", "sh",
+    const std::string afterTheProgram = "echo $? > \"$status\"; printf '\\033]2;" +
+                                        std::string(endTitle) + "\\033\\\\'; exec sleep infinity";
+    args.insert(args.end(), {"sh", "-c", "status=$1; shift; \"$@\"; " + afterTheProgram, "sh",
                              statusFile().string()});
     args.insert(args.end(), options.command.begin(), options.command.end());
     tmux(args);
@@ -247,7 +250,7 @@ std::string TmuxSession::dump() {
 }
 
 bool TmuxSession::ended() {
-    return format("#{pane_dead}") == "1" && exitStatus().has_value();
+    return exitStatus().has_value() && format("#{pane_title}") == endTitle;
 }
 
 std::optional<int> TmuxSession::exitStatus() {
@@ -267,6 +270,10 @@ bool TmuxSession::signalProcess(std::string_view name, int signal) {
         }
     }
     return false;
+}
+
+void TmuxSession::recordOutput(const std::filesystem::path& file) {
+    tmux({"pipe-pane", "-o", "-t", std::string(target), "cat >> '" + file.string() + "'"});
 }
 
 std::string TmuxSession::format(std::string_view fmt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -34,7 +35,10 @@ struct TmuxOptions {
 //
 // tmux itself sometimes never learns the exit status of a program that ends quickly (the pane
 // is dead, #{pane_dead_status} stays empty), so a small sh runs the program and writes its
-// status into a file of the session's own: a shell's status, 128 + n after signal n.
+// status into a file of the session's own: a shell's status, 128 + n after signal n. Nor does
+// tmux (3.3) draw what it had not yet read of a pane whose process has ended, so the sh then
+// stays, after setting the pane's title: tmux handles a pane's output in order, and once the
+// title reads so, everything the program wrote is on the screen.
 class TmuxSession {
 public:
     static constexpr std::chrono::milliseconds defaultLimit{5000};
@@ -64,6 +68,7 @@ public:
     // waiting: each polls every 20 ms and fails after the limit with the last screen
     [[nodiscard]] ::testing::AssertionResult waitForText(
         std::string_view wanted, std::chrono::milliseconds limit = defaultLimit);
+    // Until the program has ended and all it wrote is on the screen.
     [[nodiscard]] ::testing::AssertionResult waitForEnd(
         std::chrono::milliseconds limit = defaultLimit);
     // Until the pane's foreground program is `name` (the shell again, after a program ended).
@@ -78,6 +83,7 @@ public:
         std::chrono::milliseconds limit = defaultLimit);
 
     // the program
+    // Ended, and all it wrote on the screen.
     [[nodiscard]] bool ended();
     // The pane program's exit status once it has ended.
     [[nodiscard]] std::optional<int> exitStatus();
@@ -86,6 +92,9 @@ public:
     bool signalProcess(std::string_view name, int signal);
     // A tmux format of the pane ("#{pane_current_command}", "#{cursor_x}").
     [[nodiscard]] std::string format(std::string_view fmt);
+    // From now on every byte the pane's program writes is appended to the file as it was
+    // written, before tmux makes a screen of it: for a character set tmux would not show.
+    void recordOutput(const std::filesystem::path& file);
 
 private:
     TempDir files_;

@@ -22,10 +22,21 @@ TEST_F(TmuxSessionTest, RunsTheProgramInItsEnvironmentAndReadsItsEnd) {
     TmuxSession tmux(options);
     ASSERT_TRUE(tmux.waitForEnd());
     EXPECT_EQ(tmux.exitStatus(), 3);
+    ASSERT_TRUE(tmux.waitUntil([&] { return tmux.row(2) == "/"; }, "the directory on row 2"));
     EXPECT_EQ(tmux.row(1), "hello tmux-256color");
     EXPECT_EQ(tmux.row(2), "/");
     EXPECT_EQ(tmux.text().size(), 25u);
     EXPECT_EQ(tmux.row(25), "");
+}
+
+// A program that writes much and ends at once: by its end, all it wrote is on the screen.
+TEST_F(TmuxSessionTest, EverythingWrittenIsShownOnceTheProgramHasEnded) {
+    TmuxOptions options;
+    options.command = {"seq", "5000"};
+    TmuxSession tmux(options);
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.row(23), "4999");
+    EXPECT_EQ(tmux.row(24), "5000");
 }
 
 TEST_F(TmuxSessionTest, TypedTextAndNamedKeysReachTheProgram) {
@@ -47,6 +58,7 @@ TEST_F(TmuxSessionTest, ColoursAreReadAsDosColours) {
     options.command = {"printf", "\\033[33;44mab\\033[0mc\\n"};
     TmuxSession tmux(options);
     ASSERT_TRUE(tmux.waitForEnd());
+    ASSERT_TRUE(tmux.waitForText("abc"));
     const StyledScreen screen = tmux.styled();
     EXPECT_EQ(screen.text(1, 1, 3), "abc");
     EXPECT_EQ(screen.fg(1, 1, 3), "667");
@@ -58,6 +70,7 @@ TEST_F(TmuxSessionTest, AWaitThatFailsShowsTheScreen) {
     options.command = {"printf", "shown\\n"};
     TmuxSession tmux(options);
     ASSERT_TRUE(tmux.waitForEnd());
+    ASSERT_TRUE(tmux.waitForText("shown"));
     const ::testing::AssertionResult missing =
         tmux.waitForText("absent", std::chrono::milliseconds(60));
     EXPECT_FALSE(missing);

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -259,9 +261,13 @@ TEST_F(AddFilePickerTest, WithoutAFileThePickerStartsAgain) {
 // A name the catalogue cannot hold is refused at the hand-over: the beep, the message, the
 // picker stays where it is, and nothing is written.
 TEST_F(AddFilePickerTest, ANameTheCatalogueCannotHoldIsRefused) {
-    const Lines names = {"TOOLONGNAME.PAS", "my file.c", "a,b.c", "\xC3\xA9t\xC3\xA9.c", "tab\t.c"};
+    const Lines names = {"TOOLONGNAME.PAS", "my file.c", "a,b.c", "\xC3\xA9t\xC3\xA9.c",
+                         "tab\t.c",         "a>b.c",     "a\\b.c"};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        writeOnDrive("ODD\\" + std::to_string(i) + "\\" + names[i], "x");
+        // A backslash is a character of a host name, not a directory.
+        const std::filesystem::path dir = root / "ODD" / std::to_string(i);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / names[i]) << "x";
     }
     openAddPicker();
     term.keys({Key::up, Key::enter});
@@ -318,6 +324,42 @@ TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\HRY.DAT"));
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\MORAK\\HANOI.PAS"));
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "Q:\\HRY.DAT"));
+}
+
+// Each time the picker is shown its lists are read anew: a file made while it was hidden is
+// there and a letter finds it; the directory and the highlighted file stay while they are
+// there, and a directory gone since gives way to its nearest parent.
+TEST_F(AddFilePickerTest, EachShowReadsTheListsAnew) {
+    writeOnDrive("SRC\\DEEP\\A.C", "a");
+    openAddPicker();
+    term.keys({Key::up, Key::enter});
+    openInDir1("C:\\SRC");
+    term.keys({Key::tab, Key::tab, Key::down});  // the first file highlighted
+    run();
+    const std::string highlighted = picker().File1.Text();
+    ASSERT_FALSE(highlighted.empty());
+    term.key(Key::esc);
+    run();
+    writeOnDrive("SRC\\NEWFILE.C", "made from a shell");
+    term.click(22, 4);  // Add new
+    run();
+    EXPECT_EQ(picker().Dir1.Path(), "C:\\SRC");
+    const Lines names = filesListed();
+    EXPECT_NE(std::find(names.begin(), names.end(), "NEWFILE.C"), names.end());
+    EXPECT_EQ(picker().File1.Text(), highlighted);
+    term.type("N");
+    run();
+    EXPECT_EQ(picker().File1.Text(), "NEWFILE.C");
+
+    term.keys({Key::shiftTab, Key::shiftTab});
+    openInDir1("C:\\SRC\\DEEP");
+    term.key(Key::esc);
+    run();
+    std::filesystem::remove_all(onDrive("SRC\\DEEP"));
+    term.click(22, 4);
+    run();
+    EXPECT_EQ(picker().Dir1.Path(), "C:\\SRC");
+    EXPECT_EQ(morak->frmSoubory.visible(), false);
 }
 
 // Esc in Dir1 or File1 goes back to the files window, read afresh; in Drive1 or on OK it does

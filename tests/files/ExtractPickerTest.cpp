@@ -42,7 +42,7 @@ protected:
 };
 
 // The whole window over a small working directory: the lists at the working directory, the
-// focus in Dir1, the file list in the disabled colour.
+// focus in Dir1, the disabled file list in its own colours, 0 on 3.
 TEST_F(ExtractPickerTest, LayoutOfEveryControl) {
     startInSmallDirectory();
     picker().show();
@@ -67,14 +67,10 @@ TEST_F(ExtractPickerTest, LayoutOfEveryControl) {
         "│                                                              │",
         "└──────────────────────────────────────────────────────────────┘",
     };
-    const std::string fileList = repeat('0', 27) + repeat('8', 22) + repeat('0', 15);
     expected.fg.assign(17, repeat('0', 64));
     expected.fg[0] = repeat('0', 27) + repeat('F', 9) + repeat('0', 28);
-    for (int row = 4; row <= 15; ++row) {
-        expected.fg[row] = fileList;
-    }
-    expected.fg[6] = "0000" + repeat('5', 19) + "0000" + repeat('8', 22) + repeat('0', 15);
-    expected.fg[14] = repeat('0', 27) + repeat('8', 22) + "0000" + "11111" + "000000";
+    expected.fg[6] = "0000" + repeat('5', 19) + repeat('0', 41);
+    expected.fg[14] = repeat('0', 27) + repeat('0', 22) + "0000" + "11111" + "000000";
     const std::string lists = "7777" + repeat('5', 19) + "7777" + repeat('3', 22) + repeat('7', 15);
     borderInActiveColour(expected);
     expected.bg.assign(17, repeat('7', 64));

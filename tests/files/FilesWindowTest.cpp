@@ -104,7 +104,7 @@ TEST_F(FilesWindowTest, LayoutOfEveryControl) {
 TEST_F(FilesWindowTest, FocusedButtonsKeepTheirCaptionsWhole) {
     open("GAMES");
     // Captions and marks in the Command Button colour, set apart from the window's black.
-    app->setSetting(static_cast<int>(ui::Setting::commandButtonFg), 15);
+    app->setSetting(ui::Setting::commandButtonFg, 15);
     struct Focused {
         int col, width;
         std::string text, fg, bg;

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "catalog/ViewCopy.h"
 #include "tests/support/ProgramFixture.h"
+#include "ui/console/Termination.h"
 #include "ui/dos/CommandShell.h"
 #include "ui/forms/ListBox.h"
 
@@ -15,6 +19,8 @@ namespace files {
 namespace {
 
 namespace fsys = std::filesystem;
+using catalog::kSetAsideName;
+using catalog::kSetAsideNote;
 using ui::Key;
 
 std::string field(std::string text, std::size_t width) {
@@ -170,6 +176,99 @@ TEST_F(ViewEntryFlowTest, EndOfTheProgramDuringTheViewStillUndoesIt) {
     EXPECT_TRUE(run());
     EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
     EXPECT_FALSE(exists(kSetAsideName));
+}
+
+// The end of the program asked for by a hang-up or SIGTERM unwinds the view the same way.
+TEST_F(ViewEntryFlowTest, ARequestToEndDuringTheViewStillUndoesIt) {
+    writeFile("HANOI.PAS", "my own Hanoi\n");
+    openGames();
+    term.key(Key::enter);
+    term.then([] { throw ui::Terminated{SIGTERM}; });
+    EXPECT_THROW((void)run(), ui::Terminated);
+    EXPECT_EQ(readFile("HANOI.PAS"), "my own Hanoi\n");
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_FALSE(exists(kSetAsideNote));
+}
+
+// What is set aside comes back exactly: its own name in its own letter case, its content, its
+// mode and its time.
+TEST_F(ViewEntryFlowTest, TheSetAsideFileComesBackExactly) {
+    writeFile("hanoi.pas", "my own Hanoi\n");
+    fsys::permissions(hostPath("hanoi.pas"), fsys::perms(0640));
+    const fsys::file_time_type when = fsys::file_time_type::clock::now() - std::chrono::hours(48);
+    fsys::last_write_time(hostPath("hanoi.pas"), when);
+    openGames();
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_EQ(text(5, 0, 14), "program Hanoi;");
+        EXPECT_TRUE(exists(kSetAsideNote));
+    });
+    term.key(Key::esc);
+    run();
+    std::vector<std::string> names;
+    for (const auto& entry : fsys::directory_iterator(hostPath("."))) {
+        const std::string name = entry.path().filename().string();
+        if (name == "hanoi.pas" || name == "HANOI.PAS") {
+            names.push_back(name);
+        }
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"hanoi.pas"});
+    EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");
+    EXPECT_EQ(fsys::status(hostPath("hanoi.pas")).permissions() & fsys::perms::all,
+              fsys::perms(0640));
+    EXPECT_EQ(fsys::last_write_time(hostPath("hanoi.pas")), when);
+    EXPECT_FALSE(exists(kSetAsideName));
+    EXPECT_FALSE(exists(kSetAsideNote));
+}
+
+// A record named like one of the catalogue's own files (a foreign or hand-made record file), or
+// naming a path, is refused as the add refuses it: nothing is set aside or extracted.
+TEST_F(ViewEntryFlowTest, ACatalogueFileOrAPathIsNotViewed) {
+    const std::string names[] = {"HRY.DAT",      "hry.idx",     "HRY.ZIP",
+                                 "SKUPINY.CIT",  "list.lst",    ".HRY.intent",
+                                 "12345678.910", "sub/hello.c", "SUB\\HELLO.C"};
+    const std::string archive = readFile("HRY.ZIP");
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string records = record("Foreign", name);
+        writeFile("HRY.DAT", records);
+        openGames();
+        const int beeps = term.errorBeeps();
+        term.key(Key::enter);
+        term.then([&] { EXPECT_TRUE(showing("File name not allowed in MORAK.")) << term.dump(); });
+        term.key(Key::enter);
+        run();
+        EXPECT_EQ(term.errorBeeps(), beeps + 1);
+        EXPECT_EQ(readFile("HRY.DAT"), records);
+        EXPECT_EQ(readFile("HRY.ZIP"), archive);
+        EXPECT_FALSE(exists(kSetAsideName));
+        EXPECT_FALSE(exists(kSetAsideNote));
+        EXPECT_FALSE(exists("hello.c"));
+        EXPECT_TRUE(morak->frmSoubory.visible());
+    }
+}
+
+// A member the unzipper cannot read (a method it does not know, encryption): its reason, beneath
+// our own text, instead of a bare "File not found".
+TEST_F(ViewEntryFlowTest, AMemberThatCannotBeExtractedSaysWhy) {
+    writeFile("pkunzip",
+              "#!/bin/sh\necho 'reason pkunzip: HANOI.PAS: encrypted: Permission denied' >&3\n"
+              "exit 1\n");
+    fsys::permissions(hostPath("pkunzip"), fsys::perms(0755));
+    openGames();
+    std::string below;
+    term.key(Key::enter);
+    term.then([&] {
+        EXPECT_TRUE(showing("Cannot extract file HANOI.PAS.")) << term.dump();
+        EXPECT_TRUE(showing("ERROR"));
+        EXPECT_FALSE(showing("File not found"));
+        below = term.dump();
+    });
+    term.key(Key::enter);
+    run();
+    EXPECT_NE(below.find("pkunzip: HANOI.PAS: encrypted: Permission denied"), std::string::npos);
+    EXPECT_EQ(term.errorBeeps(), 1);
+    EXPECT_TRUE(morak->frmSoubory.visible());
 }
 
 struct NothingExtractedCase {

@@ -214,6 +214,37 @@ TEST_F(MainWindowTest, RunningOutOfMemoryShowsTheStandardTextAndGoesOn) {
     EXPECT_TRUE(run());
 }
 
+// Ctrl+Z stops the program as a job of the shell at the main window and the files window
+// only: not while a box or a menu waits, nor in the viewer, the header screen or the About
+// screen, where it is a key like any other (the headless terminal continues at once).
+TEST_F(MainWindowTest, CtrlZStopsTheProgramAtTheMainAndFilesWindowsOnly) {
+    const Key ctrlZ = Key::character(26);
+    struct Case {
+        const char* where;
+        std::vector<Key> before;  // from the main window, with GAMES selected
+        int suspends;
+    };
+    const std::vector<Case> cases = {
+        {"main window", {}, 1},
+        {"files window", {Key::enter}, 1},
+        {"Setup window's menu", {Key::tab, Key::tab, Key::enter, Key::f10}, 0},
+        {"help viewer", {Key::f1}, 0},
+        {"About screen", {Key::shiftTab, Key::enter}, 0},
+    };
+    for (const Case& c : cases) {
+        start();
+        morak->frmSkupiny.List1.setListIndex(14);
+        for (Key key : c.before) {
+            term.key(key);
+        }
+        const int earlier = term.suspends();
+        term.key(ctrlZ);
+        term.then([&, c] { EXPECT_EQ(term.suspends() - earlier, c.suspends) << c.where; });
+        term.key(Key::esc);
+        (void)run();
+    }
+}
+
 TEST_F(MainWindowTest, EscAndQuitEndThroughTheExitScreen) {
     for (bool byButton : {false, true}) {
         start();
@@ -244,25 +275,38 @@ TEST_F(MainWindowTest, AboutKeepsSelectionAndGivesTheListTheFocus) {
 }
 
 // Help shows the installation's HELP.TXT in the viewer; Esc closes the main window and
-// shows it again, loaded afresh: the list is read again and its first entry selected.
+// shows it again, loaded afresh: the list is read again and its first entry selected. F1 is
+// the Help button, wherever the focus is in the window.
 TEST_F(MainWindowTest, HelpShowsHelpTxtThenReloadsTheWindow) {
     const std::string help = readFile("HELP.TXT");
     const std::string firstLine = help.substr(0, help.find("\r\n"));
-    start();
-    term.keys({Key::end, Key::tab, Key::enter});
-    term.then([&] {
-        EXPECT_FALSE(morak->frmSkupiny.visible());
-        EXPECT_EQ(text(0, 35, 8), "HELP.TXT");
-        EXPECT_EQ(text(1, 0, 80), padded(firstLine, 80));
-        EXPECT_EQ(text(23, 0, 7), " Lines:");
-    });
-    term.keys({Key::pgDn, Key::esc});
-    EXPECT_FALSE(run());
-    EXPECT_TRUE(morak->frmSkupiny.visible());
-    EXPECT_EQ(morak->frmSkupiny.List1.ListIndex(), 0);
-    EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 30);
-    EXPECT_EQ(text(3, 21, 4), "ANSI");
-    EXPECT_EQ(term.errorBeeps(), 0);
+    const std::vector<std::vector<Key>> ways = {
+        {Key::end, Key::tab, Key::enter},                   // the Help button
+        {Key::end, Key::f1},                                // F1 in the list
+        {Key::end, Key::tab, Key::tab, Key::tab, Key::f1},  // F1 on Quit
+    };
+    for (const std::vector<Key>& keys : ways) {
+        start();
+        for (Key key : keys) {
+            term.key(key);
+        }
+        bool viewed = false;
+        term.then([&] {
+            viewed = true;
+            EXPECT_FALSE(morak->frmSkupiny.visible());
+            EXPECT_EQ(text(0, 35, 8), "HELP.TXT");
+            EXPECT_EQ(text(1, 0, 80), padded(firstLine, 80));
+            EXPECT_EQ(text(23, 0, 7), " Lines:");
+        });
+        term.keys({Key::pgDn, Key::esc});
+        EXPECT_FALSE(run());
+        EXPECT_TRUE(viewed) << ::testing::PrintToString(keys);
+        EXPECT_TRUE(morak->frmSkupiny.visible());
+        EXPECT_EQ(morak->frmSkupiny.List1.ListIndex(), 0);
+        EXPECT_EQ(morak->frmSkupiny.List1.ListCount(), 30);
+        EXPECT_EQ(text(3, 21, 4), "ANSI");
+        EXPECT_EQ(term.errorBeeps(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, MissingHelpTxtIsReportedThenTheWindowIsBack) {
@@ -300,6 +344,25 @@ TEST_F(MainWindowTest, ClockShowsTheFormatsAtTheFirstTick) {
     run();
     EXPECT_EQ(text(24, 0, 15), "    1997-3-7   ");
     EXPECT_EQ(text(24, 67, 13), "2:05:09 PM   ");
+}
+
+// Waiting at the main window, the clock wakes the program once a second, on the change of the
+// second, and reads both settings files each time: a format written meanwhile shows then.
+TEST_F(MainWindowTest, TheWaitingClockWakesOnceASecond) {
+    writeFile("datform.idx", " 3 \r\n");
+    writeFile("casform.idx", " 2 \r\n");
+    start();
+    term.advance(60);
+    run();
+    EXPECT_EQ(text(24, 67, 13), "14:05:09     ");
+    term.then([&] { writeFile("casform.idx", " 1 \r\n"); }).advance(3000);
+    int wakes = 0;
+    while (!term.scriptDone()) {
+        app->step(-1);
+        ++wakes;
+    }
+    EXPECT_LE(wakes, 4);
+    EXPECT_EQ(text(24, 67, 13), "2:05:12 PM   ");
 }
 
 TEST_F(MainWindowTest, ClockReadsTheSettingsAsANumberField) {

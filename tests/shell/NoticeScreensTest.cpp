@@ -5,8 +5,8 @@
 #include <string>
 
 #include "shell/ProductTexts.h"
-#include "ui/terminal/Console.h"
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/Console.h"
+#include "ui/console/HeadlessBackend.h"
 
 namespace shell {
 namespace {
@@ -122,41 +122,6 @@ TEST_F(NoticeScreensTest, ExitScreenWritesTheClosingLinesAndEnds) {
     EXPECT_EQ(term.cursorRow(), 5);
     EXPECT_EQ(term.cursorCol(), 1);
     EXPECT_FALSE(term.cursorVisible());
-}
-
-TEST_F(NoticeScreensTest, WorkingBoxesInTheColoursInForce) {
-    struct Case {
-        void (*show)(ui::Console&);
-        const char* working;
-        const char* doing;
-        int workingColumn;
-    };
-    const Case cases[] = {
-        {ShowAddingBox, "\xBA            Working.          \xBA",
-         "\xBA     Adding file to MORAK.    \xBA", 22},
-        {ShowRemovingBox, "\xBA           Working.           \xBA",
-         "\xBA   Removing file from MORAK.  \xBA", 21},
-    };
-    for (const Case& c : cases) {
-        ui::HeadlessBackend t;
-        ui::Console con(t);
-        con.screen().color(0, 7);
-        con.screen().cls();
-        con.screen().color(14, 1);
-        c.show(con);
-        EXPECT_EQ(t.bytes(2).substr(8, 32), "\xC9" + repeat('\xCD', 30) + "\xBB");
-        EXPECT_EQ(t.bytes(3).substr(8, 32), c.working);
-        EXPECT_EQ(t.bytes(4).substr(8, 32), c.doing);
-        EXPECT_EQ(t.bytes(5).substr(8, 32), "\xC8" + repeat('\xCD', 30) + "\xBC");
-        EXPECT_EQ(t.bytes(3).find("Working."), static_cast<std::size_t>(c.workingColumn - 1));
-        for (int row = 2; row <= 5; ++row) {
-            EXPECT_EQ(t.fg(row).substr(8, 32), repeat('E', 32));
-            EXPECT_EQ(t.bg(row).substr(8, 32), repeat('1', 32));
-            EXPECT_EQ(t.bytes(row).substr(0, 8), repeat(' ', 8));
-            EXPECT_EQ(t.bg(row).substr(40), repeat('7', 40));
-        }
-        EXPECT_EQ(t.bytes(6), repeat(' ', 80));
-    }
 }
 
 }  // namespace

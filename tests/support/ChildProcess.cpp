@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace support {
 
@@ -28,11 +30,44 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// The first directory above path that others may not pass through, if any.
+std::optional<std::filesystem::path> closedDirectoryAbove(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::weakly_canonical(path, ec).parent_path();
+    for (;; dir = dir.parent_path()) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            return dir;
+        }
+        if (dir == dir.root_path()) {
+            return std::nullopt;
+        }
+    }
+}
+
+// A link to a file the ordinary user cannot reach becomes a copy of that file, its mode kept.
+void copyUnreachableTarget(const std::filesystem::path& link) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(link, ec);
+    if (ec || !std::filesystem::is_regular_file(target, ec) || !closedDirectoryAbove(target)) {
+        return;
+    }
+    std::filesystem::remove(link, ec);
+    std::filesystem::copy_file(target, link, ec);
+}
+
 void giveAway(const std::filesystem::path& tree) {
     std::error_code ignored;
-    ::lchown(tree.c_str(), kNobody, kNobody);
+    std::vector<std::filesystem::path> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(tree, ignored)) {
-        ::lchown(entry.path().c_str(), kNobody, kNobody);
+        entries.push_back(entry.path());
+    }
+    ::lchown(tree.c_str(), kNobody, kNobody);
+    for (const std::filesystem::path& entry : entries) {
+        if (std::filesystem::is_symlink(entry, ignored)) {
+            copyUnreachableTarget(entry);
+        }
+        ::lchown(entry.c_str(), kNobody, kNobody);
     }
 }
 
@@ -141,6 +176,16 @@ std::string ChildProcess::wait() {
         return "the child died (status " + std::to_string(status) + "): " + result;
     }
     return result;
+}
+
+std::optional<std::string> WhyAnOrdinaryUserCannotReach(const std::filesystem::path& tree) {
+    if (::geteuid() != 0) {
+        return std::nullopt;
+    }
+    if (const std::optional<std::filesystem::path> closed = closedDirectoryAbove(tree)) {
+        return "an ordinary user cannot enter " + closed->string() + " to reach " + tree.string();
+    }
+    return std::nullopt;
 }
 
 std::string RunInChild(const std::function<std::string()>& body, ChildOptions options) {

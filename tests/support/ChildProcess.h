@@ -11,8 +11,10 @@
 namespace support {
 
 // How a child runs: as an ordinary user, so that permission bits hold even when the tests run
-// as root (the tree at owned is handed to that user first); with a limit on the size of the
-// files it writes (SIGXFSZ ignored, so a write past the limit fails as on a full disk).
+// as root (the tree at owned is handed to that user first, and a link in it to a program that
+// user could not reach, one in a build tree under a private home say, becomes a copy of the
+// program); with a limit on the size of the files it writes (SIGXFSZ ignored, so a write past
+// the limit fails as on a full disk).
 struct ChildOptions {
     std::optional<std::filesystem::path> unprivilegedOwning;
     std::optional<rlim_t> fileSizeLimit;
@@ -42,6 +44,12 @@ private:
     int startLine_ = -1;  // write end: closing it lets the child go
     int report_ = -1;     // read end
 };
+
+// Why a child that runs as an ordinary user cannot reach that tree, for the test to skip with:
+// a directory above it that others may not enter (a private temporary directory). Nothing when
+// it can, or when the tests do not run as root and so the child keeps its user.
+[[nodiscard]] std::optional<std::string> WhyAnOrdinaryUserCannotReach(
+    const std::filesystem::path& tree);
 
 // One body in a child, run to its end: its report.
 [[nodiscard]] std::string RunInChild(const std::function<std::string()>& body,

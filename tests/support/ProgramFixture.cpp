@@ -1,12 +1,15 @@
 #include "tests/support/ProgramFixture.h"
 
-#include "ui/terminal/Console.h"
+#include "tests/support/HostPath.h"
+#include "ui/console/Console.h"
 
 namespace shell::testing {
 
 namespace fsys = std::filesystem;
 
 void ProgramTest::SetUp() {
+    // The archivers the program runs are the installation's links, never the host's.
+    support::KeepArchiversOffThePath();
     root = install.root();
     cwd = install.cwd();
     fs = std::make_unique<dos::FileSystem>(install.drives(), cwd);

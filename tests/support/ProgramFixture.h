@@ -10,9 +10,9 @@
 #include "shell/Morak.h"
 #include "tests/support/ScreenReading.h"
 #include "tests/support/TempInstallation.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace shell::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/terminal/HeadlessBackend.h"
+#include "ui/console/HeadlessBackend.h"
 
 // What the headless terminal shows, read back for the window and program tests.
 namespace ui::testing {

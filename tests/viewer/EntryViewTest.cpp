@@ -183,6 +183,19 @@ void PrintTo(const PagingCase& c, std::ostream* os) {
     }
 }
 
+// The mouse wheel scrolls the file beneath its header three lines a turn.
+TEST_F(EntryViewTest, TheWheelScrollsThreeLinesATurn) {
+    using K = ui::MouseEvent::Kind;
+    writeFile("HRY.DAT", kHanoi.bytes());
+    writeFile("HANOI.PAS", numberedLines(60));
+    term.mouse({K::wheelDown, 10, 5, 0}).mouse({K::wheelDown, 10, 5, 0});
+    term.mouse({K::wheelUp, 10, 5, 0}).key(Key::esc);
+    view();
+    EXPECT_EQ(rows(5, 23), numberedPage(4, 19, 60));
+    EXPECT_EQ(row(24), statusLine("22 / 60", "4"));
+    EXPECT_EQ(row(1), boxRow(kHanoi, 1));
+}
+
 class EntryPagingTest : public EntryViewTest, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(EntryPagingTest, NineteenLinesAPage) {

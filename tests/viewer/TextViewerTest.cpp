@@ -64,6 +64,23 @@ TEST_F(TextViewerTest, EmptyNameReturnsAtOnceAndDrawsNothing) {
     EXPECT_EQ(term.errorBeeps(), 0);
 }
 
+// The mouse wheel scrolls three lines a turn, as Up or Down three times; a click does nothing,
+// and a turn redraws the page once.
+TEST_F(TextViewerTest, TheWheelScrollsThreeLinesATurn) {
+    using K = ui::MouseEvent::Kind;
+    writeFile("T.TXT", numberedLines(100));
+    term.mouse({K::wheelDown, 5, 5, 0}).mouse({K::wheelDown, 5, 5, 0});
+    int presents = -1;
+    term.then([&] { presents = term.presents(); });
+    term.mouse({K::wheelUp, 5, 5, 0}).click(5, 5);
+    term.then([&] { presents = term.presents() - presents; });
+    term.key(Key::esc);
+    view("T.TXT");
+    EXPECT_EQ(rows(1, 22), numberedPage(4, 22, 100));
+    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(row(23), statusLine("25 / 100", "4"));
+}
+
 struct PagingCase {
     int lineCount;
     std::vector<Key> keys;

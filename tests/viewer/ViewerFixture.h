@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/support/TempInstallation.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace viewer::testing {
 

@@ -134,4 +134,41 @@ void appendUtf8(std::string& out, char32_t cp) {
     utf8::append(out, cp);
 }
 
+bool mayKeepHostBytes(std::string_view name) {
+    bool ascii = std::all_of(name.begin(), name.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !ascii && utf8::isValid(name) && !fromUtf8(name);
+}
+
+std::u32string hostCharacters(std::string_view utf8) {
+    std::u32string shown;
+    while (!utf8.empty()) {
+        const utf8::Decoded d = utf8::decodeFirst(utf8);
+        shown += d.status == utf8::Status::ok ? d.codePoint : utf8::replacement;
+        utf8.remove_prefix(std::max<std::size_t>(d.length, 1));
+    }
+    return shown;
+}
+
+std::u32string shownCharacters(std::string_view text) {
+    std::u32string shown;
+    shown.reserve(text.size());
+    while (true) {
+        const std::size_t end = std::min(text.find('\\'), text.size());
+        const std::string_view piece = text.substr(0, end);
+        if (mayKeepHostBytes(piece)) {
+            shown += hostCharacters(piece);
+        } else {
+            for (char c : piece) {
+                shown += toUnicode(static_cast<std::uint8_t>(c));
+            }
+        }
+        if (end == text.size()) {
+            return shown;
+        }
+        shown += U'\\';
+        text.remove_prefix(end + 1);
+    }
+}
+
 }  // namespace ui::cp852

@@ -25,6 +25,16 @@ namespace ui::cp852 {
 // 852 bytes to UTF-8 (for display and for tests).
 [[nodiscard]] std::string toUtf8(std::string_view bytes);
 
+// A host name that 852 cannot hold keeps its UTF-8 bytes in DOS paths and listings (D:\漢字).
+// Whether a name may be one: valid UTF-8 holding a character 852 cannot. 852 bytes can look so
+// too (ěž reads as one Arabic letter), so where the host can be asked, it is.
+[[nodiscard]] bool mayKeepHostBytes(std::string_view name);
+// The characters of a name as the host spells it in UTF-8 (valid UTF-8 assumed).
+[[nodiscard]] std::u32string hostCharacters(std::string_view utf8);
+// The characters a text of the DOS machine shows when no host can be asked (a path in a
+// message box): its 852 bytes, except each piece between backslashes that may keep host bytes.
+[[nodiscard]] std::u32string shownCharacters(std::string_view text);
+
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, char32_t cp);
 

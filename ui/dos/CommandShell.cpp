@@ -1,12 +1,14 @@
 #include "ui/dos/CommandShell.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -58,8 +60,9 @@ public:
         sigemptyset(&none);
         SpawnActions::check(::posix_spawnattr_setsigdefault(&attr_, &all));
         SpawnActions::check(::posix_spawnattr_setsigmask(&attr_, &none));
-        SpawnActions::check(
-            ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+        SpawnActions::check(::posix_spawnattr_setpgroup(&attr_, 0));
+        SpawnActions::check(::posix_spawnattr_setflags(
+            &attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
     }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
@@ -71,16 +74,23 @@ private:
     posix_spawnattr_t attr_;
 };
 
-// Our environment with the drive map in place of whatever drive variables it held.
-[[nodiscard]] std::vector<std::string> childEnvironment(const DriveMap& drives) {
+constexpr std::string_view kStatusVariable = "MORAK_STATUS_FD=";
+
+// Our environment with the drive map in place of whatever drive variables it held, and the
+// status channel named only when the child has one.
+[[nodiscard]] std::vector<std::string> childEnvironment(const DriveMap& drives, bool status) {
     std::vector<std::string> env;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        if (!std::string_view(*entry).starts_with("MORAK_DRIVE_")) {
+        const std::string_view variable(*entry);
+        if (!variable.starts_with("MORAK_DRIVE_") && !variable.starts_with(kStatusVariable)) {
             env.emplace_back(*entry);
         }
     }
     for (std::string& entry : drives.environment()) {
         env.push_back(std::move(entry));
+    }
+    if (status) {
+        env.push_back(std::string(kStatusVariable) + std::to_string(kStatusFd));
     }
     return env;
 }
@@ -94,13 +104,7 @@ private:
     return out;
 }
 
-[[nodiscard]] int waitFor(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            throwErrno(errno);
-        }
-    }
+[[nodiscard]] int exitStatus(int status) {
     if (WIFEXITED(status)) {
         return WEXITSTATUS(status);
     }
@@ -109,6 +113,97 @@ private:
     }
     return status;
 }
+
+// A signal for us (a hang-up, SIGTERM) does not end the wait: the child's run is one step,
+// finished before anything else happens.
+[[nodiscard]] int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            throwErrno(errno);
+        }
+    }
+    return exitStatus(status);
+}
+
+// The read end of the status channel while the child runs: whole lines go to the handler as
+// they come. The channel ends when the child has closed it (usually by ending); a child that
+// passed it on to one that outlives it is noticed by a look at the child now and then.
+class StatusReader {
+public:
+    StatusReader(Fd readEnd, const StatusLines& status)
+        : fd_(std::move(readEnd)), status_(status) {}
+
+    [[nodiscard]] int waitFor(pid_t pid) {
+        for (;;) {
+            pollfd ready{fd_.get(), POLLIN, 0};
+            const int n = ::poll(&ready, 1, kLookMs);
+            if (n > 0 && readSome() == Read::end) {
+                break;
+            }
+            int status = 0;
+            if (n == 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                while (readSome() == Read::more) {
+                }
+                finish();
+                return exitStatus(status);
+            }
+        }
+        finish();
+        return dos::waitFor(pid);
+    }
+
+    // What the handler threw, once the child has ended.
+    void rethrow() const {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    static constexpr int kLookMs = 200;
+    Fd fd_;
+    const StatusLines& status_;
+    std::string partial_;
+    std::exception_ptr failure_;
+
+    enum class Read { more, none, end };  // read something; nothing waiting; closed
+
+    Read readSome() {
+        char buffer[512];
+        const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            return errno == EINTR ? Read::more : errno == EAGAIN ? Read::none : Read::end;
+        }
+        if (n == 0) {
+            return Read::end;
+        }
+        partial_.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = partial_.find('\n')) != std::string::npos;) {
+            hand(std::string_view(partial_).substr(0, end));
+            partial_.erase(0, end + 1);
+        }
+        return Read::more;
+    }
+
+    void finish() {
+        if (!partial_.empty()) {
+            hand(partial_);
+            partial_.clear();
+        }
+    }
+
+    void hand(std::string_view line) {
+        if (failure_) {
+            return;
+        }
+        try {
+            status_(line);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+};
 
 // Where the child's output goes. A redirection file this run creates is removed again when
 // the program cannot be started, so a failed command leaves nothing behind.
@@ -141,21 +236,24 @@ struct Output {
 }
 
 [[nodiscard]] pid_t spawn(const std::filesystem::path& program, const CommandLine& command,
-                          int input, int output, const std::filesystem::path& workDir,
+                          int input, int output, int status, const std::filesystem::path& workDir,
                           const DriveMap& drives) {
     SpawnActions actions;
     actions.dup2(input, STDIN_FILENO);
     actions.dup2(output, STDOUT_FILENO);
     actions.dup2(output, STDERR_FILENO);
+    if (status >= 0) {
+        actions.dup2(status, kStatusFd);
+    }
     // Nothing else of ours reaches the child, even a descriptor someone opened without
     // close-on-exec (the terminal's, a library's).
-    actions.closeFrom(STDERR_FILENO + 1);
+    actions.closeFrom(status >= 0 ? kStatusFd + 1 : STDERR_FILENO + 1);
     actions.chdir(workDir.c_str());
     SpawnAttributes attributes;
 
     std::vector<std::string> args{command.program};
     args.insert(args.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<std::string> env = childEnvironment(drives);
+    std::vector<std::string> env = childEnvironment(drives, status >= 0);
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
 
@@ -179,18 +277,45 @@ int runCommand(const FileSystem& fs, const CommandLine& command) {
 }
 
 int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSearch& search) {
+    return runCommand(fs, command, search, StatusLines());
+}
+
+int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSearch& search,
+               const StatusLines& status) {
     const std::filesystem::path program = findProgram(fs, command.program, search);
     const std::filesystem::path workDir = fs.toHost(".");
     Fd input = openHost("/dev/null", O_RDONLY);
     Output output = openOutput(fs, command.redirectTo);
+    Fd statusRead;
+    Fd statusWrite;
+    if (status) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            output.discard();
+            throwErrno(errno);
+        }
+        statusRead = Fd(ends[0]);
+        statusWrite = Fd(ends[1]);
+        // Our end never blocks: once the child has ended, what is left is read and no more.
+        (void)::fcntl(statusRead.get(), F_SETFL, O_NONBLOCK);
+    }
     pid_t pid = 0;
     try {
-        pid = spawn(program, command, input.get(), output.fd.get(), workDir, fs.drives());
+        pid = spawn(program, command, input.get(), output.fd.get(),
+                    statusWrite.valid() ? statusWrite.get() : -1, workDir, fs.drives());
     } catch (const DosError&) {
         output.discard();
         throw;
     }
-    return waitFor(pid);
+    if (!status) {
+        return waitFor(pid);
+    }
+    // Our copy of the write end goes, so the channel ends when the child's does.
+    (void)statusWrite.close();
+    StatusReader reader(std::move(statusRead), status);
+    const int exit = reader.waitFor(pid);
+    reader.rethrow();
+    return exit;
 }
 
 int runCommand(const FileSystem& fs, std::string_view commandLine) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,9 @@ struct ProgramSearch {
 
 // Runs a command line in the current directory without any host shell, standard input from
 // /dev/null, the drive map in the child's environment; waits and returns the exit status
-// (128 + signal number when the child was killed). A program that cannot be found or run
+// (128 + signal number when the child was killed). The child runs in a process group of its
+// own: a hang-up of the terminal or a Ctrl+C meant for us does not stop it halfway, and we wait
+// for it to end as we would have. A program that cannot be found or run
 // throws its DosError ("File not found", "Permission denied", ...).
 [[nodiscard]] int runCommand(const FileSystem& fs, std::string_view commandLine);
 // The child's standard error goes where its standard output goes: the redirection file, or
@@ -50,5 +53,18 @@ struct ProgramSearch {
 [[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command);
 [[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command,
                              const ProgramSearch& search);
+
+// Each whole line a child writes on its status channel, without its "\n".
+using StatusLines = std::function<void(std::string_view line)>;
+
+// The descriptor a child finds its status channel on, named to it by MORAK_STATUS_FD.
+inline constexpr int kStatusFd = 3;
+
+// The same with a status channel: the write end of a pipe is the child's descriptor kStatusFd,
+// and status hears each line the child writes there while the shell waits for it. A last line
+// without its "\n" is handed over as it is. A handler that throws hears no more: the shell
+// still waits for the child's end, then throws that on.
+[[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command,
+                             const ProgramSearch& search, const StatusLines& status);
 
 }  // namespace dos

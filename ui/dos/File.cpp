@@ -164,6 +164,14 @@ void File::truncate(std::int64_t length) {
     dropBuffer();
 }
 
+void File::sync() {
+    requireWriting();
+    // A file system that cannot sync (a pipe's, some FUSE ones) has nothing more to give.
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+        throwErrno(errno);
+    }
+}
+
 void File::close() {
     if (fd_ < 0) {
         return;

@@ -49,6 +49,8 @@ public:
     // Cuts the file to length bytes (or extends it with NUL bytes); cutting never needs space
     // on the disk, so it can take back a write that a full disk stopped halfway.
     void truncate(std::int64_t length);
+    // Waits until what was written is on the disk, so a power cut cannot take it back.
+    void sync();
     // Closes now, reporting what the host reports when the last bytes reach the disk; the
     // destructor closes silently. Any later use is "Bad file name or number".
     void close();

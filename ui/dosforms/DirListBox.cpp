@@ -61,11 +61,15 @@ std::vector<DirListBox::Line> DirListBox::linesOf(const std::string& path) const
     sortAsDosLists(entries);
     std::vector<Line> lines;
     const std::vector<std::string> chain = pathAndParents(path);
-    for (const std::string& dir : chain) {
-        lines.push_back(Line{dir, static_cast<int>(lines.size()), true});
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        Line line{chain[i], static_cast<int>(i), true};
+        line.hostBytes = i > 0 && keepsHostBytes(fs_, chain[i - 1], nameOf(line));
+        lines.push_back(std::move(line));
     }
     for (const dos::DirEntry& e : entries) {
-        lines.push_back(Line{joinPath(path, e.name), static_cast<int>(chain.size()), false});
+        Line line{joinPath(path, e.name), static_cast<int>(chain.size()), false};
+        line.hostBytes = keepsHostBytes(fs_, path, e.name);
+        lines.push_back(std::move(line));
     }
     return lines;
 }
@@ -160,7 +164,7 @@ void DirListBox::paintItem(Canvas& row, int i, bool selected, const ScreenSettin
     }
     // Deep paths keep half the width for the names.
     const int indent = std::min(line.level, row.width() / 2);
-    paintListLine(row, *this, text, indent, selected, look);
+    paintListLine(row, *this, text, indent, selected, look, line.hostBytes);
 }
 
 }  // namespace ui

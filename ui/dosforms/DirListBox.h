@@ -51,6 +51,7 @@ private:
         std::string path;
         int level = 0;  // steps below the root
         bool open = false;
+        bool hostBytes = false;  // its name: keepsHostBytes
     };
 
     const dos::FileSystem& fs_;

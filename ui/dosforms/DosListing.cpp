@@ -1,9 +1,13 @@
 #include "ui/dosforms/DosListing.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "ui/codepage/CodePage852.h"
+#include "ui/codepage/Collation.h"
+#include "ui/dos/DosError.h"
 #include "ui/dos/HostName.h"
-#include "ui/forms/Collation.h"
 
 namespace ui {
 
@@ -86,6 +90,19 @@ void sortAsDosLists(std::vector<dos::DirEntry>& entries) {
     std::stable_sort(
         entries.begin(), entries.end(),
         [](const dos::DirEntry& a, const dos::DirEntry& b) { return collate(a.name, b.name) < 0; });
+}
+
+bool keepsHostBytes(const dos::FileSystem& fs, std::string_view dir, std::string_view name) {
+    if (!cp852::mayKeepHostBytes(name)) {
+        return false;
+    }
+    try {
+        std::error_code ec;
+        return std::filesystem::symlink_status(fs.toHost(dir) / std::string(name), ec).type() !=
+               std::filesystem::file_type::not_found;
+    } catch (const dos::DosError&) {
+        return false;
+    }
 }
 
 }  // namespace ui

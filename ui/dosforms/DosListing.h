@@ -23,6 +23,12 @@ namespace ui {
 // to case. As DOS has it, a name without a dot matches a pattern ending in ".*".
 [[nodiscard]] bool matchesPattern(std::string_view name, std::string_view pattern);
 
+// Whether a name listed in a directory is the host's own bytes for its entry (a name code page
+// 852 cannot hold, kept in UTF-8) rather than 852 text that only looks like it: such a name is
+// shown as its characters. Only a name that may be one is asked of the host.
+[[nodiscard]] bool keepsHostBytes(const dos::FileSystem& fs, std::string_view dir,
+                                  std::string_view name);
+
 // The entries in the order of a DOS list: by the collation of the list boxes, without regard
 // to case; names equal but for case keep the order they came in.
 void sortAsDosLists(std::vector<dos::DirEntry>& entries);

@@ -42,6 +42,10 @@ std::vector<std::string> FileListBox::namesIn(std::string_view dir) const {
 
 void FileListBox::show(std::vector<std::string> names, std::string_view highlighted) {
     names_ = std::move(names);
+    hostBytes_.assign(names_.size(), false);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        hostBytes_[i] = keepsHostBytes(fs_, path_, names_[i]);
+    }
     linesCleared();
     auto it = std::find(names_.begin(), names_.end(), highlighted);
     if (!highlighted.empty() && it != names_.end()) {
@@ -86,11 +90,16 @@ void FileListBox::resetToDesign() {
     pattern_ = "*.*";
     attributes_ = {};
     names_.clear();
+    hostBytes_.clear();
     linesCleared();
 }
 
 void FileListBox::paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const {
-    paintListLine(row, *this, i < 0 ? std::string_view{} : itemText(i), 0, selected, look);
+    if (i < 0) {
+        paintListLine(row, *this, {}, 0, false, look);
+        return;
+    }
+    paintListLine(row, *this, itemText(i), 0, selected, look, hostBytes_[i]);
 }
 
 }  // namespace ui

@@ -64,6 +64,7 @@ private:
     std::string pattern_ = "*.*";
     FileAttributes attributes_;
     std::vector<std::string> names_;
+    std::vector<bool> hostBytes_;  // of each name: keepsHostBytes
 
     [[nodiscard]] bool shows(const dos::DirEntry& entry) const;
     [[nodiscard]] std::vector<std::string> namesIn(std::string_view dir) const;

@@ -57,7 +57,7 @@ bool Application::anyVisible() const {
 
 void Application::setSetting(int index, int value) {
     bool changed = settings_.set(index, static_cast<std::int16_t>(value));
-    bool newPicture = index == static_cast<int>(Setting::desktopPattern) && value == 0;
+    bool newPicture = settings_.indexOf(Setting::desktopPattern) == index && value == 0;
     if (!changed && !newPicture) {
         return;
     }
@@ -161,7 +161,7 @@ void Application::step(std::int64_t maxWaitMs) {
     if (maxWaitMs >= 0 && (timeout < 0 || maxWaitMs < timeout)) {
         timeout = maxWaitMs;
     }
-    if (std::optional<Event> ev = backend().waitEvent(timeout)) {
+    if (std::optional<Event> ev = console_.waitEvent(timeout)) {
         dispatch(*ev);
     }
     fireDueTimers();
@@ -175,11 +175,16 @@ void Application::run() {
 
 void Application::doEvents() {
     releaseHeldKeys();
-    while (std::optional<Event> ev = backend().waitEvent(0)) {
+    while (std::optional<Event> ev = console_.waitEvent(0)) {
         dispatch(*ev);
     }
     fireDueTimers();
     refresh();
+}
+
+void Application::discardTypeahead() {
+    heldKeys_.clear();
+    backend().discardTypeahead();
 }
 
 Rect Application::beneath(const Window& window) {
@@ -217,7 +222,7 @@ void Application::runModal(Window& window) {
         while (!modal_[depth].ended && window.visible()) {
             releaseHeldKeys();
             refresh();
-            if (std::optional<Event> ev = backend().waitEvent(-1)) {
+            if (std::optional<Event> ev = console_.waitEvent(-1)) {
                 dispatch(*ev);
             }
         }
@@ -295,6 +300,9 @@ void Application::dispatch(const Event& ev) {
         if (popup_ != nullptr && &popup_->owner() == target && popup_->handleKey(*key)) {
             return;
         }
+        if (suspendsHere(*key, *target) && backend().suspend()) {
+            return;
+        }
         target->dispatchKey(*key);
     } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
         dispatchMouse(*mouse);
@@ -303,6 +311,11 @@ void Application::dispatch(const Event& ev) {
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         screen().markAllChanged();
     }
+}
+
+bool Application::suspendsHere(Key key, const Window& target) const {
+    constexpr Key ctrlZ = Key::character(26);
+    return key == ctrlZ && modal_.empty() && popup_ == nullptr && target.suspendable();
 }
 
 void Application::dispatchMouse(const MouseEvent& ev) {
@@ -334,18 +347,26 @@ std::int64_t Application::msToNextTimer() {
             continue;
         }
         for (Timer* t : w->timers()) {
-            if (t->enabled() && (next < 0 || t->nextTick() < next)) {
-                next = t->nextTick();
+            if (!t->enabled()) {
+                continue;
+            }
+            std::int64_t wait = msToTick(t->nextTick());
+            if (t->keepsTheClock() && t->hasTicked()) {
+                wait = std::max(wait, backend().msToNextSecond());
+            }
+            if (next < 0 || wait < next) {
+                next = wait;
             }
         }
     }
-    if (next < 0) {
-        return -1;
-    }
+    return next;
+}
+
+std::int64_t Application::msToTick(std::int64_t tick) {
     // ticksToMs rounds, and may give a moment still in the tick before: waiting for that would
     // end before the timer is due, again and again.
-    std::int64_t due = ticksToMs(next);
-    while (msToTicks(due) < next) {
+    std::int64_t due = ticksToMs(tick);
+    while (msToTicks(due) < tick) {
         ++due;
     }
     return std::max<std::int64_t>(0, due - backend().nowMs());
@@ -407,7 +428,13 @@ void Application::windowShown(Window& window) {
 }
 
 void Application::windowHidden(Window& window) {
+    const bool lastShown = zOrder_.size() == 1 && zOrder_.front() == &window;
     std::erase(zOrder_, &window);
+    // The screen passes to direct output, and whatever comes first (a box, a notice) stands on
+    // the desktop, never on the window just hidden.
+    if (lastShown) {
+        paintDesktop();
+    }
     if (popup_ != nullptr && &popup_->owner() == &window) {
         closePopup(*popup_);
     }

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "ui/console/Backend.h"
+#include "ui/console/Console.h"
 #include "ui/forms/SavedRegion.h"
 #include "ui/forms/ScreenSettings.h"
-#include "ui/terminal/Backend.h"
-#include "ui/terminal/Console.h"
 
 namespace ui {
 
@@ -62,8 +62,11 @@ public:
 
     // screen settings: any change repaints every window. Setting the desktop pattern to 0
     // keeps what the screen shows now as the desktop.
+    // By number, as color.ini orders them, or by name.
     [[nodiscard]] int setting(int index) const { return settings_.get(index); }
+    [[nodiscard]] int setting(Setting s) const { return settings_[s]; }
     void setSetting(int index, int value);
+    void setSetting(Setting s, int value) { setSetting(ScreenSettings::indexOf(s), value); }
 
     // windows
     // Hides every shown window and remembers them for showAll. With nothing shown it keeps
@@ -97,6 +100,9 @@ public:
     void step(std::int64_t maxWaitMs);
     // Lets pending events run, without waiting.
     void doEvents();
+    // Forgets the keys typed while the program was busy, held or still unread: called before a
+    // question whose answer writes or deletes something.
+    void discardTypeahead();
 
     // sounds
     void errorBeep() { backend().errorBeep(); }
@@ -113,6 +119,8 @@ public:
     void dispatch(const Event& ev);
     // Fires the timers that are due; none while a modal run waits.
     void fireDueTimers();
+    // How long the loop may sleep before a timer is due (-1: none is): a timer that keeps the
+    // clock sleeps on to the wall clock's next second.
     [[nodiscard]] std::int64_t msToNextTimer();
 
 private:
@@ -140,7 +148,10 @@ private:
     void paintDesktop();
     void paintPopupOver(const Window* owner);
     void dispatchMouse(const MouseEvent& ev);
+    // Ctrl+Z at a window that lets the program stop there, with no box and no menu open.
+    [[nodiscard]] bool suspendsHere(Key key, const Window& target) const;
     void putBack(const ModalRun& run);
+    [[nodiscard]] std::int64_t msToTick(std::int64_t tick);
     void releaseHeldKeys();
     [[nodiscard]] static Rect beneath(const Window& window);
 };

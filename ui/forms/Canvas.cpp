@@ -75,6 +75,33 @@ void Canvas::text(int row, int col, std::string_view bytes, int fg, int bg) {
     }
 }
 
+namespace {
+int columnsOf(char32_t ch) {
+    return classify(ch) == CharClass::wide ? 2 : 1;
+}
+}  // namespace
+
+int shownWidth(std::string_view text) {
+    int width = 0;
+    for (char32_t ch : cp852::shownCharacters(text)) {
+        width += columnsOf(ch);
+    }
+    return width;
+}
+
+int Canvas::shownText(int row, int col, std::string_view text, int fg, int bg) {
+    return characters(row, col, cp852::shownCharacters(text), fg, bg);
+}
+
+int Canvas::characters(int row, int col, std::u32string_view text, int fg, int bg) {
+    int at = col;
+    for (char32_t ch : text) {
+        put(row, at, ch, fg, bg);
+        at += columnsOf(ch);
+    }
+    return at - col;
+}
+
 void Canvas::fill(Rect area, char32_t ch, int fg, int bg) {
     Rect absolute =
         intersect({originRow_ + area.row, originCol_ + area.col, area.height, area.width}, clip_);

@@ -39,6 +39,11 @@ public:
     void put(int row, int col, char, int, int) = delete;
     // Code page 852 text, a cell a byte.
     void text(int row, int col, std::string_view bytes, int fg, int bg);
+    // Characters from a column on, a wide one in two cells; returns the columns they take.
+    int characters(int row, int col, std::u32string_view text, int fg, int bg);
+    // A text of the DOS machine that may hold host names 852 cannot hold (a path in a message
+    // box), as cp852::shownCharacters reads it.
+    int shownText(int row, int col, std::string_view text, int fg, int bg);
     void fill(Rect area, char32_t ch, int fg, int bg);
     void fill(char32_t ch, int fg, int bg) { fill({0, 0, area_.height, area_.width}, ch, fg, bg); }
     // A single-line frame around the area.
@@ -54,6 +59,9 @@ private:
     int originRow_, originCol_;
     Canvas(Screen& screen, int originRow, int originCol, Rect clip);
 };
+
+// The columns a text takes as Canvas::shownText writes it.
+[[nodiscard]] int shownWidth(std::string_view text);
 
 // The box-drawing, shade and PC glyph characters the toolkit draws with (their code page 437
 // codes in the comments).

@@ -52,7 +52,7 @@ void Label::paint(Canvas& canvas, const ScreenSettings& look) const {
 void Label::paintLine(Canvas& canvas, Rect at, std::string_view line,
                       const ScreenSettings& look) const {
     std::string shown = useMnemonic_ ? shownCaption(line) : std::string(line);
-    int len = std::min(static_cast<int>(shown.size()), at.width);
+    int len = std::min(useMnemonic_ ? static_cast<int>(shown.size()) : shownWidth(shown), at.width);
     int col = at.col;
     if (alignment_ == Alignment::centre) {
         col += (at.width - len) / 2;
@@ -60,6 +60,11 @@ void Label::paintLine(Canvas& canvas, Rect at, std::string_view line,
         col += at.width - len;
     }
     int fg = usable() ? foreColor() : look[Setting::disabledFg];
+    if (!useMnemonic_) {
+        Canvas row = canvas.sub({at.row, col, 1, len});
+        (void)row.shownText(0, 0, shown, fg, backColor());
+        return;
+    }
     canvas.text(at.row, col, std::string_view(shown).substr(0, len), fg, backColor());
     int key = useMnemonic_ && usable() ? accessKeyPosition(line) : -1;
     if (key >= 0 && key < len) {

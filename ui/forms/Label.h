@@ -16,7 +16,9 @@ public:
 
     void setAlignment(Alignment a) { alignment_ = a; }
     void setBorder(Border b) { border_ = b; }
-    // Without mnemonics a '&' is shown as it stands and marks no access key.
+    // Without mnemonics a '&' is shown as it stands and marks no access key, and the caption
+    // is shown as a text that may hold host names (a path in a message box), each as its
+    // characters.
     void setUseMnemonic(bool use) { useMnemonic_ = use; }
 
     void paint(Canvas& canvas, const ScreenSettings& look) const override;

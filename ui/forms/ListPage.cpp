@@ -1,6 +1,6 @@
 #include "ui/forms/ListPage.h"
 
-#include "ui/forms/Collation.h"
+#include "ui/codepage/Collation.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {

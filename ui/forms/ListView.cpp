@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/codepage/CodePage852.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {
@@ -11,7 +12,7 @@ ListView::ListView(Window& window, std::string name, Rect rect)
     : Control(window, std::move(name), rect) {}
 
 ListPage ListView::page() const {
-    return {itemCount(), rect().height, index_, top_};
+    return {itemCount(), pageRows(), index_, top_};
 }
 
 std::string ListView::List(int i) const {
@@ -62,21 +63,26 @@ void ListView::linesCleared() {
     top_ = 0;
 }
 
-bool ListView::handleKey(Key key) {
-    ListPage p = page();
+bool ListView::isListKey(Key key) {
+    return ListPage::isMove(key) || (!key.isExtended() && key.ch > ' ');
+}
+
+std::optional<int> ListView::lineForKey(Key key, const ListPage& p) const {
     if (ListPage::isMove(key)) {
-        if (std::optional<int> line = p.lineForMove(key)) {
-            select(*line);
-        }
-        return true;
+        return p.lineForMove(key);
     }
-    if (key.isExtended() || key.ch <= ' ') {
-        return false;
+    if (!isListKey(key)) {
+        return std::nullopt;
     }
     // The next line that begins with the letter, after the selected one, round the end.
-    std::optional<int> line =
-        p.nextMatching([&](int i) { return beginsWithLetter(itemText(i), key.ch); });
-    if (line) {
+    return p.nextMatching([&](int i) { return beginsWithLetter(itemText(i), key.ch); });
+}
+
+bool ListView::handleKey(Key key) {
+    if (!isListKey(key)) {
+        return false;
+    }
+    if (std::optional<int> line = lineForKey(key, page())) {
         select(*line);
     }
     return true;
@@ -101,24 +107,32 @@ void ListView::paintItem(Canvas& row, int i, bool selected, const ScreenSettings
         std::swap(fg, bg);
     }
     row.fill(U' ', fg, bg);
-    if (i >= 0) {
-        std::string_view line = itemText(i);
+    if (i < 0) {
+        return;
+    }
+    std::string_view line = itemText(i);
+    if (lineKeepsHostBytes(i)) {
+        (void)row.characters(0, 0, cp852::hostCharacters(line), fg, bg);
+    } else {
         row.text(0, 0, line.substr(0, std::min<std::size_t>(line.size(), row.width())), fg, bg);
     }
 }
 
-void ListView::paint(Canvas& canvas, const ScreenSettings& look) const {
-    ListPage p = page();
+void ListView::paintPage(Canvas& canvas, const ListPage& p, const ScreenSettings& look) const {
     bool bar = scrollBarNeeded(p);
     int width = canvas.width() - (bar ? 1 : 0);
     for (int r = 0; r < canvas.height(); ++r) {
         int i = p.lineAt(r);
         Canvas row = canvas.sub({r, 0, 1, width});
-        paintItem(row, i, top_ + r == index_, look);
+        paintItem(row, i, i >= 0 && i == p.index, look);
     }
     if (bar) {
         paintScrollBar(canvas, canvas.width() - 1, p, look);
     }
+}
+
+void ListView::paint(Canvas& canvas, const ScreenSettings& look) const {
+    paintPage(canvas, page(), look);
 }
 
 }  // namespace ui

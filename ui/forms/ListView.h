@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,16 @@ protected:
     // colours, the lines of a disabled list in the Disabled Items colour. A list that shows more
     // of a line (a directory's indentation) paints its own.
     virtual void paintItem(Canvas& row, int i, bool selected, const ScreenSettings& look) const;
+    // Whether line i is a host's name in its own UTF-8 bytes (one code page 852 cannot hold),
+    // shown as its characters; lines are 852 text otherwise.
+    [[nodiscard]] virtual bool lineKeepsHostBytes(int i) const {
+        (void)i;
+        return false;
+    }
+
+    // The lines of a page, each by paintItem, and the scroll bar when the page needs one: the
+    // list itself, and the open list of a drop-down one.
+    void paintPage(Canvas& canvas, const ListPage& page, const ScreenSettings& look) const;
 
     // For the list when its lines change, so the selection stays on its line.
     void lineInsertedAtOrBeforeSelection() { ++index_; }
@@ -55,11 +66,18 @@ protected:
     void linesCleared();
 
     [[nodiscard]] ListPage page() const;
+    // Whether a key is one of a list's own: a moving key or a character to search for.
+    [[nodiscard]] static bool isListKey(Key key);
+    // The line such a key moves to on a page; nothing when no line does.
+    [[nodiscard]] std::optional<int> lineForKey(Key key, const ListPage& page) const;
+    // The lines PgUp and PgDn move over: the list's own rows.
+    [[nodiscard]] virtual int pageRows() const { return rect().height; }
+    // A line the user chose (a key, the mouse): scrolls to it and raises Click when it changes.
+    virtual void select(int i);
 
 private:
     int index_ = -1;
     int top_ = 0;
-    void select(int i);  // by the user: scrolls to it and raises Click when it changes
 };
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/forms/Application.h"
+#include "ui/forms/Canvas.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/Window.h"
@@ -46,10 +47,11 @@ int lineCount(std::string_view text) {
 }
 
 int widestLine(std::string_view text) {
-    int widest = 0, current = 0;
-    for (char ch : text) {
-        current = ch == '\r' || ch == '\n' ? 0 : current + 1;
-        widest = std::max(widest, current);
+    int widest = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        widest = std::max(widest, shownWidth(text.substr(0, end)));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     return widest;
 }

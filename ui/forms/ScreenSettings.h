@@ -57,8 +57,11 @@ public:
         15,   // title bar, foreground
     };
 
+    // A setting's number: its place in color.ini.
+    [[nodiscard]] static constexpr int indexOf(Setting s) { return static_cast<int>(s); }
+
     [[nodiscard]] std::int16_t get(int index) const { return values_.at(index); }
-    [[nodiscard]] std::int16_t operator[](Setting s) const { return values_[static_cast<int>(s)]; }
+    [[nodiscard]] std::int16_t operator[](Setting s) const { return values_[indexOf(s)]; }
     [[nodiscard]] bool on(Setting s) const { return (*this)[s] != 0; }
     // Returns whether the value changed.
     bool set(int index, std::int16_t value);

@@ -33,6 +33,7 @@ void Timer::setEnabled(bool enabled) {
 
 void Timer::fire(std::int64_t nowTick) {
     nextTick_ = nowTick + intervalTicks();
+    ticked_ = true;
     if (onTimer) {
         onTimer();
     }

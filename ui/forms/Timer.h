@@ -26,15 +26,27 @@ public:
     [[nodiscard]] std::int64_t intervalTicks() const;
     [[nodiscard]] std::int64_t nextTick() const { return nextTick_; }
 
+    // Whether the timer keeps a clock of the wall clock's seconds (see setKeepsTheClock).
+    [[nodiscard]] bool keepsTheClock() const { return keepsTheClock_; }
+    // Whether it has fired since it was started.
+    [[nodiscard]] bool hasTicked() const { return ticked_; }
+
     // operations
     void setEnabled(bool enabled);
     void setInterval(int ms) { intervalMs_ = ms; }
+    // A timer that shows the wall clock's seconds: while the program has nothing else to do,
+    // its ticks after the first wait for the clock's next second, since what it shows changes
+    // no sooner; after any event it is due at its own interval again.
+    void setKeepsTheClock(bool keeps) { keepsTheClock_ = keeps; }
 
     // the Timer event
     std::function<void()> onTimer;
 
     // toolkit side
-    void start(std::int64_t nowTick) { nextTick_ = nowTick + intervalTicks(); }
+    void start(std::int64_t nowTick) {
+        nextTick_ = nowTick + intervalTicks();
+        ticked_ = false;
+    }
     void keepAsDesign() { design_ = {intervalMs_, enabled_}; }
     void resetToDesign() {
         intervalMs_ = design_.intervalMs;
@@ -48,6 +60,8 @@ private:
     int intervalMs_;
     bool enabled_;
     std::int64_t nextTick_ = 0;
+    bool keepsTheClock_ = false;
+    bool ticked_ = false;
     struct Design {
         int intervalMs;
         bool enabled;

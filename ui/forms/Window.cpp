@@ -77,6 +77,7 @@ void Window::show() {
     if (!loaded_) {
         return;  // Form_Load unloaded the window again
     }
+    const bool coming = !visible_;
     visible_ = true;
     app_.windowShown(*this);
     if (focused_ == nullptr || !focused_->canTakeFocus()) {
@@ -84,6 +85,9 @@ void Window::show() {
         if (!order.empty()) {
             setFocus(*order.front());
         }
+    }
+    if (coming) {
+        Form_Activate();
     }
 }
 
@@ -263,7 +267,7 @@ bool Window::dispatchKey(Key key) {
         defaultButton_->activate();
         return true;
     }
-    return false;
+    return keyLeftOver(key);
 }
 
 void Window::dispatchMouse(const MouseEvent& ev) {

@@ -73,9 +73,22 @@ public:
     // The focusable controls in tab order (tab stops only when tabStopsOnly).
     [[nodiscard]] std::vector<Control*> tabOrder(bool tabStopsOnly) const;
 
+    // Ctrl+Z stops the program here as a job of the shell (where the shell has job control);
+    // a window that lets it says so.
+    void setSuspendable(bool suspendable) { suspendable_ = suspendable; }
+    [[nodiscard]] bool suspendable() const { return suspendable_; }
+
     // events for the subclass
     virtual void Form_Load() {}
+    // Each time the window comes to be shown, after Load when it loads.
+    virtual void Form_Activate() {}
     virtual void Form_Unload(bool& cancel) { (void)cancel; }
+    // A key that no control, no access key and no default button used; true when the window
+    // uses it (F1 for help, say).
+    virtual bool keyLeftOver(Key key) {
+        (void)key;
+        return false;
+    }
 
     // toolkit side
     void addControl(Control& control);
@@ -100,6 +113,7 @@ private:
     std::string caption_;
     int fg_ = 0, bg_ = 7;
     bool loaded_ = false, visible_ = false, enabled_ = true;
+    bool suspendable_ = false;
     Control* focused_ = nullptr;
     CommandButton* defaultButton_ = nullptr;
     std::vector<Control*> controls_;

@@ -110,7 +110,10 @@ std::optional<std::size_t> KeyParser::decodeCharacter(std::string_view bytes, bo
         ready_.emplace_back(RefusedInput{utf8::replacement});
         return d.length;
     }
-    if (const std::optional<std::uint8_t> byte = cp852::fromUnicode(d.codePoint)) {
+    // The PC's glyphs of the codes 0 to 31 (♪ 13, ◘ 8, ♦ 4) would act as Enter, Backspace or
+    // Right: typed or pasted, a character is never a key, so they are refused as well.
+    const std::optional<std::uint8_t> byte = cp852::fromUnicode(d.codePoint);
+    if (byte && *byte >= 0x20) {
         ready_.emplace_back(Key::character(*byte));
     } else {
         ready_.emplace_back(RefusedInput{d.codePoint});

@@ -20,7 +20,9 @@ struct MouseReport;
 // events. Pure: it is given the bytes and the time, and never reads or sleeps.
 //
 // Characters come as UTF-8 and leave as code page 852 bytes; one that 852 cannot hold is a
-// RefusedInput with its code point, a byte that is not UTF-8 a RefusedInput of U+FFFD.
+// RefusedInput with its code point, a byte that is not UTF-8 a RefusedInput of U+FFFD. So is a
+// PC glyph that 852 holds at the codes 0 to 31 (♪, ◘, ♦): keys come only as the terminal's
+// control bytes and sequences.
 // ESC and a character is Alt with it (ESC r and ESC R are both Alt+R). ESC ESC followed by a
 // sequence is that key with Alt; otherwise the first ESC is Esc and the second starts afresh.
 // After the timeout, ESC [ and ESC O alone are Alt+[ and Alt+O; any other unfinished sequence

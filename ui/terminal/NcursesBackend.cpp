@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
@@ -20,9 +21,12 @@
 #endif
 #include <curses.h>
 
-#include "ui/terminal/Console.h"
+#include "ui/codepage/Utf8.h"
+#include "ui/console/Console.h"
+#include "ui/terminal/FrameOutput.h"
 #include "ui/terminal/LocaleGlyphs.h"
 #include "ui/terminal/ResizeSignal.h"
+#include "ui/terminal/Suspend.h"
 #include "ui/terminal/TerminalCheck.h"
 #include "ui/terminal/TerminalGuard.h"
 #include "ui/terminal/TerminalInput.h"
@@ -62,9 +66,10 @@ std::string capability(const char* name) {
     return term::withoutPadding(value);
 }
 
-// The user's character type says what the terminal shows: UTF-8, or else only ASCII and the
-// terminal's line-drawing set. A locale that names UTF-8 but is not installed still means a
-// UTF-8 terminal. Only LC_CTYPE changes, so numbers keep their C form everywhere.
+// The user's character type says what the terminal shows: UTF-8, or else the characters of the
+// locale's own set (Latin-2, say), the terminal's line-drawing set and ASCII. A locale that names
+// UTF-8 but is not installed still means a UTF-8 terminal. Only LC_CTYPE changes, so numbers keep
+// their C form everywhere.
 bool useTerminalCharacters() {
     std::optional<std::string_view> codeset;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
@@ -87,10 +92,45 @@ bool useTerminalCharacters() {
     return true;
 }
 
-// One cell of a terminal that shows only ASCII and its alternate character set: the set's
-// symbol where the terminal has it (a missing double line as a single one), else the ASCII
-// look-alike.
-void setAsciiCell(cchar_t& cell, char32_t ch, attr_t attrs, short pair, std::string_view acsc) {
+// Whether the locale's own character set (Latin-2, say) holds a character, one column wide.
+bool localeHolds(char32_t ch) {
+    if (ch < 0x80) {
+        return ch >= 0x20 && ch < 0x7F;
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1) &&
+           wcwidth(static_cast<wchar_t>(ch)) == 1;
+}
+
+// UTF-8 text in the locale's characters where its set holds them, else ASCII look-alikes: what
+// is written outside the screen.
+std::string localeText(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const utf8::Decoded d = utf8::decodeFirst(utf8);
+        const std::size_t length = std::max<std::size_t>(d.length, 1);
+        if (d.status == utf8::Status::ok && localeHolds(d.codePoint)) {
+            char bytes[MB_LEN_MAX];
+            std::mbstate_t state{};
+            out.append(bytes, std::wcrtomb(bytes, static_cast<wchar_t>(d.codePoint), &state));
+        } else {
+            out += term::asciiText(utf8.substr(0, length));
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+// One cell of a terminal whose locale is not UTF-8: the character where the locale's set holds
+// it; else the symbol of the terminal's alternate character set where the terminal has it (a
+// missing double line as a single one), else the ASCII look-alike.
+void setLocaleCell(cchar_t& cell, char32_t ch, attr_t attrs, short pair, std::string_view acsc) {
+    if (localeHolds(ch)) {
+        const wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+        setcchar(&cell, text, attrs, pair, nullptr);
+        return;
+    }
     const term::AsciiGlyph glyph = term::asciiGlyph(ch);
     char letter = term::acsLetter(glyph.acs);
     if (!term::acscHas(acsc, letter)) {
@@ -164,36 +204,53 @@ void NcursesBackend::openTerminal() {
 
 void NcursesBackend::startCurses() {
     utf8_ = useTerminalCharacters();
-    curses_ = newterm(nullptr, tty_, tty_);
+    frame_ = std::make_unique<term::FrameOutput>();
+    curses_ = newterm(nullptr, frame_->file(), tty_);
     if (curses_ == nullptr) {
         throw TerminalUnusable(
             *term::descriptionRefusal(std::getenv("TERM"), term::Description::unknown, false));
     }
     set_term(curses_);
-    raw();
-    noecho();
     nonl();
     typeahead(-1);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
-    // Every byte as typed: no XON/XOFF (Ctrl+S and Ctrl+Q are keys), no CR translation, and
-    // the eighth bit kept for UTF-8.
-    termios modes{};
-    if (::tcgetattr(fd_, &modes) == 0) {
-        modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
-        modes.c_cc[VMIN] = 1;
-        modes.c_cc[VTIME] = 0;
-        ::tcsetattr(fd_, TCSANOW, &modes);
-        def_prog_mode();
-    }
+    setRawModes();
     startColors();
     alternateScreen_ = !capability("smcup").empty();
     acsc_ = capability("acsc");
     clearBytes_ = capability("clear");
-    getmaxyx(stdscr, terminalRows_, terminalCols_);
+    takeTerminalSize();
     guard_->setLeaveBytes(std::string(mouseOff) + capability("sgr0") + capability("cnorm") +
                           capability("rmcup"));
     writeAll(fd_, mouseOn);
+}
+
+// Curses writes into memory, so the terminal's modes and size are the program's to set and
+// read: every byte as typed, no echo, no signals from keys (Ctrl+C, Ctrl+Z and Ctrl+\ are keys),
+// no XON/XOFF (Ctrl+S and Ctrl+Q are keys too), no CR translation, and the eighth bit kept
+// for UTF-8. Output is processed as the user had it.
+void NcursesBackend::setRawModes() {
+    termios modes = saved_;
+    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_iflag &=
+        ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | BRKINT | PARMRK);
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    ::tcsetattr(fd_, TCSANOW, &modes);
+}
+
+void NcursesBackend::takeTerminalSize() {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    getmaxyx(stdscr, terminalRows_, terminalCols_);
+}
+
+// What curses wrote for an update reaches the terminal, in one write.
+void NcursesBackend::sendFrame() {
+    frame_->sendTo(fd_);
 }
 
 void NcursesBackend::startColors() {
@@ -276,9 +333,9 @@ void NcursesBackend::paintRow(int row) {
         const attr_t attrs = (style.bold ? A_BOLD : A_NORMAL) | (style.reverse ? A_REVERSE : 0);
         const short pair = static_cast<short>(pairs_.pairFor(style.fg, style.bg));
         if (!utf8_) {
-            setAsciiCell(line[entries++], cell.ch, attrs, pair, acsc_);
+            setLocaleCell(line[entries++], cell.ch, attrs, pair, acsc_);
             if (cell.part == CellPart::wideLeft) {
-                setAsciiCell(line[entries++], U' ', attrs, pair, acsc_);
+                setLocaleCell(line[entries++], U' ', attrs, pair, acsc_);
             }
             continue;
         }
@@ -304,9 +361,12 @@ void NcursesBackend::showRequest() {
     werase(stdscr);
     const std::string request = term::enlargeRequest(rows_);
     mvwaddnstr(stdscr, 0, 0, request.c_str(), terminalCols_);
+    mvwaddnstr(stdscr, 1, 0, term::quitKeysLine.data(),
+               std::min(terminalCols_, static_cast<int>(term::quitKeysLine.size())));
     setCursorLook(static_cast<int>(term::CursorLook::hidden));
     wnoutrefresh(stdscr);
     doupdate();
+    sendFrame();
     showingRequest_ = true;
 }
 
@@ -317,6 +377,7 @@ void NcursesBackend::placeCursor() {
     wnoutrefresh(stdscr);
     doupdate();
     setCursorLook(static_cast<int>(look));
+    sendFrame();
 }
 
 void NcursesBackend::setCursorLook(int look) {
@@ -350,8 +411,12 @@ std::optional<Event> NcursesBackend::waitEvent(std::int64_t timeoutMs) {
         term::TerminalInput::Result result = input_->wait(left);
         switch (result.wake) {
             case term::TerminalInput::Wake::event:
-                // Keys and clicks meant for a screen the user cannot see would act unseen.
+                // Keys and clicks meant for a screen the user cannot see would act unseen; only
+                // the keys the request names act, and leave.
                 if (showingRequest_) {
+                    if (result.event && term::quitsWhileTooSmall(*result.event)) {
+                        quitTooSmall();
+                    }
                     continue;
                 }
                 return result.event;
@@ -367,21 +432,73 @@ std::optional<Event> NcursesBackend::waitEvent(std::int64_t timeoutMs) {
     }
 }
 
-ResizeEvent NcursesBackend::onResize() {
-    winsize size{};
-    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resizeterm(size.ws_row, size.ws_col);
+void NcursesBackend::quitTooSmall() {
+    // The exit screen is the last one presented: its closing lines are kept at once, whatever
+    // the unwinding puts back into the screen (the cells beneath a box) on its way out.
+    try {
+        if (quitWhileTooSmall_) {
+            quitWhileTooSmall_();
+        }
+    } catch (const ProgramExit&) {
+        keepClosingLines();
+        throw;
     }
-    getmaxyx(stdscr, terminalRows_, terminalCols_);
+    keepClosingLines();
+    throw ProgramExit{0};
+}
+
+void NcursesBackend::keepClosingLines() {
+    Screen shown(rows_ > 0 ? rows_ : 25);
+    for (int row = 0; row < rows_; ++row) {
+        for (int col = 0; col < Screen::columns; ++col) {
+            shown.set(row, col, cells_[static_cast<std::size_t>(row * Screen::columns + col)]);
+        }
+    }
+    closingLines_ = term::closingText(shown);
+}
+
+ResizeEvent NcursesBackend::onResize() {
+    takeTerminalSize();
     // The terminal may have reflowed what it showed: draw every cell anew.
     clearok(curscr, TRUE);
     redraw();
     return ResizeEvent{terminalRows_, terminalCols_};
 }
 
+void NcursesBackend::discardTypeahead() {
+    if (ended_) {
+        return;
+    }
+    // What the terminal holds unread, then what was read but not yet taken.
+    ::tcflush(fd_, TCIFLUSH);
+    while (input_->wait(0).wake == term::TerminalInput::Wake::event) {
+    }
+}
+
+// Full-screen mode is left as at the end (the shell gets its terminal back as it was), and
+// taken again on the way back, with the screen drawn anew from the copy: what the terminal
+// showed meanwhile, and its size, may have changed.
+bool NcursesBackend::suspend() {
+    if (ended_ || !term::shellHasJobControl(fd_)) {
+        return false;
+    }
+    writeAll(fd_, mouseOff);
+    curs_set(static_cast<int>(term::CursorLook::normal));
+    endwin();
+    sendFrame();
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    term::stopUntilContinued();
+    setRawModes();
+    writeAll(fd_, mouseOn);
+    cursorLook_ = -1;
+    (void)onResize();
+    return true;
+}
+
 void NcursesBackend::bell() {
     if (!ended_) {
         beep();
+        sendFrame();
     }
 }
 
@@ -401,6 +518,13 @@ std::tm NcursesBackend::localTime() {
     return local;
 }
 
+std::int64_t NcursesBackend::msToNextSecond() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // A millisecond past the change, so that the second read then is the new one.
+    return 1000 - now.tv_nsec / 1'000'000 + 1;
+}
+
 void NcursesBackend::finish(const Screen& last) {
     if (ended_) {
         return;
@@ -411,8 +535,8 @@ void NcursesBackend::finish(const Screen& last) {
     if (!alternateScreen_) {
         writeAll(fd_, clearBytes_);
     }
-    const std::string closing = term::closingText(last);
-    writeAll(fd_, utf8_ ? closing : term::asciiText(closing));
+    const std::string closing = closingLines_ ? *closingLines_ : term::closingText(last);
+    writeAll(fd_, utf8_ ? closing : localeText(closing));
 }
 
 // Leaves full-screen mode and gives the user's terminal modes back.
@@ -425,6 +549,7 @@ void NcursesBackend::shutDown() {
     if (curses_ != nullptr) {
         curs_set(static_cast<int>(term::CursorLook::normal));
         endwin();
+        sendFrame();
     }
     ::tcsetattr(fd_, TCSANOW, &saved_);
     if (guard_) {

@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ui/console/Backend.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/Backend.h"
 #include "ui/terminal/TerminalStyle.h"
 
 struct screen;  // curses' SCREEN, kept out of this header
@@ -20,6 +21,7 @@ struct screen;  // curses' SCREEN, kept out of this header
 namespace ui {
 
 namespace term {
+class FrameOutput;
 class ResizeSignal;
 class TerminalGuard;
 class TerminalInput;
@@ -46,14 +48,21 @@ public:
     // non-blank row of `last` as plain text, so that the closing lines stay in the user's
     // terminal with the prompt below them. The backend does nothing afterwards.
     void finish(const Screen& last);
+    // What Esc or q does while the terminal is too small to show the screen: end the program
+    // as Esc at the main window does (the exit screen, then ProgramExit). Without one set,
+    // ProgramExit{0} is thrown at once.
+    void setQuitWhileTooSmall(std::function<void()> quit) { quitWhileTooSmall_ = std::move(quit); }
 
     // Backend
     void present(Screen& screen) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
+    void discardTypeahead() override;
     void bell() override;
     void errorBeep() override;
+    [[nodiscard]] bool suspend() override;
     [[nodiscard]] std::int64_t nowMs() override;
     [[nodiscard]] std::tm localTime() override;
+    [[nodiscard]] std::int64_t msToNextSecond() override;
 
 private:
     int fd_ = -1;
@@ -63,12 +72,15 @@ private:
     std::unique_ptr<term::TerminalGuard> guard_;
     std::unique_ptr<term::ResizeSignal> resize_;
     std::unique_ptr<term::TerminalInput> input_;
+    std::unique_ptr<term::FrameOutput> frame_;
     term::PairTable pairs_;
     bool alternateScreen_ = false;
-    bool utf8_ = true;        // false: the terminal shows ASCII and its line-drawing set only
+    bool utf8_ = true;        // false: the locale's own characters, the line-drawing set and ASCII
     std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
     bool ended_ = false;
+    std::function<void()> quitWhileTooSmall_;
+    std::optional<std::string> closingLines_;  // kept when Esc or q left a too small terminal
 
     // the terminal's size and what it shows
     int terminalRows_ = 0, terminalCols_ = 0;
@@ -85,6 +97,9 @@ private:
     void openTerminal();
     void startCurses();
     void startColors();
+    void setRawModes();
+    void takeTerminalSize();
+    void sendFrame();
     void takeScreen(const Screen& screen, bool allRows);
     void paintRow(int row);
     void paintAll();
@@ -93,6 +108,8 @@ private:
     void setCursorLook(int look);
     void redraw();
     ResizeEvent onResize();
+    [[noreturn]] void quitTooSmall();
+    void keepClosingLines();
     void shutDown();
 };
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "ui/console/Termination.h"
+
 namespace ui::term {
 
 namespace {
@@ -50,6 +52,20 @@ void restoreAndReraise(int sig) {
     ::raise(sig);
 }
 
+// A request to end (a hang-up, SIGTERM, SIGINT) is held until the program next waits for the
+// user, so the step it is in finishes and what it started is completed or undone first. The
+// input loop wakes for a resize: raising one ends the wait, at the cost of one redraw.
+void holdForTheNextWait(int sig) {
+    const int savedErrno = errno;
+    ui::RequestTermination(sig);
+    ::raise(SIGWINCH);
+    errno = savedErrno;
+}
+
+[[nodiscard]] bool isHeld(int sig) {
+    return sig == SIGTERM || sig == SIGINT || sig == SIGHUP;
+}
+
 }  // namespace
 
 TerminalGuard::TerminalGuard(int fd, const termios& saved) {
@@ -60,15 +76,19 @@ TerminalGuard::TerminalGuard(int fd, const termios& saved) {
     restoreState.leaveLength = 0;
     restoreState.saved = saved;
     restoreState.fd = fd;
-    struct sigaction action {};
-    action.sa_handler = restoreAndReraise;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    struct sigaction crash {};
+    crash.sa_handler = restoreAndReraise;
+    sigemptyset(&crash.sa_mask);
+    crash.sa_flags = SA_RESETHAND;
+    struct sigaction held {};
+    held.sa_handler = holdForTheNextWait;
+    sigemptyset(&held.sa_mask);
+    held.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < signals_.size(); ++i) {
         ::sigaction(signals_[i], nullptr, &previous_[i]);
         // A signal the user chose to ignore (nohup) stays ignored.
         if (previous_[i].sa_handler != SIG_IGN) {
-            ::sigaction(signals_[i], &action, nullptr);
+            ::sigaction(signals_[i], isHeld(signals_[i]) ? &held : &crash, nullptr);
         }
     }
 }

@@ -8,11 +8,14 @@
 
 namespace ui::term {
 
-// Puts the terminal back when a signal ends the program (SIGTERM, SIGINT, SIGHUP, SIGQUIT) or
-// a crash does (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL): the handler writes the bytes that
-// leave full-screen mode, restores the saved terminal modes and re-raises the signal with its
-// default action, so the exit status still tells what happened. Only async-signal-safe calls
-// run in the handler. One guard at a time.
+// Puts the terminal back when a signal ends the program. A request to end (SIGTERM, SIGINT,
+// SIGHUP) is held (ui::RequestTermination) until the program next waits for the user, which
+// then unwinds: the step in progress finishes, what it started is completed or undone, and the
+// terminal is put back on the ordinary way out before the program ends by that signal. SIGQUIT
+// and a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) end it at once: the handler writes the
+// bytes that leave full-screen mode, restores the saved terminal modes and re-raises the signal
+// with its default action, so the exit status still tells what happened. Only
+// async-signal-safe calls run in the handlers. One guard at a time.
 class TerminalGuard {
 public:
     // construction

@@ -1,5 +1,7 @@
 #include "ui/terminal/TerminalLayout.h"
 
+#include <variant>
+
 namespace ui::term {
 
 namespace {
@@ -26,6 +28,12 @@ bool screenFits(int terminalRows, int terminalCols, int screenRows) {
 std::string enlargeRequest(int screenRows) {
     return "Please enlarge the terminal to " + std::to_string(Screen::columns) + " x " +
            std::to_string(screenRows) + " for MORAK.";
+}
+
+bool quitsWhileTooSmall(const Event& ev) {
+    const Key* key = std::get_if<Key>(&ev);
+    return key != nullptr &&
+           (*key == Key::esc || *key == Key::character('q') || *key == Key::character('Q'));
 }
 
 CursorLook cursorLook(bool visible, CursorShape shape) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
 
 namespace ui::term {
@@ -11,8 +12,13 @@ namespace ui::term {
 // The DOS screen is drawn only when the terminal holds all of it.
 [[nodiscard]] bool screenFits(int terminalRows, int terminalCols, int screenRows);
 
-// The one line a too small terminal shows instead of the DOS screen.
+// What a too small terminal shows instead of the DOS screen: the request, and on a line of its
+// own the keys that leave.
 [[nodiscard]] std::string enlargeRequest(int screenRows);
+inline constexpr std::string_view quitKeysLine = "Esc or q quits";
+// Whether a key typed while the request shows ends the program: Esc, q or Q. Every other key
+// and click would act on a screen the user cannot see, and is passed over.
+[[nodiscard]] bool quitsWhileTooSmall(const Event& ev);
 
 // The terminal cursor for the DOS cursor, as curs_set numbers it.
 enum class CursorLook : std::uint8_t { hidden = 0, normal = 1, veryVisible = 2 };

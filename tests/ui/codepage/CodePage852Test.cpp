@@ -12,6 +12,7 @@ namespace {
 
 using ui::cp852::fromUnicode;
 using ui::cp852::fromUtf8;
+using ui::cp852::shownCharacters;
 using ui::cp852::text;
 using ui::cp852::toUnicode;
 using ui::cp852::toUtf8;
@@ -129,6 +130,42 @@ TEST(CodePage852, AppendUtf8WritesEveryLength) {
         ui::cp852::appendUtf8(out, cp);
     }
     EXPECT_EQ(out, "Ař░\U0001F600\uFFFD\uFFFD");
+}
+
+// Host names that 852 cannot hold keep their UTF-8 bytes in DOS paths and listings: they show
+// as their characters, every other piece of the path as its 852 bytes.
+TEST(CodePage852, HostNamesThatItCannotHoldShowAsTheirCharacters) {
+    struct Case {
+        std::string text;  // 852 bytes, host names as the host spells them
+        std::u32string shown;
+    };
+    const std::string czech = text("Běžné");
+    const std::vector<Case> cases = {
+        {"C:\\MORAK", U"C:\\MORAK"},
+        {"D:\\漢字\\SRC", U"D:\\漢字\\SRC"},
+        {"File D:\\OUT\\π.c\\GUESS.C already exists.",
+         U"File D:\\OUT\\π.c\\GUESS.C already exists."},
+        {czech, U"Běžné"},
+        {"C:\\" + czech + "\\漢", U"C:\\Běžné\\漢"},
+        {"\x01\xB0", U"☺░"},  // the PC's glyph and a shade stay 852
+        {"", U""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownCharacters(c.text), c.shown) << toUtf8(c.text);
+    }
+}
+
+// Which names may be host bytes kept: valid UTF-8 holding a character 852 cannot. 852 bytes can
+// look so too, which is why the lists ask the host.
+TEST(CodePage852, WhichNamesMayKeepTheHostsBytes) {
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes("漢字"));
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes("a π.c"));
+    EXPECT_TRUE(ui::cp852::mayKeepHostBytes(text("Těžba")));   // ěž: D8 A7, Arabic in UTF-8
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes(text("Běžné")));  // é alone is no UTF-8
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("Běžné"));        // UTF-8 that 852 holds
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("plain.c"));
+    EXPECT_FALSE(ui::cp852::mayKeepHostBytes("\xE9t\xE9"));  // Latin-1, no UTF-8
+    EXPECT_EQ(ui::cp852::hostCharacters("漢a"), U"漢a");
 }
 
 }  // namespace

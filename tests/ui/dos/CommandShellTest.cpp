@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +155,46 @@ TEST_F(Shell, ProgramsThatCannotRunGiveTheirStandardText) {
         EXPECT_FALSE(drive.exists("MORAK/out.lst")) << line;
     }
     EXPECT_FALSE(markerAnywhere()) << "a file without a program header never goes to a shell";
+}
+
+// The status channel: every line the child writes there, in order, while the shell waits; the
+// child finds it named in MORAK_STATUS_FD, and no other child does.
+TEST_F(Shell, TheStatusChannelHandsOverEachLine) {
+    std::vector<std::string> heard;
+    const StatusLines status = [&](std::string_view line) { heard.emplace_back(line); };
+    CommandLine line{"echoargs",
+                     {"--status", "progress 10", "progress 100", "reason x: y: Disk full"},
+                     "out.lst"};
+    EXPECT_EQ(runCommand(fs, line, search, status), 0);
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"progress 10", "progress 100", "reason x: y: Disk full"}));
+    EXPECT_EQ(run("echoargs --env MORAK_STATUS_FD >env.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/env.lst"), "(unset)\n");
+    line.arguments = {"--env", "MORAK_STATUS_FD"};
+    line.redirectTo = "env.lst";
+    EXPECT_EQ(runCommand(fs, line, search, status), 0);
+    EXPECT_EQ(drive.read("MORAK/env.lst"), std::to_string(kStatusFd) + "\n");
+    line.arguments = {"--fds"};
+    line.redirectTo = "fds.lst";
+    EXPECT_EQ(runCommand(fs, line, search, status), 0);
+    EXPECT_EQ(drive.read("MORAK/fds.lst"), std::to_string(kStatusFd) + "\n");
+}
+
+// A child that passes the channel on to one that outlives it: its own end ends the wait.
+TEST_F(Shell, TheWaitEndsWithTheChildNotWithTheChannel) {
+    const StatusLines status = [](std::string_view) {};
+    const CommandLine line{"echoargs", {"--linger", "linger.pid"}, ""};
+    EXPECT_EQ(runCommand(fs, line, search, status), 0);
+    const pid_t left = std::stoi(drive.read("MORAK/linger.pid"));
+    EXPECT_EQ(::kill(left, 0), 0) << "the shell waited for the one left behind";
+    ::kill(left, SIGKILL);
+}
+
+// In a process group of its own, the child is not stopped halfway by a hang-up or a Ctrl+C
+// that the terminal sends to ours.
+TEST_F(Shell, TheChildRunsInAProcessGroupOfItsOwn) {
+    EXPECT_EQ(run("echoargs --group >group.lst"), 0);
+    EXPECT_EQ(drive.read("MORAK/group.lst"), "own\n");
 }
 
 TEST_F(Shell, NoChildIsLeftBehind) {

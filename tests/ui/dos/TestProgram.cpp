@@ -7,6 +7,10 @@
 //   --stderr T   writes T to standard error
 //   --stdin      writes how many bytes standard input held
 //   --fds        writes the numbers of its open descriptors above 2
+//   --status L.. writes each further argument as a line on its status channel (MORAK_STATUS_FD),
+//                the last without its line end
+//   --group      writes "own" when it leads a process group of its own
+//   --linger F   leaves behind a child holding the status channel, its number in the file F
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -48,6 +52,34 @@ int main(int argc, char** argv) {
             total += static_cast<std::size_t>(n);
         }
         std::cout << total << '\n';
+        return 0;
+    }
+    if (option == "--status") {
+        const char* fd = std::getenv("MORAK_STATUS_FD");
+        if (fd == nullptr) {
+            return 5;
+        }
+        for (int i = 2; i < argc; ++i) {
+            const std::string line = std::string(argv[i]) + (i + 1 < argc ? "\n" : "");
+            if (::write(std::atoi(fd), line.data(), line.size()) < 0) {
+                return 6;
+            }
+        }
+        return 0;
+    }
+    if (option == "--group") {
+        std::cout << (::getpgrp() == ::getpid() ? "own" : "shared") << '\n';
+        return 0;
+    }
+    if (option == "--linger") {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::sleep(30);
+            ::_exit(0);
+        }
+        std::FILE* out = std::fopen(value, "w");
+        std::fprintf(out, "%d\n", static_cast<int>(child));
+        std::fclose(out);
         return 0;
     }
     if (option == "--fds") {

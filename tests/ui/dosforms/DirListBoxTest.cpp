@@ -61,6 +61,32 @@ TEST_F(DirListBoxTest, ShowsParentsTheOpenDirectoryAndItsSubdirectories) {
     EXPECT_EQ(at(2, 2, 6, 20), expected);
 }
 
+// A directory whose name code page 852 cannot hold shows as its characters, a wide one in two
+// cells, in the directory list, the file list and the drive list alike. A Czech name that 852
+// holds shows as ever, though its 852 bytes look like UTF-8 (ěž reads as an Arabic letter).
+TEST_F(DirListBoxTest, HostNamesThatCodePage852CannotHoldShowAsTheirCharacters) {
+    drive.makeDir("漢字/π");
+    drive.makeDir("漢字/Těžba");
+    drive.write("漢字/ω.c", "x");
+    drive.write("漢字/šťáva.c", "x");
+    mapDrive('D', drive / "漢字");
+    mapDrive('E', drive / "漢字/Těžba");
+    open();
+    w->Dir1.setPath("C:\\漢字");
+    w->File1.setPath("C:\\漢字");
+    run();
+    EXPECT_EQ(w->Dir1.Path(), "C:\\漢字");
+    EXPECT_EQ(at(2, 2, 4, 20).text, (Lines{"C:\\                 ", " 漢字\\              ",
+                                           "  Těžba             ", "  π                 "}));
+    EXPECT_EQ(at(1, 30, 2, 20).text, (Lines{"šťáva.c             ", "ω.c                 "}));
+    w->Drive1.setDrive("D:");
+    run();
+    EXPECT_EQ(at(1, 2, 1, 20).text, Lines{"D: [漢字]          ↓"});
+    w->Drive1.setDrive("E:");
+    run();
+    EXPECT_EQ(at(1, 2, 1, 20).text, Lines{"E: [Těžba]         ↓"});
+}
+
 TEST_F(DirListBoxTest, PathsOpenAsTheDriveSpellsThemOrFailWithTheirStandardText) {
     drive.makeDir("DRIVE_D/OUT");
     drive.write("MORAK/notes.txt", "x");

@@ -67,7 +67,7 @@ TEST_F(DriveListBoxTest, ClosedTheKeysChooseADriveAtOnce) {
         term.key(c.key);
         run();
         EXPECT_EQ(w->Drive1.Drive(), c.drive) << c.key;
-        EXPECT_FALSE(w->Drive1.isDropped()) << c.key;
+        EXPECT_FALSE(w->Drive1.isOpen()) << c.key;
     }
     EXPECT_EQ(w->events, (Lines{"Drive1 Change D:", "Drive1 Change Z:", "Drive1 Change C:",
                                 "Drive1 Change Z:", "Drive1 Change D:", "Drive1 Change C:"}));
@@ -80,7 +80,7 @@ TEST_F(DriveListBoxTest, OpenTheListMovesItsHighlightUntilEnterChooses) {
     focusDrive1();
     term.key(Key::altDown);
     run();
-    ASSERT_TRUE(w->Drive1.isDropped());
+    ASSERT_TRUE(w->Drive1.isOpen());
     Grids expected{{padded(rootLabel, 20), padded("D: [DRIVE_D]", 20), padded("Z: [gone]", 20)},
                    {repeat('2', 20), repeat('0', 20), repeat('0', 20)},
                    {repeat('0', 20), repeat('2', 20), repeat('2', 20)}};
@@ -92,7 +92,7 @@ TEST_F(DriveListBoxTest, OpenTheListMovesItsHighlightUntilEnterChooses) {
     EXPECT_TRUE(w->events.empty());
     term.keys({Key::up, Key::enter});
     run();
-    EXPECT_FALSE(w->Drive1.isDropped());
+    EXPECT_FALSE(w->Drive1.isOpen());
     EXPECT_EQ(w->Drive1.Drive(), "D:");
     EXPECT_EQ(w->events, (Lines{"Drive1 Change D:"}));
 }
@@ -114,7 +114,7 @@ TEST_F(DriveListBoxTest, EscF4AndTabCloseTheListWithoutChoosing) {
         w->setFocus(w->Drive1);
         term.keys({c.opens, Key::down, c.closes});
         run();
-        EXPECT_FALSE(w->Drive1.isDropped()) << c.closes;
+        EXPECT_FALSE(w->Drive1.isOpen()) << c.closes;
         EXPECT_EQ(w->activeControl()->name(), c.focused) << c.closes;
         EXPECT_EQ(w->Drive1.Drive(), "C:");
     }
@@ -126,19 +126,19 @@ TEST_F(DriveListBoxTest, TheMouseOpensTheListAndChoosesALine) {
     term.click(1, 5);
     run();
     EXPECT_TRUE(w->Drive1.hasFocus());
-    ASSERT_TRUE(w->Drive1.isDropped());
+    ASSERT_TRUE(w->Drive1.isOpen());
     term.click(4, 5);  // Z:
     run();
-    EXPECT_FALSE(w->Drive1.isDropped());
+    EXPECT_FALSE(w->Drive1.isOpen());
     EXPECT_EQ(w->Drive1.Drive(), "Z:");
     term.click(1, 5);
     term.click(1, 5);  // a press on the line itself closes it again
     run();
-    EXPECT_FALSE(w->Drive1.isDropped());
+    EXPECT_FALSE(w->Drive1.isOpen());
     term.click(1, 5);
     term.click(15, 60);  // so does one anywhere else
     run();
-    EXPECT_FALSE(w->Drive1.isDropped());
+    EXPECT_FALSE(w->Drive1.isOpen());
     EXPECT_EQ(w->Drive1.Drive(), "Z:");
     EXPECT_EQ(w->events, (Lines{"Drive1 Change Z:"}));
 }
@@ -149,10 +149,10 @@ TEST_F(DriveListBoxTest, MoreDrivesThanRowsScroll) {
         mapDrive(letter, drive / (std::string("D") + letter));
     }
     open();
-    w->Drive1.dropDown();
+    w->Drive1.open();
     term.key(Key::end);
     run();
-    EXPECT_EQ(w->Drive1.dropRect(), (Rect{2, 2, 8, 20}));
+    EXPECT_EQ(w->Drive1.listRect(), (Rect{2, 2, 8, 20}));
     EXPECT_EQ(w->Drive1.droppedPage().top, 3);
     EXPECT_EQ(at(2, 2, 8, 20).text.back(), padded("Z: [gone]", 19) + "↓");
     EXPECT_EQ(at(2, 2, 8, 20).text.front(), padded("F: [DF]", 19) + "↑");

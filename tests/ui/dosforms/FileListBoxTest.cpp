@@ -89,6 +89,9 @@ TEST_F(FileListBoxTest, PatternAndAttributesChooseTheFiles) {
 
 // Read as an ordinary user, for whom the file's permission bits hold even under root.
 TEST_F(FileListBoxTest, AReadOnlyFileIsShownOnlyWhenReadOnlyFilesAre) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(drive.root())) {
+        GTEST_SKIP() << *why;
+    }
     open();
     const std::string shown = support::RunInChild(
         [&] {
@@ -124,8 +127,8 @@ TEST_F(FileListBoxTest, ADoubleClickRaisesDblClick) {
     EXPECT_EQ(w->events, (Lines{"File1 DblClick link.c", "File1 DblClick "}));
 }
 
-// Disabled, the list shows its files in the disabled colour and takes neither the focus nor
-// the mouse, so no line is ever highlighted.
+// Disabled, the list shows its files in its own colours and takes neither the focus nor the
+// mouse, so no line is ever highlighted.
 TEST_F(FileListBoxTest, ADisabledListShowsItsFilesAndTakesNothing) {
     open();
     w->File1.setEnabled(false);
@@ -137,7 +140,7 @@ TEST_F(FileListBoxTest, ADisabledListShowsItsFilesAndTakesNothing) {
     EXPECT_EQ(w->File1.Text(), "");
     EXPECT_TRUE(w->events.empty());
     EXPECT_EQ(at(1, 30, 1, 20).text, Lines{"A.c" + repeat(' ', 17)});
-    EXPECT_EQ(at(1, 30, 2, 20).fg, (Lines{repeat('8', 20), repeat('8', 20)}));
+    EXPECT_EQ(at(1, 30, 2, 20).fg, (Lines{repeat('0', 20), repeat('0', 20)}));
     EXPECT_EQ(at(1, 30, 2, 20).bg, (Lines{repeat('3', 20), repeat('3', 20)}));
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/ScreenReading.h"
 #include "tests/ui/dos/TempDrive.h"
 #include "tests/ui/forms/FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/DriveListBox.h"
@@ -17,7 +18,6 @@
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -174,9 +174,9 @@ TEST_F(CommandButtonTest, Look) {
           {"EEE4EEEEEE", "EEEEEEEEEE"},
           {"6666666666", "6666666666"}}},
     };
-    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
+    app.setSetting(Setting::commandButtonFg, 14);
     for (const LookCase& c : cases) {
-        app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
+        app.setSetting(Setting::threeD, c.threeD ? -1 : 0);
         ButtonWindow window(app);
         window.Cmdsave.setEnabled(c.enabled);
         window.show();
@@ -211,12 +211,12 @@ TEST(CommandButtonWidths, NoMarkOrShadowCoversTheCaption) {
     const std::string letters = "EDITHEADERXYZ";
     HeadlessBackend term;
     Application app(term);
-    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
+    app.setSetting(Setting::commandButtonFg, 14);
     const char textFg = 'E';  // the Command Button colour: captions and marks
     for (int width = 4; width <= 13; ++width) {
         for (int len : {width, width - 1, width - 2}) {
             for (bool threeD : {true, false}) {
-                app.setSetting(static_cast<int>(Setting::threeD), threeD ? -1 : 0);
+                app.setSetting(Setting::threeD, threeD ? -1 : 0);
                 for (bool focused : {false, true}) {
                     std::string caption = letters.substr(0, len);
                     WidthWindow w(app, width, caption);
@@ -276,9 +276,9 @@ TEST(CommandButtonWidths, FocusedCaptionsThatFillTheirFace) {
     };
     HeadlessBackend term;
     Application app(term);
-    app.setSetting(static_cast<int>(Setting::commandButtonFg), 14);
+    app.setSetting(Setting::commandButtonFg, 14);
     for (const Case& c : cases) {
-        app.setSetting(static_cast<int>(Setting::threeD), c.threeD ? -1 : 0);
+        app.setSetting(Setting::threeD, c.threeD ? -1 : 0);
         WidthWindow w(app, c.width, c.caption);
         w.show();
         w.setFocus(w.Cmdtest);

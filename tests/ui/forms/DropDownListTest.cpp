@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -43,8 +43,8 @@ protected:
 
     void SetUp() override {
         // The arrow in scroll bar colours of their own, to tell them from the field's.
-        app.setSetting(static_cast<int>(Setting::scrollbarBg), 3);
-        app.setSetting(static_cast<int>(Setting::scrollbarFg), 1);
+        app.setSetting(Setting::scrollbarBg, 3);
+        app.setSetting(Setting::scrollbarFg, 1);
     }
 };
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/ScreenReading.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 

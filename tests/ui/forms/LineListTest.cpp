@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/forms/Collation.h"
+#include "ui/codepage/Collation.h"
 
 namespace ui::testing {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/codepage/Collation.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
-#include "ui/forms/Collation.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -114,6 +114,26 @@ TEST(MessageBox, TheMouseChoosesAButton) {
         EXPECT_EQ(MsgBox(app, "Text", B::yesNoCancel, "Title"), results[b]);
         EXPECT_TRUE(term.scriptDone());
     }
+}
+
+// A path holding a host name that code page 852 cannot hold (D:\漢字) shows its characters, and
+// the box is as wide as the columns they take: the text ends two cells before its right edge.
+TEST(MessageBox, AHostNameInAPathShowsAsItsCharacters) {
+    HeadlessBackend term;
+    Application app(term);
+    const std::string question = "File D:\\漢字\\GUESS.C already exists. Overwrite?";
+    int row = -1;
+    std::string line;
+    term.then([&] {
+            row = rowHolding(term, "漢字");
+            line = term.text(row);
+        })
+        .key(Key::character('n'));
+    (void)MsgBox(app, question, B::yesNo, "MORAK");
+    ASSERT_GE(row, 0) << term.dump();
+    EXPECT_NE(line.find("│  File D:\\漢字\\GUESS.C already exists. Overwrite?  │"),
+              std::string::npos)
+        << line;
 }
 
 TEST(MessageBox, ShowsItsTextLinesTitleAndButtons) {
@@ -293,7 +313,7 @@ TEST(MessageBox, TakesItsLookFromTheScreenSettings) {
         HeadlessBackend term;
         Application app(term);
         for (auto [setting, value] : c.settings) {
-            app.setSetting(static_cast<int>(setting), value);
+            app.setSetting(setting, value);
         }
         Grids seen;
         term.then([&] { seen = gridsAt(term, 9, 32, 8, 18); }).key(Key::enter);

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/MenuBar.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -40,6 +40,14 @@ public:
     CommandButton Cmdgo;
     std::string log;
 };
+
+std::string repeatText(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
 
 void directOutput(Screen& s) {
     for (int r = 1; r <= 25; ++r) {
@@ -110,6 +118,24 @@ TEST(ModalRun, TheBoxPutsBackWhatLayBeneath) {
         EXPECT_EQ(front.log + back.log, "") << c.name;
         EXPECT_TRUE(term.scriptDone()) << c.name;
     }
+}
+
+// Hiding the last shown window gives the screen to direct output at once: a box asked next
+// stands on the desktop, with nothing of the window around it, and leaves the desktop behind.
+TEST(ModalRun, ABoxAfterTheLastWindowIsHiddenStandsOnTheDesktop) {
+    HeadlessBackend term;
+    Application app(term);
+    Pane back(app, "Back", {1, 1, 14, 30});
+    back.show();
+    app.doEvents();
+    back.hide();
+    std::string around;
+    term.then([&] { around = term.text(1, 1, 30) + term.text(14, 1, 30); }).key(Key::enter);
+    (void)MsgBox(app, "Go on?", MsgBoxButtons::ok, "Question");
+    EXPECT_EQ(around, repeatText("░", 60)) << term.dump();
+    EXPECT_EQ(term.text(1, 0, 80), repeatText("░", 80));
+    EXPECT_EQ(term.fg(1), std::string(80, '7'));
+    EXPECT_EQ(term.bg(1), std::string(80, '1'));
 }
 
 // A modal dialog whose handler reorders the windows and moves the focus beneath it.

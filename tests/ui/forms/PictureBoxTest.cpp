@@ -5,9 +5,9 @@
 #include <string>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "FormsTestSupport.h"
 #include "ui/codepage/CodePage852.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Label.h"
 #include "ui/forms/ListBox.h"
 #include "ui/forms/MenuBar.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -107,14 +107,6 @@ TEST(ScreenSettings, EachSettingRepaintsItsElement) {
     }
 }
 
-TEST(ScreenSettings, StartWithTheToolkitsOwnLook) {
-    HeadlessBackend term;
-    Application app(term);
-    for (int i = 0; i < ScreenSettings::count; ++i) {
-        EXPECT_EQ(app.setting(i), ScreenSettings::factory[i]) << i;
-    }
-}
-
 TEST(ScreenSettings, AnInactiveWindowIsFramedInItsOwnColours) {
     HeadlessBackend term;
     Application app(term);
@@ -146,7 +138,7 @@ protected:
             s.locate(r, 1);
             s.print(text);
         }
-        app.setSetting(static_cast<int>(Setting::desktopPattern), 0);
+        app.setSetting(Setting::desktopPattern, 0);
         app.showAll();
         app.doEvents();
     }
@@ -178,7 +170,7 @@ TEST_F(DesktopPicture, EveryNewPictureBecomesTheDesktop) {
 TEST_F(DesktopPicture, APatternAgainFillsTheDesktop) {
     w.show();
     draw("Logo picture", 14, 4);
-    app.setSetting(static_cast<int>(Setting::desktopPattern), 178);
+    app.setSetting(Setting::desktopPattern, 178);
     app.doEvents();
     EXPECT_EQ(textAt(term, 0, 0, 3), "▓▓▓");
     EXPECT_EQ(fgAt(term, 0, 0, 3), "777");
@@ -188,7 +180,7 @@ TEST_F(DesktopPicture, APatternAgainFillsTheDesktop) {
 TEST_F(DesktopPicture, PatternZeroWhileWindowsShowKeepsThemInThePicture) {
     w.show();
     app.doEvents();
-    app.setSetting(static_cast<int>(Setting::desktopPattern), 0);
+    app.setSetting(Setting::desktopPattern, 0);
     w.hide();
     Window other(app, "frmOther", {20, 0, 3, 10}, Border::none, "");
     other.show();

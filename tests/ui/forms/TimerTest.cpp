@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/MessageBox.h"
 #include "ui/forms/Window.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace ui::testing {
 namespace {
@@ -161,6 +161,37 @@ TEST_F(TimerTest, KeepsTicksOverALongRun) {
     }
     EXPECT_TRUE(term.scriptDone());
     EXPECT_EQ(w.ticks, msToTicks(40'000));  // 728
+}
+
+// A timer that keeps the clock wakes a waiting program once a second, at the change of the wall
+// clock's second: its first tick on time, the rest a second apart while nothing else happens;
+// an event lets it tick at its own interval again. A plain timer is not held back.
+TEST_F(TimerTest, ATimerThatKeepsTheClockWaitsForTheNextSecond) {
+    w.Timer1.setKeepsTheClock(true);
+    w.show();
+    term.advance(10'000);
+    int wakes = 0;
+    std::vector<std::int64_t> fired;
+    w.Timer1.onTimer = [&] { fired.push_back(term.nowMs()); };
+    while (!term.scriptDone()) {
+        app.step(-1);
+        ++wakes;
+    }
+    EXPECT_LE(wakes, 12);
+    ASSERT_EQ(fired.size(), 11u);
+    EXPECT_EQ(fired.front(), 55);  // the first tick at its interval
+    for (std::size_t i = 1; i < fired.size(); ++i) {
+        EXPECT_EQ(fired[i], static_cast<std::int64_t>(i) * 1000) << i;  // on the second
+    }
+    EXPECT_EQ(app.msToNextTimer(), 1000);
+    // A key before the next second: the timer, due at its interval, runs right after it.
+    term.advance(300).key(Key::character('x'));
+    runScript(app, term);
+    EXPECT_EQ(fired.back(), 10'300);
+
+    ClockWindow plain(app, 10);
+    plain.show();
+    EXPECT_LE(app.msToNextTimer(), 55);
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "ParserSupport.h"
+#include "ui/codepage/CodePage852.h"
 #include "ui/input/Key.h"
 
 namespace {
@@ -35,7 +39,9 @@ const std::vector<Case>& keyCases() {
         {"é", {ch(0x82)}},
         {"č", {ch(0x9F)}},
         {"ř", {ch(0xFD)}},
-        {"☻", {ch(2)}},
+        {"☻", {RefusedInput{U'☻'}}},  // the PC glyph of 2 is never Ctrl+B
+        {"♪◘♦", {RefusedInput{U'♪'}, RefusedInput{U'◘'}, RefusedInput{U'♦'}}},
+        {"⌂", {ch(0x7F)}},  // 127 is a character of the code page, not the Delete key
         {"Původ", {ch('P'), ch(0x85), ch('v'), ch('o'), ch('d')}},
         {"€", {RefusedInput{U'€'}}},
         {"ñ", {RefusedInput{U'ñ'}}},
@@ -105,6 +111,26 @@ const std::vector<Case>& keyCases() {
         {"ab\x1b[Ac\x1b[3~", {ch('a'), ch('b'), Key::up, ch('c'), Key::del}},
     };
     return cases;
+}
+
+// Pasted or typed, a PC glyph of the codes 1 to 31 is refused like a character 852 cannot
+// hold: ♪ would be Enter, ◘ Backspace, ♦ Right. The terminal's own control bytes stay keys.
+TEST(KeyParser, TheGlyphsOfTheControlCodesAreRefused) {
+    for (int code = 1; code < 32; ++code) {
+        const char32_t glyph = ui::cp852::toUnicode(static_cast<std::uint8_t>(code));
+        std::string typed;
+        ui::cp852::appendUtf8(typed, glyph);
+        ui::KeyParser parser;
+        parser.feed(typed, 0);
+        std::optional<Event> ev = parser.next(0);
+        ASSERT_TRUE(ev) << code;
+        if (glyph == U'§') {
+            EXPECT_EQ(*ev, Event{ch(0xF5)}) << code;  // § is 0xF5 of the code page too
+        } else {
+            EXPECT_EQ(*ev, Event{RefusedInput{glyph}}) << code;
+        }
+        EXPECT_FALSE(parser.next(0)) << code;
+    }
 }
 
 TEST(KeyParser, DecodesCompleteInput) {

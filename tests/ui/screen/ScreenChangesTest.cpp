@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "ui/console/HeadlessBackend.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace {
 

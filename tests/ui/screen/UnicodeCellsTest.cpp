@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/console/HeadlessBackend.h"
 #include "ui/screen/CharClass.h"
 #include "ui/screen/Screen.h"
-#include "ui/terminal/HeadlessBackend.h"
 
 namespace {
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "tests/ui/terminal/PtyChild.h"
+#include "ui/console/Console.h"
 #include "ui/terminal/TerminalCheck.h"
 
 namespace ui {
@@ -146,6 +148,54 @@ TEST(NcursesBackend, ATooSmallTerminalAsksToBeEnlargedAndTheScreenComesBack) {
     EXPECT_NE(resized.find("hello"), std::string::npos) << resized;
 }
 
+// 80 x 24, the usual size of a new terminal window: the request and, on a line of its own, the
+// keys that leave; q ends the program through the exit screen, whose closing lines stay, with
+// the terminal restored.
+TEST(NcursesBackend, EscOrQLeavesATerminalTooSmallForTheScreen) {
+    for (const char* typed : {"q", "\x1b"}) {
+        const PtyChild::Outcome outcome = PtyChild::run([typed](int tty) {
+            ::setenv("TERM", "xterm-256color", 1);
+            const winsize usual{24, 80, 0, 0};
+            ::ioctl(tty, TIOCSWINSZ, &usual);
+            NcursesBackend backend;
+            Screen screen(25);
+            screen.print("main window");
+            backend.setQuitWhileTooSmall([&] {
+                drawExitScreen(screen);
+                backend.present(screen);
+                throw ProgramExit{0};
+            });
+            backend.present(screen);
+            mark(tty, "small");
+            // What the user types reaches the program as the terminal's input.
+            for (const char* c = typed; *c != 0; ++c) {
+                ::ioctl(tty, TIOCSTI, c);
+            }
+            try {
+                for (int i = 0; i < 100; ++i) {
+                    (void)backend.waitEvent(50);
+                }
+            } catch (const ProgramExit& exit) {
+                screen.cls();  // what the screen holds by now is not what was shown
+                backend.finish(screen);
+                return exit.status;
+            }
+            return 10;
+        });
+        EXPECT_EQ(outcome.status, 0) << typed;
+        const std::string small = outcome.output.substr(0, outcome.output.find("<small>"));
+        EXPECT_NE(small.find("Please enlarge the terminal to 80 x 25 for MORAK."),
+                  std::string::npos)
+            << small;
+        EXPECT_NE(small.find("Esc or q quits"), std::string::npos) << small;
+        EXPECT_TRUE(
+            after(outcome.output, "small").ends_with("\r\nMORAK -  closing\r\n(c) line\r\n"))
+            << after(outcome.output, "small");
+        EXPECT_TRUE((outcome.modesAfter.c_lflag & ICANON) != 0) << typed;
+        EXPECT_TRUE((outcome.modesAfter.c_lflag & ECHO) != 0) << typed;
+    }
+}
+
 // A terminal whose locale is not UTF-8 gets only ASCII: lines and shades through its alternate
 // character set, letters with accents as their plain letters, the closing lines too.
 TEST(NcursesBackend, ALocaleThatIsNotUtf8GetsAsciiAndTheLineDrawingSet) {
@@ -176,6 +226,48 @@ TEST(NcursesBackend, ALocaleThatIsNotUtf8GetsAsciiAndTheLineDrawingSet) {
     EXPECT_NE(drawn.find("aaqq\x1b(B"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find(" erz end"), std::string::npos) << drawn;
     EXPECT_TRUE(after(outcome.output, "drawn").ends_with("\r\nMORAK -  erz -\r\n"))
+        << after(outcome.output, "drawn");
+}
+
+// A Latin-2 locale (cs_CZ.ISO-8859-2, made for the test) gets its own characters where its set
+// holds them: the entry view's labels "Název" and "Původ" with the bytes E1 and F9; a line and a
+// shade, which it lacks, from the terminal's line-drawing set; the closing lines likewise.
+TEST(NcursesBackend, ALatin2LocaleGetsItsOwnCharacters) {
+    const std::filesystem::path locales =
+        std::filesystem::temp_directory_path() / ("morak-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(locales);
+    const std::string make = "localedef -i cs_CZ -f ISO-8859-2 '" +
+                             (locales / "cs_CZ.ISO-8859-2").string() + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+        std::filesystem::remove_all(locales);
+        GTEST_SKIP() << "localedef cannot make cs_CZ.ISO-8859-2 (the locales package)";
+    }
+    const PtyChild::Outcome outcome = PtyChild::run([&](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("LOCPATH", locales.c_str(), 1);
+        ::setenv("LC_ALL", "cs_CZ.ISO-8859-2", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.locate(1, 1);
+        screen.print("N\xA0zev P\x85vod \xC4\xB1 \xE7");  // Název Původ ─▒ and š
+        backend.present(screen);
+        mark(tty, "drawn");
+        screen.cls();
+        screen.locate(2, 1);
+        screen.print("MORAK -  \x9F\xFD\xC4", true);  // čř─
+        backend.finish(screen);
+        return 0;
+    });
+    std::filesystem::remove_all(locales);
+    ASSERT_EQ(outcome.status, 0);
+    const std::string drawn = outcome.output.substr(0, outcome.output.find("<drawn>"));
+    EXPECT_NE(drawn.find("N\xE1zev P\xF9vod "), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find(" \xB9"), std::string::npos) << drawn;  // š
+    const std::size_t set = drawn.find("\x1b(0");
+    EXPECT_NE(set, std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("qa\x1b(B", set), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("\xE2"), std::string::npos) << "no UTF-8: " << drawn;
+    EXPECT_TRUE(after(outcome.output, "drawn").ends_with("\r\nMORAK -  \xE8\xF8-\r\n"))
         << after(outcome.output, "drawn");
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "tests/ui/terminal/PtyChild.h"
+#include "ui/console/Termination.h"
+#include "ui/terminal/ResizeSignal.h"
 
 namespace ui::term {
 namespace {
@@ -37,14 +39,30 @@ PtyChild::Outcome guardedChild(End end, bool disarm = false) {
     });
 }
 
-TEST(TerminalGuard, ASignalOrACrashLeavesTheTerminalAsTheUserHadIt) {
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+TEST(TerminalGuard, AQuitOrACrashLeavesTheTerminalAsTheUserHadIt) {
+    for (int sig : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
         const PtyChild::Outcome outcome = guardedChild([sig] { std::raise(sig); });
         EXPECT_TRUE(outcome.signalled) << "signal " << sig;
         EXPECT_EQ(outcome.signal, sig);
         EXPECT_NE(outcome.output.find("<leave>"), std::string::npos) << "signal " << sig;
         EXPECT_TRUE(outcome.modesAfter.c_lflag & ICANON) << "signal " << sig;
         EXPECT_TRUE(outcome.modesAfter.c_lflag & ECHO) << "signal " << sig;
+    }
+}
+
+// A request to end is held for the next wait for the user, which the resize pipe wakes; the
+// terminal is left to the ordinary way out.
+TEST(TerminalGuard, ARequestToEndIsHeldForTheNextWait) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        const PtyChild::Outcome outcome = guardedChild([sig] {
+            const ResizeSignal resize;
+            std::raise(sig);
+            const bool woken = drainPipe(resize.fd());
+            std::_Exit(ui::TerminationRequested() == sig && woken ? 40 : 41);
+        });
+        EXPECT_FALSE(outcome.signalled) << "signal " << sig;
+        EXPECT_EQ(outcome.status, 40) << "signal " << sig;
+        EXPECT_EQ(outcome.output.find("<leave>"), std::string::npos) << "signal " << sig;
     }
 }
 
@@ -69,9 +87,9 @@ TEST(TerminalGuard, AnIgnoredSignalStaysIgnored) {
 }
 
 TEST(TerminalGuard, DisarmedItLeavesTheTerminalAlone) {
-    const PtyChild::Outcome outcome = guardedChild([] { std::raise(SIGTERM); }, true);
+    const PtyChild::Outcome outcome = guardedChild([] { std::raise(SIGQUIT); }, true);
     EXPECT_TRUE(outcome.signalled);
-    EXPECT_EQ(outcome.signal, SIGTERM);
+    EXPECT_EQ(outcome.signal, SIGQUIT);
     EXPECT_EQ(outcome.output.find("<leave>"), std::string::npos);
     EXPECT_FALSE(outcome.modesAfter.c_lflag & ICANON);
 }

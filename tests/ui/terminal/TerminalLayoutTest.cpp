@@ -34,6 +34,29 @@ TEST(EnlargeRequest, NamesTheSizeTheScreenNeeds) {
     EXPECT_EQ(enlargeRequest(50), "Please enlarge the terminal to 80 x 50 for MORAK.");
 }
 
+TEST(EnlargeRequest, OnlyEscAndQLeave) {
+    struct Case {
+        Event ev;
+        bool quits;
+    };
+    const std::vector<Case> cases = {
+        {Key::esc, true},
+        {Key::character('q'), true},
+        {Key::character('Q'), true},
+        {Key::character('x'), false},
+        {Key::enter, false},
+        {Key::f10, false},
+        {Key::character(3), false},  // Ctrl+C
+        {Key::alt('Q'), false},
+        {MouseEvent{MouseEvent::Kind::click, 0, 0, 1}, false},
+        {RefusedInput{U'€'}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quitsWhileTooSmall(c.ev), c.quits) << c.ev;
+    }
+    EXPECT_EQ(quitKeysLine, "Esc or q quits");
+}
+
 TEST(CursorLook, HiddenNormalOrBlock) {
     struct Case {
         bool visible;

@@ -1,0 +1,19 @@
+#include "catalog/Extraction.h"
+
+#include <string>
+
+#include "ui/dos/HostName.h"
+
+namespace catalog {
+
+bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir, std::string_view name) {
+    const std::string folded = dos::foldedName(name);
+    for (const dos::DirEntry& entry : fs.list(dir)) {
+        if (!entry.is(dos::Attribute::directory) && dos::foldedName(entry.name) == folded) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace catalog

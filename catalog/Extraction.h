@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// Whether the destination directory holds a file of that name already, without regard to case:
+// a file, a link or a FIFO, which the unzipper would replace alike. A directory of that name is
+// no file: nothing asks about it, and the extraction then fails. A directory that cannot be
+// read throws its failure.
+[[nodiscard]] bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir,
+                                    std::string_view name);
+
+}  // namespace catalog

@@ -1,0 +1,75 @@
+#include "catalog/Filing.h"
+
+#include "catalog/CounterFile.h"
+#include "catalog/FileNames.h"
+#include "catalog/GroupLock.h"
+#include "catalog/Intent.h"
+#include "catalog/RecordFile.h"
+#include "catalog/RecordRewrite.h"
+#include "ui/dos/DosError.h"
+#include "ui/dos/NameCase.h"
+
+namespace catalog {
+
+namespace {
+
+[[nodiscard]] bool ListedUnder(const dos::FileSystem& fs, const GroupFiles& group,
+                               std::string_view name) {
+    const RecordFile records(fs, group.recordFile);
+    bool found = false;
+    records.ForEach([&](int, const CatalogueRecord& record) {
+        found = !IsListedDeleted(record) && dos::sameName(WithoutBlanks(record.fileName), name);
+        return !found;
+    });
+    return found;
+}
+
+// The number the new record will get: the record count, not the counter, says where it goes.
+// The counter is read for its failures alone, before anything is written.
+[[nodiscard]] int NextNumber(const dos::FileSystem& fs, const GroupFiles& group) {
+    const RecordFile records(fs, group.recordFile);
+    static_cast<void>(ReadCounter(fs, group.counterFile));
+    return records.RecordCount() + 1;
+}
+
+}  // namespace
+
+bool IsFiled(const dos::FileSystem& fs, const GroupFiles& group, std::string_view name) {
+    return RunDuplicateCheck(fs, group.baseName, name) ||
+           ListedUnder(fs, group, WithoutBlanks(name));
+}
+
+FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const GroupFiles& group,
+                            const CatalogueRecord& record, std::string_view path,
+                            const ArchiverWatch& watch) {
+    const GroupLock lock(fs, group);
+    FilingOutcome outcome;
+    if (IsFiled(fs, group, record.fileName)) {
+        outcome.result = Filed::duplicate;
+        return outcome;
+    }
+    const Intent intent{IntentKind::add, NextNumber(fs, group), record.fitted()};
+    WriteIntent(fs, group, intent, lock);
+    try {
+        outcome.number = AppendRecord(fs, group, record, lock);
+    } catch (const dos::DosError&) {
+        RemoveIntent(fs, group, lock);
+        throw;
+    }
+    if (watch.starting) {
+        watch.starting();
+    }
+    outcome.run = RunAdd(fs, group.baseName, path, watch.progress);
+    if (!outcome.run.ok()) {
+        outcome.result = Filed::archiverFailed;
+        outcome.takeBackFailure =
+            TakeBackRecord(fs, group, outcome.number, MakeDeleted(record), lock);
+        if (outcome.takeBackFailure) {
+            return outcome;  // the note stays: the next opening of the group takes it back
+        }
+    }
+    RemoveIntent(fs, group, lock);
+    return outcome;
+}
+
+}  // namespace catalog

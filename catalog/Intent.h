@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "catalog/CatalogueRecord.h"
+#include "catalog/GroupLock.h"
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// What an add or a remove notes before it changes a group, so that a run killed halfway (kill
+// -9, a power cut) can be completed or undone by the next one: the kind, the record's number
+// and the record itself (an add's new record, a remove's record as it was). The note is the
+// group's intent file ".<BASE>.intent" in the catalogue directory, written and removed only
+// under the group's lock: one found by a holder of the lock was left by a run that died.
+enum class IntentKind { add, remove };
+
+struct Intent {
+    IntentKind kind = IntentKind::add;
+    int number = 0;
+    CatalogueRecord record;
+
+    friend bool operator==(const Intent&, const Intent&) = default;
+};
+
+// ".HRY.intent": a dot name, so no picker offers it and no listing shows it.
+[[nodiscard]] std::string IntentFileName(const GroupFiles& group);
+
+// Puts the note on the disk (synced) before the operation changes anything.
+void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
+                 const GroupLock& held);
+// The note left in place, if any; a note that cannot be read as one is "Bad file mode".
+[[nodiscard]] std::optional<Intent> ReadIntent(const dos::FileSystem& fs, const GroupFiles& group);
+// The operation is complete: the note goes. A note that cannot be removed is left for the next
+// run, which finds the operation complete.
+void RemoveIntent(const dos::FileSystem& fs, const GroupFiles& group, const GroupLock& held);
+
+}  // namespace catalog

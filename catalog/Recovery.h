@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+// Makes a group whole again after an add or a remove that died halfway (kill -9, a power cut),
+// by its intent note, under the group's lock, once any update of the archive still running has
+// ended: an add whose member is in the archive is complete, one whose member is not has its
+// record turned into the deleted form; a remove whose member is gone is complete (its record
+// the deleted form), one whose member is still there gets its record back. The counter is then
+// set to the record count. Nothing is done without a note. What was done, one line each; a
+// failure (an archive that cannot be listed) is thrown and the note stays for the next time.
+[[nodiscard]] std::vector<std::string> RecoverGroup(const dos::FileSystem& fs,
+                                                    const GroupFiles& group);
+
+// What the start of the program mends: every group with an intent note, the list files a run
+// left behind (temp.lst, list.lst), and a file a view set aside. What cannot be mended now is
+// left for the next time. What was done, one line each.
+[[nodiscard]] std::vector<std::string> RecoverCatalogue(const dos::FileSystem& fs);
+
+}  // namespace catalog

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalog/ArchiverCommands.h"
+#include "catalog/Filing.h"
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace catalog {
+
+enum class Removed { yes, notFound, archiverFailed };
+
+struct RemovalOutcome {
+    Removed result = Removed::yes;
+    ArchiverRun run;  // PKZIP's run
+    // The standard text of a failure to put the record back after PKZIP failed; the next
+    // opening of the group finishes that.
+    std::optional<std::string> takeBackFailure;
+};
+
+// Takes record n, the live record of that file name (its 12-character field), out of the group
+// under the group's lock: the intent noted, the deleted form written and synced, then PKZIP
+// deletes the member. A record that is no longer that live record (another MORAK removed it) is
+// notFound, and nothing is written. A failed PKZIP gets the record back as it was, so the entry
+// stays listed and in the archive. A failure before PKZIP runs is thrown with nothing changed.
+[[nodiscard]] RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& group,
+                                             int n, std::string_view fileName,
+                                             const ArchiverWatch& watch = {});
+
+}  // namespace catalog

@@ -1,0 +1,57 @@
+#include "catalog/WorkingBox.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "ui/console/DoubleFrame.h"
+
+namespace catalog {
+
+namespace {
+
+constexpr int kRow = 3;
+constexpr int kColumn = 9;
+constexpr int kWidth = 32;
+
+void ShowWorkingBox(ui::Console& console, std::string_view working, std::string_view doing) {
+    const std::string inside[] = {std::string(working), std::string(doing)};
+    ui::PrintDoubleFrame(console.screen(), kRow, kColumn, inside, true);
+    console.present();
+}
+
+}  // namespace
+
+void ShowAddingBox(ui::Console& console) {
+    ShowWorkingBox(console, "            Working.          ", "     Adding file to MORAK.    ");
+}
+
+void ShowRemovingBox(ui::Console& console) {
+    ShowWorkingBox(console, "           Working.           ", "   Removing file from MORAK.  ");
+}
+
+// Shown over whatever the screen holds then, in the look of the fields and boxes.
+void ShowExtractingBox(ui::Console& console) {
+    console.screen().color(0, 7);
+    ShowWorkingBox(console, "           Working.           ", "  Extracting file from MORAK. ");
+}
+
+void ShowBoxProgress(ui::Console& console, int percent) {
+    ui::Screen& screen = console.screen();
+    screen.locate(kRow + 3, kColumn);
+    screen.print(
+        ui::DoubleFrameEdge(ui::FrameEdge::bottom, kWidth, " " + std::to_string(percent) + "% "));
+    console.present();
+}
+
+void BoxProgress::Heard(int percent) {
+    if (std::chrono::steady_clock::now() - start_ < kQuietFor) {
+        return;
+    }
+    if (showBox_ != nullptr) {
+        std::exchange(showBox_, nullptr)(console_);
+    }
+    ShowBoxProgress(console_, percent);
+}
+
+}  // namespace catalog

@@ -1,0 +1,243 @@
+#include "cli/CatalogueCheck.h"
+
+#include <exception>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "archivers/ArchiveFile.h"
+#include "archivers/ArchiveNames.h"
+#include "archivers/MemberStream.h"
+#include "catalog/CounterFile.h"
+#include "catalog/FileNames.h"
+#include "cli/Text.h"
+#include "search/RecordBlocks.h"
+#include "ui/dos/DosError.h"
+
+namespace cli {
+
+namespace {
+
+using catalog::kRecordSize;
+
+// The listed entries of one name (its upper case): their record numbers and the name as the
+// first of them stores it.
+struct Listed {
+    std::vector<int> records;
+    std::string shown;
+};
+
+// The group's checks, one problem list.
+class GroupCheck {
+public:
+    GroupCheck(const dos::FileSystem& fs, const catalog::Group& group)
+        : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)) {}
+
+    std::vector<Problem> run() {
+        const std::optional<int> records = checkRecords();
+        if (records) {
+            checkCounter(*records);
+        }
+        const bool membersRead = checkArchive();
+        if (records && membersRead) {
+            matchEntriesAndMembers();
+        }
+        checkIntent("." + files_.baseName + ".intent", ProblemKind::operationInterrupted,
+                    "left by an interrupted add or remove; MORAK finishes or undoes it when it "
+                    "next starts");
+        checkIntent("." + archiveName() + ".intent", ProblemKind::appendInterrupted,
+                    "left by an interrupted append to " + archiveName() +
+                        "; the next archiver run on it mends the archive first");
+        return std::move(problems_);
+    }
+
+private:
+    [[nodiscard]] std::string archiveName() const { return files_.baseName + ".ZIP"; }
+
+    void add(ProblemKind kind, std::string what, std::string text) {
+        problems_.push_back(Problem{kind, &group_, std::move(what), std::move(text)});
+    }
+
+    // The record file: whole records, and its listed entries by name. Nothing when it cannot
+    // be read.
+    std::optional<int> checkRecords() {
+        try {
+            search::RecordBlocks records(fs_.toHost(files_.recordFile));
+            if (const std::int64_t extra =
+                    records.length() % static_cast<std::int64_t>(kRecordSize);
+                extra != 0) {
+                add(ProblemKind::partialRecord, files_.recordFile,
+                    "the last " + std::to_string(extra) + " bytes are not a whole record");
+            }
+            int first = 0;
+            for (std::string_view block = records.next(first); !block.empty();
+                 block = records.next(first)) {
+                for (std::size_t at = 0; at < block.size(); at += kRecordSize) {
+                    noteRecord(block.substr(at, kRecordSize),
+                               first + static_cast<int>(at / kRecordSize));
+                }
+            }
+            return records.count();
+        } catch (const std::exception& e) {
+            add(ProblemKind::recordFileUnreadable, files_.recordFile,
+                "cannot be read: " + dos::errorTextOf(e));
+            return std::nullopt;
+        }
+    }
+
+    void noteRecord(std::string_view record, int number) {
+        if (!search::IsListed(record)) {
+            return;
+        }
+        const catalog::FieldLayout& field = catalog::fieldLayout(catalog::Field::fileName);
+        const std::string_view name = record.substr(field.offset, field.width);
+        Listed& listed = listed_[catalog::ShownName(name)];
+        if (listed.records.empty()) {
+            listed.shown = FieldText(name);
+        }
+        listed.records.push_back(number);
+    }
+
+    void checkCounter(int records) {
+        try {
+            const long counter = catalog::ReadCounter(fs_, files_.counterFile);
+            if (counter != records) {
+                add(ProblemKind::counterDisagrees, files_.counterFile,
+                    "holds " + std::to_string(counter) + ", but " + files_.recordFile + " holds " +
+                        std::to_string(records) + (records == 1 ? " record" : " records"));
+            }
+        } catch (const dos::DosError& e) {
+            if (e.code() == dos::ErrorCode::FileNotFound) {
+                add(ProblemKind::counterMissing, files_.counterFile,
+                    "missing: no file can be added to the group");
+            } else if (e.code() == dos::ErrorCode::InputPastEndOfFile) {
+                add(ProblemKind::counterUnreadable, files_.counterFile,
+                    "holds no number: no file can be added to the group");
+            } else {
+                add(ProblemKind::counterUnreadable, files_.counterFile,
+                    std::string("cannot be read: ") + e.what());
+            }
+        }
+    }
+
+    // Every member read through; false when the archive itself cannot be read.
+    bool checkArchive() {
+        try {
+            const auto fd = archivers::openArchive(fs_.toHost(archiveName()));
+            if (!fd) {
+                return true;
+            }
+            archivers::Progress progress;
+            const archivers::ArchiveFile archive(fd->get(), archiveName(), progress);
+            archivers::ArchivePass pass(archive);
+            archivers::CentralDirectory members = archive.directory();
+            while (const std::optional<archivers::MemberRecord> member = members.next()) {
+                members_.emplace_back(catalog::ShownName(member->name),
+                                      archivers::escaped(member->name));
+                readThrough(archive, *member, pass);
+            }
+            return true;
+        } catch (const std::exception& e) {
+            add(ProblemKind::archiveUnreadable, archiveName(),
+                "cannot be read as an archive: " + dos::errorTextOf(e));
+            return false;
+        }
+    }
+
+    void readThrough(const archivers::ArchiveFile& archive, const archivers::MemberRecord& member,
+                     archivers::ArchivePass& pass) {
+        archivers::Progress progress;
+        try {
+            (void)archivers::streamMember(
+                archive, member, progress, [](const unsigned char*, std::size_t) { return true; },
+                pass);
+        } catch (const dos::DosError& e) {
+            if (e.code() == dos::ErrorCode::BadFileMode) {
+                add(ProblemKind::memberUnreadable, archivers::escaped(member.name),
+                    progress.step());
+            } else {
+                add(ProblemKind::memberDamaged, archivers::escaped(member.name),
+                    "damaged in " + archiveName() + " (" + e.what() +
+                        "): file a good copy of it again with Add new");
+            }
+        }
+    }
+
+    void matchEntriesAndMembers() {
+        std::set<std::string> held;
+        for (const auto& [key, shown] : members_) {
+            held.insert(key);
+        }
+        for (const auto& [key, listed] : listed_) {
+            if (!held.contains(key)) {
+                add(ProblemKind::recordWithoutMember, listed.shown,
+                    "record " + std::to_string(listed.records.front()) + " is listed, but " +
+                        archiveName() + " holds no member of that name");
+            }
+            if (listed.records.size() > 1) {
+                add(ProblemKind::nameListedTwice, listed.shown,
+                    "records " + numbers(listed.records) + " are all listed under this name");
+            }
+        }
+        for (const auto& [key, shown] : members_) {
+            if (!listed_.contains(key)) {
+                add(ProblemKind::memberWithoutRecord, shown,
+                    archiveName() + " holds it, but no listed entry names it: 'morak show " +
+                        files_.baseName + " " + shown + " > " + shown +
+                        "' gets it out, to file it again with Add new");
+            }
+        }
+    }
+
+    [[nodiscard]] static std::string numbers(const std::vector<int>& records) {
+        std::string text;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i > 0) {
+                text += i + 1 == records.size() ? " and " : ", ";
+            }
+            text += std::to_string(records[i]);
+        }
+        return text;
+    }
+
+    void checkIntent(const std::string& name, ProblemKind kind, std::string text) {
+        try {
+            if (fs_.fileExists(name)) {
+                add(kind, name, std::move(text));
+            }
+        } catch (const dos::DosError&) {
+            // A directory that cannot be read is said by the checks of the group's files.
+        }
+    }
+
+    const dos::FileSystem& fs_;
+    const catalog::Group& group_;
+    catalog::GroupFiles files_;
+    std::map<std::string, Listed> listed_;                      // by the name's upper case
+    std::vector<std::pair<std::string, std::string>> members_;  // upper case, as shown
+    std::vector<Problem> problems_;
+};
+
+}  // namespace
+
+std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group) {
+    return GroupCheck(fs, group).run();
+}
+
+std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
+    std::vector<Problem> problems;
+    for (const char* name : {"LIST.LST", "TEMP.LST"}) {
+        try {
+            if (fs.fileExists(name)) {
+                problems.push_back(
+                    Problem{ProblemKind::listFileLeft, nullptr, name,
+                            "a list file left behind by an interrupted archiver run"});
+            }
+        } catch (const dos::DosError&) {
+            // The catalogue directory itself is said by the groups' checks.
+        }
+    }
+    return problems;
+}
+
+}  // namespace cli

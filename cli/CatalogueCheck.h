@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "catalog/GroupTable.h"
+#include "ui/dos/FileSystem.h"
+
+namespace cli {
+
+// What can be wrong with a catalogue: its three kinds of file per group must agree.
+enum class ProblemKind {
+    recordFileUnreadable,  // the record file cannot be read
+    partialRecord,         // its length is not a whole number of records
+    counterMissing,        // no counter file: nothing can be added to the group
+    counterUnreadable,     // a counter file without a number, or that cannot be read
+    counterDisagrees,      // the counter is not the number of records
+    archiveUnreadable,     // the archive cannot be read as one
+    recordWithoutMember,   // a listed entry whose file the archive does not hold
+    memberWithoutRecord,   // a member that no listed entry names
+    nameListedTwice,       // two listed entries of one name
+    memberDamaged,         // a member whose data does not read back whole, CRC and all
+    memberUnreadable,      // a member stored in a way MORAK does not read
+    operationInterrupted,  // the group's intent file, left by an interrupted operation
+    appendInterrupted,     // the archive's intent file, left by an interrupted append
+    listFileLeft,          // a list file of an archiver run left behind
+};
+
+// One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a
+// terminal may show it) and what it is, in words that say what the user can do about it.
+struct Problem {
+    ProblemKind kind;
+    const catalog::Group* group = nullptr;  // nullptr for the catalogue's own files
+    std::string what;
+    std::string text;
+
+    friend bool operator==(const Problem&, const Problem&) = default;
+};
+
+// Proves one group whole, changing nothing: the record file against the counter, every listed
+// entry against the archive's members (names without regard to case) and back, every member's
+// data read through with its CRC compared, and the intent files of interrupted operations.
+[[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
+                                              const catalog::Group& group);
+
+// The catalogue's own files that no group owns: list files left behind.
+[[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
+
+}  // namespace cli

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Output.h"
+#include "ui/dos/FileSystem.h"
+
+namespace cli {
+
+// Exit statuses of the commands, as scripts read them.
+inline constexpr int kDone = 0;      // done; found; whole
+inline constexpr int kNot = 1;       // not there, none found, problems, or a failure
+inline constexpr int kBadUsage = 2;  // a command line the command does not understand
+
+// An option of a command: "--contents", or "--group GROUP" with a value.
+struct OptionSpec {
+    std::string_view name;   // with its dashes
+    std::string_view value;  // the value's name in the help; empty for an option without one
+    std::string_view help;
+};
+
+// A command line taken apart: the arguments in order, the options given with their values
+// ("" for one without a value).
+struct Invocation {
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string, std::less<>> options;
+
+    [[nodiscard]] bool has(std::string_view option) const { return options.contains(option); }
+    [[nodiscard]] const std::string* value(std::string_view option) const {
+        const auto it = options.find(option);
+        return it == options.end() ? nullptr : &it->second;
+    }
+};
+
+// What a command works with: the catalogue (opened when first asked for) and its two outputs.
+struct Context {
+    std::function<const dos::FileSystem&()> catalogue;
+    Output& out;
+    Output& err;
+    std::string_view command;  // for messages: "morak list: ..."
+
+    // A message on standard error: "morak list: text".
+    void say(std::string_view text) const;
+};
+
+struct CommandSpec {
+    std::string_view name;
+    std::string_view synopsis;  // what follows the name: "GROUP FILE", "[GROUP]"
+    std::size_t fewest = 0;     // arguments
+    std::size_t most = 0;
+    std::string_view summary;  // one line for morak --help
+    std::string_view details;  // the rest of its own --help
+    std::span<const OptionSpec> options;
+    int (*run)(const Invocation& invocation, const Context& context) = nullptr;
+};
+
+// What a command line asks of a command.
+struct Parsed {
+    enum class What { run, help, refuse };
+    What what = What::run;
+    Invocation invocation;
+    std::string refusal;  // for refuse: the one-line reason
+};
+
+// Options anywhere ("--name value", "--name=value"), "--" ending them; --help anywhere asks
+// for the command's help. An unknown option, a missing value, or too few or too many arguments
+// is refused.
+[[nodiscard]] Parsed ParseCommandLine(const CommandSpec& command,
+                                      std::span<const std::string> words);
+
+}  // namespace cli

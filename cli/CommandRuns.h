@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/Command.h"
+
+// The commands of the command line, each a function of its invocation (see Commands.cpp for
+// what each does).
+namespace cli {
+
+[[nodiscard]] int RunList(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunShow(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunFind(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunCheck(const Invocation& invocation, const Context& context);
+
+}  // namespace cli

@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/CommandRuns.h"
+#include "cli/Groups.h"
+#include "cli/Text.h"
+#include "search/CatalogueSearch.h"
+
+namespace cli {
+
+namespace {
+
+// GROUP, FILE and Description separated by tabs, and for a hit in the text the line's number
+// and the line.
+void appendHit(std::string& out, const catalog::Group& group, const search::Hit& hit) {
+    out += group.displayName;
+    out += '\t';
+    out += FieldText(hit.field(catalog::Field::fileName));
+    out += '\t';
+    out += FieldText(hit.field(catalog::Field::description));
+    if (hit.line) {
+        out += '\t';
+        out += std::to_string(hit.line->number);
+        out += ':';
+        out += hit.line->text;
+    }
+    out += '\n';
+}
+
+[[nodiscard]] bool holdsControl(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7F;
+    });
+}
+
+}  // namespace
+
+int RunFind(const Invocation& invocation, const Context& context) {
+    const std::string& text = invocation.arguments[0];
+    const std::optional<std::string> query = FromArgument(text);
+    if (!query) {
+        context.say("code page 852 cannot hold the text '" + text + "'");
+        return kBadUsage;
+    }
+    if (holdsControl(*query)) {
+        context.say("the text holds a control character");
+        return kBadUsage;
+    }
+    const std::optional<search::Needle> needle = search::Needle::ofQuery(*query);
+    if (!needle) {
+        context.say("nothing to find: the text is empty");
+        return kBadUsage;
+    }
+    std::vector<const catalog::Group*> groups = search::AllGroups();
+    if (const std::string* name = invocation.value("--group")) {
+        const catalog::Group* group = GroupArgument(*name, context);
+        if (group == nullptr) {
+            return kNot;
+        }
+        groups = {group};
+    }
+    const search::Scope scope =
+        invocation.has("--contents") ? search::Scope::contents : search::Scope::headers;
+    bool found = false;
+    search::SearchListener listener;
+    listener.keepGoing = [] { return true; };
+    listener.groupDone = [&](const search::GroupHits& hits) {
+        std::string lines;
+        for (const search::Hit& hit : hits.hits) {
+            appendHit(lines, *hits.group, hit);
+        }
+        context.out << lines;
+        found = found || !hits.hits.empty();
+        for (const search::Trouble& trouble : hits.troubles) {
+            context.say(std::string(hits.group->displayName) + ": " + trouble.what + ": " +
+                        trouble.why);
+        }
+    };
+    (void)search::SearchCatalogue(context.catalogue(), *needle, scope, groups, listener);
+    return found ? kDone : kNot;
+}
+
+}  // namespace cli

@@ -1,0 +1,54 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archivers/ArchiveFile.h"
+#include "archivers/ArchiveNames.h"
+#include "archivers/MemberStream.h"
+#include "cli/CommandRuns.h"
+#include "cli/Groups.h"
+#include "ui/dos/DosError.h"
+
+namespace cli {
+
+// Writes the member of that name (without regard to case) as it comes out of the archive. A
+// member need not have a listed entry: this is how a member that lost its record is got out.
+int RunShow(const Invocation& invocation, const Context& context) {
+    const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
+    if (group == nullptr) {
+        return kNot;
+    }
+    const std::string& name = invocation.arguments[1];
+    const std::string archiveName = std::string(group->baseName) + ".ZIP";
+    archivers::Progress progress;
+    try {
+        const auto fd = archivers::openArchive(context.catalogue().toHost(archiveName));
+        std::optional<archivers::ArchiveFile> archive;
+        if (fd) {
+            archive.emplace(fd->get(), archiveName, progress);
+        }
+        const auto found = archive ? archive->find(name) : std::vector<archivers::FoundMember>{};
+        if (found.empty()) {
+            context.say(std::string(group->displayName) + " holds no file " +
+                        archivers::escaped(name));
+            return kNot;
+        }
+        const archivers::MemberRecord& member = archivers::preferred(found, name).record;
+        progress.now("reading " + archivers::escaped(member.name) + " in " + archiveName);
+        (void)archivers::streamMember(
+            *archive, member, progress, [&](const unsigned char* data, std::size_t size) {
+                context.out.write(std::string_view(reinterpret_cast<const char*>(data), size));
+                return true;
+            });
+        context.out.flush();
+    } catch (const dos::DosError& e) {
+        // As the archivers say it: the step that failed, and the failure's text.
+        const std::string step =
+            progress.step().empty() ? archivers::escaped(name) : progress.step();
+        context.say(step + ": " + e.what());
+        return kNot;
+    }
+    return kDone;
+}
+
+}  // namespace cli

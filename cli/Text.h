@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Record fields hold code page 852, the command line speaks UTF-8.
+
+// A field without the blanks that pad it at the end.
+[[nodiscard]] std::string_view WithoutPadding(std::string_view field);
+
+// A field as it goes out: its padding blanks at the end left off, in UTF-8. Bytes 0 to 31 come
+// out as the PC's glyphs, as the screen shows them, so no field sends a tab or a control
+// character.
+[[nodiscard]] std::string FieldText(std::string_view field852);
+
+// Appends the UTF-8 form of code page 852 text.
+void AppendUtf8(std::string& out, std::string_view text852);
+
+// A text given on the command line, in code page 852: nothing when it is not UTF-8 or holds a
+// character that 852 cannot hold.
+[[nodiscard]] std::optional<std::string> FromArgument(std::string_view utf8);
+
+}  // namespace cli

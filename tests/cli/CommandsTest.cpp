@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/SmallCatalogue.h"
+
+namespace cli {
+namespace {
+
+using archivers::testing::RunOptions;
+using archivers::testing::ToolRun;
+using testing::SmallCatalogue;
+
+struct CommandCase {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+    bool outIsStart = false;  // out is what standard output begins with
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << "morak";
+    for (const std::string& arg : c.args) {
+        *os << " '" << arg << "'";
+    }
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
+        RunOptions options;
+        options.cwd = catalogue.dir();
+        return catalogue.sandbox.run(MORAK_PATH, args, options);
+    }
+
+    SmallCatalogue catalogue;
+};
+
+const std::string games = "GAMES";
+
+TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
+    const std::string hry =
+        "Guess the number\tM. Novak\tGUESS.C\t1997-04-02\tC\tMORAK samples\n"
+        "Towers of Hanoi\tMorak Software Works\tHANOI.PAS\t1997-04-03\tPascal\tMORAK samples\n";
+    const std::vector<CommandCase> cases = {
+        {{"list", "GAMES"}, 0, hry, ""},
+        {{"list", "hry"}, 0, hry, ""},
+        {{"list", "Text"},
+         0,
+         "Řízení procesů\tJan Dvořák\tPROCES.C\t1999-12-31\tC\tMORAK samples\n",
+         ""},
+        {{"list", "date & time"}, 0, "", ""},
+        {{"list", "nope"}, 1, "", "morak list: no group 'nope' ('morak list' names them)\n"},
+        {{"list", "a", "b"},
+         2,
+         "",
+         "morak list: too many arguments: list [GROUP]\nTry 'morak list --help'.\n"},
+        {{"list", "--all"},
+         2,
+         "",
+         "morak list: unknown option '--all'\nTry 'morak list --help'.\n"},
+        {{"show", "GAMES", "GUESS.C"}, 0, SmallCatalogue::guess, ""},
+        {{"show", "hry", "guess.c"}, 0, SmallCatalogue::guess, ""},
+        {{"show", "games", "tetris.c"}, 1, "", "morak show: GAMES holds no file tetris.c\n"},
+        {{"show", "ansi", "x.c"}, 1, "", "morak show: ANSI holds no file x.c\n"},
+        {{"show", "games"},
+         2,
+         "",
+         "morak show: too few arguments: show GROUP FILE\nTry 'morak show --help'.\n"},
+        {{"find", "guess"}, 0, "GAMES\tGUESS.C\tGuess the number\n", ""},
+        {{"find", "rizeni"}, 0, "TEXT\tPROCES.C\tŘízení procesů\n", ""},
+        {{"find", "ŘÍZENÍ"}, 0, "TEXT\tPROCES.C\tŘízení procesů\n", ""},
+        {{"find", "gone"}, 1, "", ""},
+        {{"find", "quokka"}, 1, "", ""},
+        {{"find", "quokka", "--contents"},
+         0,
+         "GAMES\tHANOI.PAS\tTowers of Hanoi\t2:{ quokka }\nTEXT\tPROCES.C\tŘízení "
+         "procesů\t2:quokka\n",
+         ""},
+        {{"find", "--contents", "--group", "text", "quokka"},
+         0,
+         "TEXT\tPROCES.C\tŘízení procesů\t2:quokka\n",
+         ""},
+        {{"find", "quokka", "--group=nope"},
+         1,
+         "",
+         "morak find: no group 'nope' ('morak list' names them)\n"},
+        {{"find", "漢字"}, 2, "", "morak find: code page 852 cannot hold the text '漢字'\n"},
+        {{"find", "  "}, 2, "", "morak find: nothing to find: the text is empty\n"},
+        {{"find", "a\tb"}, 2, "", "morak find: the text holds a control character\n"},
+        {{"find", "--", "--contents"}, 1, "", ""},
+        {{"find", "x", "--group"},
+         2,
+         "",
+         "morak find: --group needs a value GROUP\nTry 'morak find --help'.\n"},
+        {{"check"}, 0, "", ""},
+        {{"check", "TEXT"}, 0, "", ""},
+        {{"check", "nope"}, 1, "", "morak check: no group 'nope' ('morak list' names them)\n"},
+        {{"list", "--help"}, 0, "usage: morak [--drive X=DIR]... list [GROUP]\n", "", true},
+        {{"show", "x", "--help"}, 0, "usage: morak [--drive X=DIR]... show GROUP FILE\n", "", true},
+        {{"find", "--help"},
+         0,
+         "usage: morak [--drive X=DIR]... find TEXT [--contents] [--group GROUP]\n",
+         "",
+         true},
+        {{"check", "--help"}, 0, "usage: morak [--drive X=DIR]... check [GROUP]\n", "", true},
+        {{"frob"}, 2, "", "morak: unknown command 'frob'\nTry 'morak --help'.\n"},
+    };
+    for (const CommandCase& c : cases) {
+        const ToolRun run = morak(c.args);
+        EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c);
+        if (c.outIsStart) {
+            EXPECT_TRUE(run.out.starts_with(c.out)) << ::testing::PrintToString(c) << run.out;
+        } else {
+            EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c);
+        }
+        EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c);
+    }
+}
+
+// Every group in the table's order, with its base name and the number of its listed entries.
+TEST_F(CommandsTest, ListNamesEveryGroup) {
+    const ToolRun run = morak({"list"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out.starts_with("MATHS ALGORITHMS\tALGOR\t0\nANSI\tANSI\t0\n")) << run.out;
+    EXPECT_NE(run.out.find("\nGAMES\tHRY\t2\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nTEXT\tTEXT\t1\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(run.out.ends_with("\nSOUND & MUSIC\tZVUK\t0\n")) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 30);
+}
+
+// The reading commands change nothing: no record file is made for a group without one.
+TEST_F(CommandsTest, ReadingLeavesTheCatalogueAsItWas) {
+    const std::vector<std::string> before = archivers::testing::entries(catalogue.dir());
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list"},
+                                               {"list", "ANSI"},
+                                               {"find", "x", "--contents"},
+                                               {"check"},
+                                               {"show", "ANSI", "X.C"}}) {
+        (void)morak(args);
+    }
+    EXPECT_EQ(archivers::testing::entries(catalogue.dir()), before);
+}
+
+// A member that lost its record is still there to be got out; check says how.
+TEST_F(CommandsTest, AMemberWithoutItsEntryIsShownAndCheckSaysSo) {
+    archivers::testing::writeArchive(
+        catalogue.path("HRY.ZIP"), {archivers::testing::Member("GUESS.C", SmallCatalogue::guess),
+                                    archivers::testing::Member("HANOI.PAS", SmallCatalogue::hanoi),
+                                    archivers::testing::Member("LOST.C", "int lost;\n")});
+    const ToolRun show = morak({"show", "GAMES", "lost.c"});
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out, "int lost;\n");
+    const ToolRun check = morak({"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out,
+              "GAMES\tLOST.C\tHRY.ZIP holds it, but no listed entry names it: 'morak show HRY "
+              "LOST.C > LOST.C' gets it out, to file it again with Add new\n");
+    EXPECT_EQ(check.err, "");
+}
+
+}  // namespace
+}  // namespace cli

@@ -1,0 +1,159 @@
+#include "ui/forms/TextBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FormsTestSupport.h"
+#include "ui/console/HeadlessBackend.h"
+#include "ui/forms/Application.h"
+#include "ui/forms/CommandButton.h"
+#include "ui/forms/Window.h"
+
+namespace ui::testing {
+namespace {
+
+// A field of 8 columns at row 2, column 3, that holds at most 12 characters, and a button.
+class FieldWindow : public Window {
+public:
+    explicit FieldWindow(Application& app)
+        : Window(app, "frmField", {0, 0, 25, 80}, Border::none, ""),
+          txtText(*this, "txtText", {2, 3, 1, 8}, 12),
+          cmdOK(*this, "cmdOK", {5, 3, 2, 8}, "OK") {
+        setColors(0, 7);
+        txtText.setColors(0, 3);
+        designDone();
+        txtText.Change = [this] { ++changes; };
+    }
+    TextBox txtText;
+    CommandButton cmdOK;
+    int changes = 0;
+};
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    HeadlessBackend term;
+    Application app{term};
+};
+
+struct TypingCase {
+    std::string name;
+    std::vector<Key> keys;
+    std::string text;
+    std::size_t caret;
+    std::string shown;  // the field's 8 cells
+    std::string fg, bg;
+};
+
+std::vector<Key> typed(std::string_view text) {
+    std::vector<Key> keys;
+    for (const char c : text) {
+        keys.push_back(Key::character(static_cast<std::uint8_t>(c)));
+    }
+    return keys;
+}
+
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What the keys leave in the field: its text, the caret, and the cells with the caret's in
+// reversed colours.
+TEST_F(TextBoxTest, TypingAndEditing) {
+    const std::vector<TypingCase> cases = {
+        {"empty", {}, "", 0, "        ", "30000000", "03333333"},
+        {"typed", typed("abc"), "abc", 3, "abc     ", "00030000", "33303333"},
+        {"left and insert", typed("ac") + std::vector{Key::left} + typed("b"), "abc", 2, "abc     ",
+         "00300000", "33033333"},
+        {"home, del", typed("abc") + std::vector{Key::home, Key::del}, "bc", 0, "bc      ",
+         "30000000", "03333333"},
+        {"backspace", typed("abc") + std::vector{Key::backspace}, "ab", 2, "ab      ", "00300000",
+         "33033333"},
+        {"backspace at the start", typed("ab") + std::vector{Key::home, Key::backspace}, "ab", 0,
+         "ab      ", "30000000", "03333333"},
+        {"overwrite", typed("abc") + std::vector{Key::home, Key::ins} + typed("X"), "Xbc", 1,
+         "Xbc     ", "03000000", "30333333"},
+        {"scrolls with the caret", typed("0123456789"), "0123456789", 10, "3456789 ", "00000003",
+         "33333330"},
+        {"and back", typed("0123456789") + std::vector{Key::home, Key::right}, "0123456789", 1,
+         "01234567", "03000000", "30333333"},
+        {"end", typed("0123456789") + std::vector{Key::home, Key::end}, "0123456789", 10,
+         "3456789 ", "00000003", "33333330"},
+        {"at most 12", typed("0123456789abcdef"), "0123456789ab", 12, "56789ab ", "00000003",
+         "33333330"},
+        {"code page 852",
+         {Key::character(0xFD), Key::character(0xA1)},
+         "\xFD\xA1",
+         2,
+         "\xFD\xA1      ",
+         "00300000",
+         "33033333"},
+        {"control characters do not go in",
+         {Key::character(1), Key::character(13), Key::character(27)},
+         "",
+         0,
+         "        ",
+         "30000000",
+         "03333333"},
+    };
+    for (const TypingCase& c : cases) {
+        FieldWindow w(app);
+        w.show();
+        for (const Key k : c.keys) {
+            term.key(k);
+        }
+        app.doEvents();
+        EXPECT_EQ(w.txtText.Text(), c.text) << c.name;
+        EXPECT_EQ(w.txtText.SelStart(), c.caret) << c.name;
+        EXPECT_EQ(bytesAt(term, 2, 3, 8), c.shown) << c.name;
+        EXPECT_EQ(fgAt(term, 2, 3, 8), c.fg) << c.name;
+        EXPECT_EQ(bgAt(term, 2, 3, 8), c.bg) << c.name;
+        w.hide();
+    }
+}
+
+TEST_F(TextBoxTest, ChangeOnEveryChangeOfTheText) {
+    FieldWindow w(app);
+    w.show();
+    term.keys({Key::character('a'), Key::left, Key::character('b'), Key::del, Key::del});
+    app.doEvents();
+    EXPECT_EQ(w.txtText.Text(), "b");
+    EXPECT_EQ(w.changes, 3);  // a, b, and the one Del that took a character out
+    w.txtText.setText("0123456789abcdef");
+    EXPECT_EQ(w.txtText.Text(), "0123456789ab");
+    EXPECT_EQ(w.changes, 4);
+}
+
+// The caret shows only while the field has the focus; unloading empties the field.
+TEST_F(TextBoxTest, TheCaretGoesWithTheFocusAndUnloadEmpties) {
+    FieldWindow w(app);
+    w.show();
+    term.keys({Key::character('a'), Key::tab});
+    app.doEvents();
+    EXPECT_EQ(fgAt(term, 2, 3, 8), "00000000");
+    EXPECT_EQ(bgAt(term, 2, 3, 8), "33333333");
+    w.unload();
+    w.show();
+    app.refresh();
+    EXPECT_EQ(w.txtText.Text(), "");
+    EXPECT_EQ(bytesAt(term, 2, 3, 8), "        ");
+}
+
+TEST_F(TextBoxTest, AClickPlacesTheCaret) {
+    FieldWindow w(app);
+    w.show();
+    for (const Key k : typed("abcdef")) {
+        term.key(k);
+    }
+    term.click(2, 5);
+    app.doEvents();
+    EXPECT_EQ(w.txtText.SelStart(), 2u);
+    term.click(2, 10);
+    app.doEvents();
+    EXPECT_EQ(w.txtText.SelStart(), 6u);
+}
+
+}  // namespace
+}  // namespace ui::testing

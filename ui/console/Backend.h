@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+#include "ui/input/Key.h"
+#include "ui/screen/Screen.h"
+
+namespace ui {
+
+// What the DOS machine needs of a terminal: push the screen's changed cells and its cursor,
+// read events, ring the bell, and tell the time. The ncurses terminal and the headless one
+// for tests are the two implementations.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Pushes the rows that changed since the last call, and the cursor; then clears the
+    // screen's change marks.
+    virtual void present(Screen& screen) = 0;
+    // The next event, waiting at most timeoutMs (negative: no limit); nothing on timeout.
+    [[nodiscard]] virtual std::optional<Event> waitEvent(std::int64_t timeoutMs) = 0;
+    // Drops what was typed and not yet read: keys typed while the program was busy, which must
+    // never answer a question asked after them.
+    virtual void discardTypeahead() = 0;
+    virtual void bell() = 0;
+    // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
+    // for their length.
+    virtual void errorBeep() = 0;
+    // Ctrl+Z: stops the program as a job of the user's shell and returns once it is continued
+    // (fg), the screen shown again as it was. False, doing nothing, where the shell has no job
+    // control.
+    [[nodiscard]] virtual bool suspend() { return false; }
+    // Milliseconds of a monotonic clock.
+    [[nodiscard]] virtual std::int64_t nowMs() = 0;
+    // The wall-clock date and time, local.
+    [[nodiscard]] virtual std::tm localTime() = 0;
+    // Milliseconds until the wall clock's second changes: at most a second.
+    [[nodiscard]] virtual std::int64_t msToNextSecond() = 0;
+};
+
+// The 18.2 Hz clock of the PC that timers count in.
+inline constexpr double ticksPerSecond = 1193182.0 / 65536.0;
+[[nodiscard]] inline std::int64_t msToTicks(std::int64_t ms) {
+    return static_cast<std::int64_t>(static_cast<double>(ms) * ticksPerSecond / 1000.0);
+}
+[[nodiscard]] inline std::int64_t ticksToMs(std::int64_t ticks) {
+    return static_cast<std::int64_t>(static_cast<double>(ticks) * 1000.0 / ticksPerSecond + 0.999);
+}
+
+}  // namespace ui

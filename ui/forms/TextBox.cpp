@@ -1,0 +1,121 @@
+#include "ui/forms/TextBox.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/forms/Application.h"
+#include "ui/forms/Window.h"
+
+namespace ui {
+
+TextBox::TextBox(Window& window, std::string name, Rect rect, std::size_t maxLength)
+    : Control(window, std::move(name), rect), maxLength_(maxLength) {}
+
+void TextBox::setText(std::string text) {
+    text.resize(std::min(text.size(), maxLength_));
+    const std::size_t end = text.size();
+    edit(std::move(text), end);
+}
+
+void TextBox::edit(std::string text, std::size_t caret) {
+    const bool changed = text != text_;
+    text_ = std::move(text);
+    moveCaret(caret);
+    if (changed) {
+        raise(Change);
+    }
+}
+
+void TextBox::moveCaret(std::size_t caret) {
+    caret_ = std::min(caret, text_.size());
+    keepCaretInView();
+    invalidate();
+}
+
+// The caret may stand after the last character, in a cell of its own.
+void TextBox::keepCaretInView() {
+    const auto width = static_cast<std::size_t>(std::max(1, rect().width));
+    if (caret_ < first_) {
+        first_ = caret_;
+    } else if (caret_ >= first_ + width) {
+        first_ = caret_ - width + 1;
+    }
+}
+
+bool TextBox::handleKey(Key key) {
+    if (!key.isExtended() && key.ch >= 0x20 && key.ch != 0x7F) {
+        std::string text = text_;
+        if (overwrite_ && caret_ < text.size()) {
+            text[caret_] = static_cast<char>(key.ch);
+        } else if (text.size() < maxLength_) {
+            text.insert(caret_, 1, static_cast<char>(key.ch));
+        } else {
+            window().app().bell();
+            return true;
+        }
+        edit(std::move(text), caret_ + 1);
+        return true;
+    }
+    if (key == Key::backspace) {
+        if (caret_ > 0) {
+            edit(std::string(text_).erase(caret_ - 1, 1), caret_ - 1);
+        }
+        return true;
+    }
+    if (key == Key::del) {
+        if (caret_ < text_.size()) {
+            edit(std::string(text_).erase(caret_, 1), caret_);
+        }
+        return true;
+    }
+    if (key == Key::left || key == Key::right || key == Key::home || key == Key::end) {
+        const std::size_t to = key == Key::home    ? 0
+                               : key == Key::end   ? text_.size()
+                               : key == Key::right ? caret_ + 1
+                                                   : (caret_ == 0 ? 0 : caret_ - 1);
+        moveCaret(to);
+        return true;
+    }
+    if (key == Key::ins) {
+        overwrite_ = !overwrite_;
+        return true;
+    }
+    return false;
+}
+
+void TextBox::handleMouse(const MouseEvent& ev, int, int col) {
+    if (ev.kind == MouseEvent::Kind::press) {
+        moveCaret(first_ + static_cast<std::size_t>(std::max(0, col)));
+    }
+}
+
+void TextBox::paint(Canvas& canvas, const ScreenSettings& look) const {
+    const int fg = usable() ? foreColor() : look[Setting::disabledFg];
+    const int bg = backColor();
+    canvas.fill(U' ', fg, bg);
+    const std::string_view shown = std::string_view(text_).substr(
+        std::min(first_, text_.size()), static_cast<std::size_t>(std::max(0, canvas.width())));
+    canvas.text(0, 0, shown, fg, bg);
+    if (hasFocus() && window().visible() && usable()) {
+        const int at = static_cast<int>(caret_ - first_);
+        const std::string_view under =
+            caret_ < text_.size() ? std::string_view(text_).substr(caret_, 1) : " ";
+        canvas.text(0, at, under, bg, fg);
+    }
+}
+
+void TextBox::keepAsDesign() {
+    Control::keepAsDesign();
+    design_ = text_;
+}
+
+void TextBox::resetToDesign() {
+    Control::resetToDesign();
+    text_ = design_;
+    caret_ = text_.size();
+    first_ = 0;
+    overwrite_ = false;
+    keepCaretInView();
+}
+
+}  // namespace ui
