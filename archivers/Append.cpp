@@ -1,6 +1,5 @@
 #include "archivers/Append.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,45 +16,12 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint64_t no32 = 0xffffffff;
-
 void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
     dos::writeAllAt(fd, static_cast<std::int64_t>(at), bytes);
 }
 
 [[nodiscard]] std::string_view textOf(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-// The new member's fields that do not depend on its data.
-[[nodiscard]] NewMember describe(const InputFile& input, std::string_view name, std::uint64_t at) {
-    const struct stat& st = input.status();
-    NewMember member;
-    member.name = name;
-    member.flags = nameFlags(name);
-    const DosTime time = dosTimeOf(st.st_mtime);
-    member.dosTime = time.time;
-    member.dosDate = time.date;
-    member.localOffset = at;
-    member.externalAttributes = unixAttributes(st.st_mode);
-    member.wideLocal = static_cast<std::uint64_t>(st.st_size) >= no32;
-    return member;
-}
-
-// The member's local header and data at offset at, the header written again once the data has
-// told its method, CRC and sizes (its length does not change).
-[[nodiscard]] NewMember writeNewMember(int fd, const InputFile& input, std::string_view name,
-                                       std::uint64_t at, Progress& progress) {
-    NewMember member = describe(input, name, at);
-    const std::string header = localHeaderBytes(member);
-    writeAt(fd, header, at);
-    const WrittenData data = writeMemberData(input, fd, at + header.size(), progress);
-    member.method = data.method;
-    member.crc = data.crc;
-    member.size = data.size;
-    member.compressedSize = data.compressedSize;
-    writeAt(fd, localHeaderBytes(member), at);
-    return member;
 }
 
 // After the member: the old directory as it lies, the member's record, and the end records with
@@ -100,7 +66,8 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
     AppendGuard guard(writer.get(), oldLength, lock.directoryFd(), intentName(lock.name()));
 
     progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    const NewMember member = writeNewMember(writer.get(), input, name, oldLength, progress);
+    const NewMember member =
+        writeNewMember(writer.get(), oldLength, input, name, nameFlags(name), progress);
     const std::uint64_t length = writeDirectory(writer.get(), archive, member);
     // A member stored after all leaves deflated bytes past the new end.
     if (::ftruncate(writer.get(), static_cast<off_t>(length)) != 0) {

@@ -11,37 +11,7 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint64_t no32 = 0xffffffff;
 constexpr std::uint16_t utf8NameFlag = 0x0800;
-
-// The new member as its headers describe it, at offset.
-[[nodiscard]] NewMember describe(const CompressedMember& member, std::string_view name,
-                                 std::uint16_t flags, std::uint64_t offset) {
-    const WrittenData& data = member.data();
-    NewMember described;
-    described.name = name;
-    described.flags = flags;
-    described.method = data.method;
-    const DosTime time = dosTimeOf(member.input().st_mtime);
-    described.dosTime = time.time;
-    described.dosDate = time.date;
-    described.crc = data.crc;
-    described.size = data.size;
-    described.compressedSize = data.compressedSize;
-    described.localOffset = offset;
-    described.externalAttributes = unixAttributes(member.input().st_mode);
-    described.wideLocal = data.size >= no32;
-    return described;
-}
-
-// Copies the member's header and data to the end of out.
-[[nodiscard]] NewMember writeMember(NewArchive& out, const CompressedMember& member,
-                                    std::string_view name, std::uint16_t flags) {
-    const NewMember described = describe(member, name, flags, out.size());
-    out.write(localHeaderBytes(described));
-    out.copyFrom(member.fd(), 0, member.data().compressedSize);
-    return described;
-}
 
 // Where each member that stays has gone, and what the new member's headers say.
 struct Copied {
@@ -53,7 +23,7 @@ struct Copied {
 // The members that stay, in the order they lay, runs of them that lie one after the other
 // copied in one piece, the new member in the place of the one it replaces or after them all.
 [[nodiscard]] Copied copyMembers(NewArchive& out, std::vector<const MemberExtent*> inOrder,
-                                 const Rewrite& rewrite) {
+                                 const Rewrite& rewrite, Progress& progress) {
     std::sort(inOrder.begin(), inOrder.end(), [](const MemberExtent* a, const MemberExtent* b) {
         return a->record.localOffset < b->record.localOffset;
     });
@@ -64,8 +34,8 @@ struct Copied {
     for (std::size_t i = 0; i < inOrder.size();) {
         const MemberExtent& first = *inOrder[i];
         if (rewrite.replaced == first.index) {
-            copied.replacement = writeMember(out, *rewrite.member, first.record.name,
-                                             first.record.flags & utf8NameFlag);
+            copied.replacement = out.writeMember(*rewrite.input, first.record.name,
+                                                 first.record.flags & utf8NameFlag, progress);
             ++i;
             continue;
         }
@@ -80,9 +50,9 @@ struct Copied {
         }
         out.copy(from, to - from);
     }
-    if (rewrite.member != nullptr && !rewrite.replaced) {
-        copied.added =
-            writeMember(out, *rewrite.member, rewrite.addedName, nameFlags(rewrite.addedName));
+    if (rewrite.input != nullptr && !rewrite.replaced) {
+        copied.added = out.writeMember(*rewrite.input, rewrite.addedName,
+                                       nameFlags(rewrite.addedName), progress);
     }
     return copied;
 }
@@ -123,12 +93,12 @@ void rewriteArchive(const ArchiveFile& archive, ArchiveLock& lock,
             staying.push_back(&extent);
         }
     }
-    if (staying.empty() && rewrite.member == nullptr) {
+    if (staying.empty() && rewrite.input == nullptr) {
         removeArchive(lock, shown, progress);
         return;
     }
     NewArchive out(archive, lock, shown, progress);
-    const Copied copied = copyMembers(out, std::move(staying), rewrite);
+    const Copied copied = copyMembers(out, std::move(staying), rewrite, progress);
     progress.now("writing the directory of the new " + named(shown));
     writeDirectory(out, archive, layout, rewrite, copied);
     out.commit();

@@ -116,4 +116,28 @@ WrittenData writeMemberData(const InputFile& input, int out, std::uint64_t at, P
     return storeInto(input, out, at);
 }
 
+NewMember writeNewMember(int out, std::uint64_t at, const InputFile& input, std::string_view name,
+                         std::uint16_t flags, Progress& progress) {
+    const struct stat& st = input.status();
+    NewMember member;
+    member.name = name;
+    member.flags = flags;
+    const DosTime time = dosTimeOf(st.st_mtime);
+    member.dosTime = time.time;
+    member.dosDate = time.date;
+    member.localOffset = at;
+    member.externalAttributes = unixAttributes(st.st_mode);
+    // The size as it was opened is the most the data can be (see readAt).
+    member.wideLocal = static_cast<std::uint64_t>(st.st_size) >= 0xffffffff;
+    const std::string header = localHeaderBytes(member);
+    dos::writeAllAt(out, static_cast<std::int64_t>(at), header);
+    const WrittenData data = writeMemberData(input, out, at + header.size(), progress);
+    member.method = data.method;
+    member.crc = data.crc;
+    member.size = data.size;
+    member.compressedSize = data.compressedSize;
+    dos::writeAllAt(out, static_cast<std::int64_t>(at), localHeaderBytes(member));
+    return member;
+}
+
 }  // namespace archivers

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "archivers/InputFile.h"
 #include "archivers/Progress.h"
+#include "archivers/ZipWriting.h"
 
 namespace archivers {
 
@@ -22,5 +24,13 @@ struct WrittenData {
 // goes to progress; a failure to read or write throws DosError ("Disk full", ...).
 [[nodiscard]] WrittenData writeMemberData(const InputFile& input, int out, std::uint64_t at,
                                           Progress& progress);
+
+// Writes the input as a new member named name into out at offset at: its local header, its
+// data as writeMemberData writes it, and the header again once the data has told its method,
+// CRC and sizes (the header's length never changes). Returns the member as its central record
+// describes it. flags are the name's (nameFlags).
+[[nodiscard]] NewMember writeNewMember(int out, std::uint64_t at, const InputFile& input,
+                                       std::string_view name, std::uint16_t flags,
+                                       Progress& progress);
 
 }  // namespace archivers

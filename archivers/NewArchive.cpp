@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "archivers/Durable.h"
+#include "archivers/MemberCompression.h"
 #include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
@@ -137,6 +138,15 @@ void NewArchive::write(std::string_view bytes) {
     }
 }
 
+NewMember NewArchive::writeMember(const InputFile& input, std::string_view name,
+                                  std::uint16_t flags, Progress& progress) {
+    flush();
+    const NewMember member = writeNewMember(temp_.get(), written_, input, name, flags, progress);
+    written_ += localHeaderBytes(member).size() + member.compressedSize;
+    startWriteback(writebackStep);
+    return member;
+}
+
 void NewArchive::flush() {
     if (buffer_.empty()) {
         return;
@@ -159,6 +169,10 @@ void NewArchive::startWriteback(std::uint64_t atLeast) {
 
 void NewArchive::commit() {
     flush();
+    // A member stored after all leaves deflated bytes past the end.
+    if (::ftruncate(temp_.get(), static_cast<off_t>(written_)) != 0) {
+        dos::throwErrno(errno);
+    }
     progress_.now("syncing the new " + named(shown_) + " to the disk");
     if (::fsync(temp_.get()) != 0) {
         dos::throwErrno(errno);

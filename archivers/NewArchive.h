@@ -6,8 +6,10 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
+#include "archivers/InputFile.h"
 #include "archivers/Interruptions.h"
 #include "archivers/Progress.h"
+#include "archivers/ZipWriting.h"
 #include "ui/dos/Fd.h"
 
 namespace archivers {
@@ -18,7 +20,8 @@ namespace archivers {
 // can, the rest written through a large buffer; the commit syncs its data, renames it over the
 // archive and syncs the directory: once the name moves, the new archive is the archive. Until
 // then the old archive is untouched, and a temporary not committed is removed (an interruption
-// removes it too). The lock must be held throughout.
+// removes it too). A new member's data goes straight into it, compressed as it is read. The
+// lock must be held throughout.
 class NewArchive {
 public:
     // construction
@@ -37,6 +40,9 @@ public:
     void copy(std::uint64_t from, std::uint64_t size);
     void copyFrom(int fd, std::uint64_t from, std::uint64_t size);
     void write(std::string_view bytes);
+    // Writes the input as a new member at the end (see writeNewMember).
+    [[nodiscard]] NewMember writeMember(const InputFile& input, std::string_view name,
+                                        std::uint16_t flags, Progress& progress);
     // Puts the new archive in place. Throws when the old archive is still the archive; a
     // failure after that (syncing the directory) is a note.
     void commit();

@@ -14,7 +14,6 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveRewrite.h"
-#include "archivers/CompressedMember.h"
 #include "archivers/InputFile.h"
 #include "archivers/NewArchive.h"
 #include "archivers/Operations.h"
@@ -73,10 +72,8 @@ void prepare(const ArchiveLock& lock, Progress& progress) {
                                       const std::vector<FoundMember>& same,
                                       const std::string& shown, Progress& progress) {
     const auto layout = archive.checkedLayout();
-    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    const CompressedMember member(lock, input, progress);
     Rewrite rewrite;
-    rewrite.member = &member;
+    rewrite.input = &input;
     rewrite.addedName = name;
     std::string result = "added " + escaped(name) + " to " + shown + "\n";
     if (!same.empty()) {

@@ -208,8 +208,8 @@ TEST_F(SafeUpdateTest, AFullDiskDuringARewriteLeavesTheOldArchiveAndSaysSo) {
         std::string reason;
     };
     const Case cases[] = {
-        {{"-a", "HRY", same}, 0, "pkzip: adding SECOND to HRY.ZIP: Disk full\n"},
-        {{"-a", "HRY", same}, 31000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-a", "HRY", same}, 0, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-a", "HRY", same}, 20000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
         {{"-d", "HRY", "first"}, 0, "pkzip: writing the new HRY.ZIP: Disk full\n"},
         {{"-d", "HRY", "first"}, 10000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
     };
