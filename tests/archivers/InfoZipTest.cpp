@@ -74,7 +74,7 @@ TEST_F(InfoZipTest, UnzipReadsWhatPkzipWrites) {
 }
 
 // zipinfo's method of each member: "defN" is normal deflation (level 6, as zip deflates;
-// libzip's default would show "defX"), "stor" stored as it is.
+// level 9 would show "defX"), "stor" stored as it is.
 [[nodiscard]] std::string methodOf(const std::string& zipinfo, const std::string& name) {
     const auto at = zipinfo.find(" " + name + "\n");
     const auto line = zipinfo.rfind('\n', at) + 1;
