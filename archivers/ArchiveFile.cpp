@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "archivers/ArchiveNames.h"
+#include "archivers/Reason.h"
 #include "archivers/WindowReader.h"
 #include "ui/dos/DosError.h"
 
@@ -45,7 +47,7 @@ namespace {
 
 void requireRegularFile(const struct stat& st, const std::string& shown, Progress& progress) {
     if (!S_ISREG(st.st_mode)) {
-        progress.now(shown + " is " + kindOf(st.st_mode) + ", not a file");
+        progress.now(named(shown) + " is " + kindOf(st.st_mode));
         throw dos::DosError(dos::ErrorCode::PathFileAccessError);
     }
 }
@@ -62,41 +64,56 @@ std::optional<dos::Fd> openArchive(const std::filesystem::path& path) {
     return dos::Fd(fd);
 }
 
-ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress) : fd_(fd) {
+ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress,
+                         std::optional<std::uint64_t> length)
+    : fd_(fd) {
     if (::fstat(fd, &status_) != 0) {
         dos::throwErrno(errno);
     }
     requireRegularFile(status_, shown, progress);
-    mapping_ = MappedFile(fd, static_cast<std::size_t>(status_.st_size));
-    progress.now("reading " + shown);
+    const auto size = static_cast<std::uint64_t>(status_.st_size);
+    mapping_ = MappedFile(fd, static_cast<std::size_t>(std::min(size, length.value_or(size))));
+    progress.now("reading " + named(shown));
     end_ = findDirectoryEnd(bytes());
 }
 
 std::vector<FoundMember> ArchiveFile::find(std::string_view name) const {
-    return scan(name, false);
+    return survey(name).found;
 }
 
-std::vector<FoundMember> ArchiveFile::findChecked(std::string_view name) const {
-    return scan(name, true);
+Lookup ArchiveFile::survey(std::string_view name) const {
+    Lookup lookup;
+    CentralDirectory records = directory();
+    std::uint64_t first = end_.offset;
+    std::uint64_t used = 0;
+    for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
+        first = std::min(first, record->localOffset);
+        used += localHeaderStart + record->name.size() + record->extraSize +
+                record->compressedSize + (record->hasDescriptor() ? 16 : 0);
+        if (sameName(record->name, name)) {
+            lookup.found.push_back({index, *record});
+        }
+    }
+    lookup.gaps = end_.offset - first > used ? end_.offset - first - used : 0;
+    return lookup;
 }
 
-std::vector<FoundMember> ArchiveFile::scan(std::string_view name, bool checkHeaders) const {
-    std::vector<FoundMember> found;
+std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
+    std::vector<MemberExtent> layout;
+    layout.reserve(end_.entries);
     WindowReader headers(fd_, bytes().size());
     CentralDirectory records = directory();
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
-        if (checkHeaders) {
-            checkLocalHeader(localHeaderOf(headers, *record), end_, *record);
+        const Bytes local = localHeaderOf(headers, *record);
+        checkLocalHeader(local, end_, *record);
+        const std::uint64_t dataEnd = record->localOffset + local.size() + record->compressedSize;
+        const auto descriptor = headers.read(dataEnd, longestDescriptor);
+        if (!descriptor) {
+            dos::throwErrno(errno);
         }
-        if (sameName(record->name, name)) {
-            found.push_back({index, *record});
-        }
+        layout.push_back({index, *record, dataEnd + descriptorSize(*descriptor, *record)});
     }
-    if (checkHeaders) {
-        // An update reads on through libzip, which has no use for our pages of the directory.
-        mapping_.release(0, bytes().size());
-    }
-    return found;
+    return layout;
 }
 
 const FoundMember& preferred(const std::vector<FoundMember>& found, std::string_view name) {

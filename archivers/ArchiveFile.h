@@ -16,11 +16,26 @@
 
 namespace archivers {
 
-// A member found by name: its place in the central directory (libzip numbers members the
-// same way) and its record.
+// A member found by name: its place in the central directory and its record.
 struct FoundMember {
     std::uint64_t index = 0;
     MemberRecord record;
+};
+
+// The members found by name, and how much of the space the members' data takes up belongs to
+// no member (the directories that appends left behind), as the records alone tell it: a local
+// header is taken to hold the central record's extra field, a data descriptor 16 bytes.
+struct Lookup {
+    std::vector<FoundMember> found;
+    std::uint64_t gaps = 0;
+};
+
+// A member as it lies in the archive: its record, and where its bytes (local header, data and
+// data descriptor) end; they begin at the record's local offset.
+struct MemberExtent {
+    std::uint64_t index = 0;
+    MemberRecord record;
+    std::uint64_t end = 0;
 };
 
 // An archive opened for reading, its bytes mapped and its end record found. Only a regular
@@ -29,9 +44,11 @@ struct FoundMember {
 class ArchiveFile {
 public:
     // construction
-    // Reads the archive through fd (open for reading; the caller keeps it open). shown names
-    // the archive in reasons.
-    ArchiveFile(int fd, const std::string& shown, Progress& progress);
+    // Reads the archive through fd (open for reading; the caller keeps it open), its first
+    // length bytes when a length is given (what a cut back would leave), else all of it.
+    // shown names the archive in reasons.
+    ArchiveFile(int fd, const std::string& shown, Progress& progress,
+                std::optional<std::uint64_t> length = std::nullopt);
 
     // queries
     [[nodiscard]] int fd() const { return fd_; }
@@ -42,12 +59,11 @@ public:
     [[nodiscard]] CentralDirectory directory() const { return {bytes(), end_}; }
     // Every member whose name equals name without regard to case, in directory order.
     [[nodiscard]] std::vector<FoundMember> find(std::string_view name) const;
-    // The same, with every member's local header checked against its record on the way, as an
-    // update asks before it copies the members.
-    [[nodiscard]] std::vector<FoundMember> findChecked(std::string_view name) const;
-
-private:
-    [[nodiscard]] std::vector<FoundMember> scan(std::string_view name, bool checkHeaders) const;
+    // The same, with the gaps between the members.
+    [[nodiscard]] Lookup survey(std::string_view name) const;
+    // Every member in directory order, its local header checked against its record on the way
+    // (see checkLocalHeader), as a rewrite asks before it copies the members.
+    [[nodiscard]] std::vector<MemberExtent> checkedLayout() const;
 
     int fd_;
     struct stat status_ {};

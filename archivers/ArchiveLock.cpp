@@ -6,14 +6,12 @@
 
 #include <cerrno>
 
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
 
-namespace {
-
-// Where a chain of symbolic links ends, even when its last target does not exist yet.
-[[nodiscard]] std::filesystem::path endOfLinks(std::filesystem::path path) {
+std::filesystem::path endOfLinks(std::filesystem::path path) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -31,6 +29,8 @@ namespace {
     dos::throwErrno(ELOOP);
 }
 
+namespace {
+
 [[nodiscard]] bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -44,7 +44,7 @@ void lockExclusively(int fd, const std::string& shown, Progress& progress) {
             return;
         }
         if (errno == EWOULDBLOCK && how != LOCK_EX) {
-            progress.now("waiting for another update of " + shown + " to end");
+            progress.now("waiting for another run on " + named(shown));
             how = LOCK_EX;
         } else if (errno != EINTR) {
             dos::throwErrno(errno);
@@ -55,18 +55,21 @@ void lockExclusively(int fd, const std::string& shown, Progress& progress) {
 }  // namespace
 
 ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string& shown,
-                         Progress& progress)
+                         Progress& progress, Missing missing)
     : target_(endOfLinks(archive)), name_(target_.filename().string()) {
     const auto parent = target_.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    while (!tryLock(shown, progress)) {
+    while (!tryLock(shown, progress, missing)) {
     }
 }
 
-bool ArchiveLock::tryLock(const std::string& shown, Progress& progress) {
+bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing missing) {
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     bool created = false;
     int fd = ::openat(directory_.get(), name_.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && missing == Missing::absent) {
+        return true;
+    }
     if (fd < 0 && errno == ENOENT) {
         fd = ::openat(directory_.get(), name_.c_str(), flags | O_CREAT | O_EXCL, 0666);
         if (fd < 0 && errno == EEXIST) {
@@ -81,12 +84,12 @@ bool ArchiveLock::tryLock(const std::string& shown, Progress& progress) {
     lockExclusively(fd, shown, progress);
     // The update that held the lock may have put a new archive in place, or removed it.
     struct stat locked {};
-    struct stat named {};
+    struct stat atName {};
     if (::fstat(fd, &locked) != 0) {
         dos::throwErrno(errno);
     }
-    if (::fstatat(directory_.get(), name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(locked, named)) {
+    if (::fstatat(directory_.get(), name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(locked, atName)) {
         (void)fd_.close();
         return false;
     }
@@ -100,6 +103,19 @@ bool ArchiveLock::tryLock(const std::string& shown, Progress& progress) {
         });
     }
     return true;
+}
+
+dos::Fd ArchiveLock::openForWriting() const {
+    dos::Fd writer(::openat(directory_.get(), name_.c_str(),
+                            O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat locked {};
+    struct stat opened {};
+    if (writer.valid() && (::fstat(fd_.get(), &locked) != 0 ||
+                           ::fstat(writer.get(), &opened) != 0 || !sameFile(locked, opened))) {
+        (void)writer.close();
+        errno = ESTALE;
+    }
+    return writer;
 }
 
 void ArchiveLock::settled() {

@@ -11,20 +11,28 @@
 
 namespace archivers {
 
-// The right to update one archive, held from before the archive is read until after the new
-// archive has replaced it, so that two updates of one archive never work from the same old
-// one: an advisory lock (flock) on the archive file. The new archive is another file; a run
-// that waited on the old one sees that the name has moved on and locks again. Readers take no
-// lock: they see the old archive or the new one, never a half-written one.
+// The right to change one archive, held from before the archive is read until after the new
+// archive has replaced it or an append to it is on the disk, so that two updates of one
+// archive never work from the same old one: an advisory lock (flock) on the archive file. A
+// rewritten archive is another file; a run that waited on the old one sees that the name has
+// moved on and locks again. Readers take the lock only to settle a stopped append (see
+// ArchiveReader): otherwise they see the old archive or the new one, never a half-written one.
 //
-// An archive given as a symbolic link is updated where the link points, and the link stays.
-// A missing archive is created empty (to us an archive without members), so that there is a
-// file to lock; if the update does not replace it, it is removed again, an interruption too.
+// An archive given as a symbolic link is changed where the link points, and the link stays.
+// For an update a missing archive is created empty (to us an archive without members), so that
+// there is a file to lock; if the update does not replace it, it is removed again, an
+// interruption too.
 class ArchiveLock {
 public:
+    enum class Missing {
+        create,  // an update's: a missing archive is made, empty
+        absent,  // a reader's: a missing archive stays missing (exists() is false)
+    };
+
     // construction
     // Waits for the lock; throws DosError when the archive cannot be opened or created.
-    ArchiveLock(const std::filesystem::path& archive, const std::string& shown, Progress& progress);
+    ArchiveLock(const std::filesystem::path& archive, const std::string& shown, Progress& progress,
+                Missing missing = Missing::create);
     ArchiveLock(const ArchiveLock&) = delete;
     ArchiveLock& operator=(const ArchiveLock&) = delete;
     ~ArchiveLock();
@@ -35,6 +43,10 @@ public:
     [[nodiscard]] int fd() const { return fd_.get(); }
     [[nodiscard]] int directoryFd() const { return directory_.get(); }
     [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] bool exists() const { return fd_.valid(); }
+    // The locked archive opened for writing; an invalid descriptor, errno set, when it cannot
+    // be (no right to write it, or the name no longer leads to it).
+    [[nodiscard]] dos::Fd openForWriting() const;
 
     // operations
     // The update has replaced or removed the archive: an archive this run created is no longer
@@ -43,7 +55,7 @@ public:
 
 private:
     // Opens the archive, creating it when missing; false when the name has moved on meanwhile.
-    [[nodiscard]] bool tryLock(const std::string& shown, Progress& progress);
+    [[nodiscard]] bool tryLock(const std::string& shown, Progress& progress, Missing missing);
 
     std::filesystem::path target_;
     std::string name_;
@@ -52,5 +64,9 @@ private:
     Temporary created_;  // the archive while this run's creation of it may be undone
     bool createdHere_ = false;
 };
+
+// Where a chain of symbolic links from path ends, even when its last target does not exist
+// yet: the archive file itself, beside which its intent and temporaries lie.
+[[nodiscard]] std::filesystem::path endOfLinks(std::filesystem::path path);
 
 }  // namespace archivers

@@ -42,6 +42,18 @@ inline constexpr std::string_view pkunzipUsage =
     "usage: pkunzip -e [-o] ARCHIVE MEMBER [DIRECTORY]";
 inline constexpr std::string_view ukazUsage = "usage: ukaz ARCHIVE";
 
+// What --help says after the usage line.
+inline constexpr std::string_view pkzipHelp =
+    "MORAK's archiver. -a stores FILE in the ZIP archive under its bare name, replacing a\n"
+    "member of that name; -d takes MEMBER out. ARCHIVE without an extension is ARCHIVE.ZIP.\n";
+inline constexpr std::string_view pkunzipHelp =
+    "MORAK's extractor. -e writes MEMBER of the ZIP archive into DIRECTORY (the current\n"
+    "directory by default) under its bare name; -o replaces a file of that name.\n"
+    "ARCHIVE without an extension is ARCHIVE.ZIP.\n";
+inline constexpr std::string_view ukazHelp =
+    "MORAK's lister: the member names of the ZIP archive, one a line. ARCHIVE without an\n"
+    "extension is ARCHIVE.ZIP; an archive that does not exist has no members.\n";
+
 // The command a tool's arguments (program name left out) ask for; nullopt for bad usage.
 // Options are read without regard to case, as DOS reads them.
 [[nodiscard]] std::optional<PkzipCommand> parsePkzip(std::span<const std::string> args);

@@ -14,6 +14,7 @@
 #include "archivers/ArchiveNames.h"
 #include "archivers/Interruptions.h"
 #include "archivers/MemberData.h"
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
 
@@ -71,7 +72,7 @@ private:
 };
 
 [[noreturn]] void leaveAlone(const std::string& name, Progress& progress) {
-    progress.now("keeping the existing " + escaped(name));
+    progress.now("keeping the existing " + named(escaped(name)));
     throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
 }
 
@@ -216,9 +217,11 @@ private:
     Temporary registered_;
 };
 
-void copyMember(const ArchiveFile& archive, const MemberRecord& record, NewFile& file) {
-    readMember(memberData(archive.bytes(), archive.end(), record), record,
-               [&](const unsigned char* data, std::size_t size) { file.write(data, size); });
+void copyMember(const ArchiveFile& archive, const MemberRecord& record, NewFile& file,
+                Progress& progress) {
+    readMember(
+        memberData(archive.bytes(), archive.end(), record), record,
+        [&](const unsigned char* data, std::size_t size) { file.write(data, size); }, &progress);
 }
 
 }  // namespace
@@ -227,7 +230,7 @@ std::string extractMember(const ArchiveFile& archive, const MemberRecord& record
                           const std::filesystem::path& directory, Existing existing,
                           Progress& progress) {
     const std::string bare(bareName(record.name));
-    progress.now("checking the member name " + escaped(record.name));
+    progress.now("checking the member name " + named(escaped(record.name)));
     if (!isSafeFileName(bare)) {
         throw dos::DosError(dos::ErrorCode::BadFileName);
     }
@@ -239,9 +242,9 @@ std::string extractMember(const ArchiveFile& archive, const MemberRecord& record
     if (present && existing == Existing::keep) {
         leaveAlone(name, progress);
     }
-    progress.now("writing " + escaped(name));
+    progress.now("writing " + named(escaped(name)));
     NewFile file(destination);
-    copyMember(archive, record, file);
+    copyMember(archive, record, file, progress);
     file.name(name, existing, progress);
     return name;
 }

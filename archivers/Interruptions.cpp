@@ -26,7 +26,26 @@ struct Slot {
     char name[256] = {};
 };
 std::array<Slot, 4> slots;
+
+// The append under way, if any: the archive to cut back before its intent goes.
+struct AppendSlot {
+    volatile sig_atomic_t used = 0;
+    int archiveFd = -1;
+    off_t oldLength = 0;
+    int directoryFd = -1;
+    char intent[256] = {};
+};
+AppendSlot append;
 bool held = false;
+
+// Only async-signal-safe calls: the handler runs it too.
+[[nodiscard]] bool cutBack(int archiveFd, off_t length, int directoryFd, const char* intent) {
+    if (::ftruncate(archiveFd, length) != 0 || ::fdatasync(archiveFd) != 0) {
+        return false;
+    }
+    ::unlinkat(directoryFd, intent, 0);
+    return true;
+}
 
 [[nodiscard]] sigset_t interruptionSet() {
     sigset_t set;
@@ -39,6 +58,9 @@ bool held = false;
 
 extern "C" void removeAndEnd(int signal) {
     const int saved = errno;
+    if (append.used != 0) {
+        (void)cutBack(append.archiveFd, append.oldLength, append.directoryFd, append.intent);
+    }
     for (const Slot& slot : slots) {
         if (slot.used != 0) {
             ::unlinkat(slot.directoryFd, slot.name, 0);
@@ -87,6 +109,36 @@ void holdInterruptions() {
     const sigset_t set = interruptionSet();
     ::sigprocmask(SIG_BLOCK, &set, nullptr);
     held = true;
+}
+
+AppendGuard::AppendGuard(int archiveFd, std::uint64_t oldLength, int directoryFd,
+                         std::string_view intent)
+    : archiveFd_(archiveFd), oldLength_(oldLength), directoryFd_(directoryFd), intent_(intent) {
+    if (intent.size() >= sizeof(AppendSlot::intent)) {
+        throw std::length_error("intent name");
+    }
+    const detail::BlockedSignals blocked;
+    append.archiveFd = archiveFd;
+    append.oldLength = static_cast<off_t>(oldLength);
+    append.directoryFd = directoryFd;
+    std::memcpy(append.intent, intent.data(), intent.size());
+    append.intent[intent.size()] = '\0';
+    append.used = 1;
+}
+
+AppendGuard::~AppendGuard() {
+    if (active_) {
+        const detail::BlockedSignals blocked;
+        (void)cutBack(archiveFd_, static_cast<off_t>(oldLength_), directoryFd_, intent_.c_str());
+        append.used = 0;
+    }
+}
+
+int AppendGuard::commit() {
+    holdInterruptions();
+    append.used = 0;
+    active_ = false;
+    return ::unlinkat(directoryFd_, intent_.c_str(), 0) == 0 ? 0 : errno;
 }
 
 Temporary::Temporary(int directoryFd, std::string_view name) {

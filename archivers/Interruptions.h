@@ -2,14 +2,17 @@
 
 #include <signal.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace archivers {
 
-// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first removes
-// the files it was still writing, then ends by that signal as it would have; so does a run
-// whose mapped archive another program cuts short (SIGBUS). Installs the handlers; every tool
-// calls it once at its start.
+// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first cuts an
+// archive it was appending to back to its old length and removes the files it was still
+// writing, then ends by that signal as it would have; so does a run whose mapped archive
+// another program cuts short (SIGBUS). Installs the handlers; every tool calls it once at its
+// start.
 void removeTemporariesOnInterruption();
 
 // From here to its end the run has made its change: an interruption could only make the exit
@@ -38,6 +41,30 @@ public:
 
 private:
     int slot_ = -1;
+};
+
+// An append under way: until it is committed, an interruption or the end of this object's
+// scope cuts the archive back to its old length, syncs it, and only then removes the append's
+// intent file (a cut back that fails leaves the intent for the next run to settle).
+class AppendGuard {
+public:
+    // construction
+    AppendGuard(int archiveFd, std::uint64_t oldLength, int directoryFd, std::string_view intent);
+    AppendGuard(const AppendGuard&) = delete;
+    AppendGuard& operator=(const AppendGuard&) = delete;
+    ~AppendGuard();
+
+    // operations
+    // The append is on the disk: from here on an interruption waits, and the intent goes.
+    // Returns 0 or the errno of the intent's removal.
+    [[nodiscard]] int commit();
+
+private:
+    int archiveFd_;
+    std::uint64_t oldLength_;
+    int directoryFd_;
+    std::string intent_;
+    bool active_ = true;
 };
 
 namespace detail {

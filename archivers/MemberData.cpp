@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <memory>
 #include <string_view>
 
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -35,8 +35,7 @@ constexpr std::array methods{
 [[nodiscard]] std::string methodName(std::uint16_t number) {
     const auto known = std::find_if(methods.begin(), methods.end(),
                                     [&](const Method& m) { return m.number == number; });
-    return known != methods.end() ? std::string(known->name) + " compression"
-                                  : "compression method " + std::to_string(number);
+    return known != methods.end() ? std::string(known->name) : "method " + std::to_string(number);
 }
 
 [[noreturn]] void damaged() {
@@ -45,7 +44,14 @@ constexpr std::array methods{
 
 constexpr std::size_t chunk = 64 * 1024;
 
-void copyStored(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc) {
+void report(Progress* progress, std::uint64_t done, std::uint64_t total) {
+    if (progress != nullptr) {
+        progress->read(done, total);
+    }
+}
+
+void copyStored(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc,
+                Progress* progress) {
     if (data.size() != record.size) {
         damaged();
     }
@@ -53,6 +59,7 @@ void copyStored(Bytes data, const MemberRecord& record, const DataSink& sink, uL
         const std::size_t n = std::min(chunk, data.size() - at);
         crc = crc32_z(crc, data.data() + at, n);
         sink(data.data() + at, n);
+        report(progress, at + n, data.size());
     }
 }
 
@@ -60,7 +67,8 @@ struct InflateEnd {
     void operator()(z_stream* stream) const { inflateEnd(stream); }
 };
 
-void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc) {
+void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc,
+               Progress* progress) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         throw dos::DosError(dos::ErrorCode::OutOfMemory);
@@ -72,8 +80,8 @@ void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLo
     int result = Z_OK;
     while (result != Z_STREAM_END) {
         if (stream.avail_in == 0 && fed < data.size()) {
-            const std::size_t n =
-                std::min<std::size_t>(data.size() - fed, std::numeric_limits<uInt>::max());
+            // A chunk at a time, so that the progress moves.
+            const std::size_t n = std::min<std::size_t>(data.size() - fed, chunk);
             stream.next_in = const_cast<Bytef*>(data.data() + fed);
             stream.avail_in = static_cast<uInt>(n);
             fed += n;
@@ -89,6 +97,7 @@ void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLo
         total += produced;
         crc = crc32_z(crc, out.get(), produced);
         sink(out.get(), produced);
+        report(progress, fed - stream.avail_in, data.size());
     }
     if (total != record.size) {
         damaged();
@@ -100,22 +109,21 @@ void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLo
 void requireReadable(const MemberRecord& record, const std::string& shownMember,
                      Progress& progress) {
     if (record.encrypted()) {
-        progress.now(shownMember + " is encrypted, and pkunzip reads no encrypted member");
-        throw dos::DosError(dos::ErrorCode::BadFileMode);
+        progress.now(named(shownMember) + " is encrypted");
+        throw dos::DosError(dos::ErrorCode::PermissionDenied);
     }
     if (record.method != stored && record.method != deflated) {
-        progress.now(shownMember + " is stored with " + methodName(record.method) +
-                     ", which pkunzip does not read");
+        progress.now(named(shownMember) + " is compressed with " + methodName(record.method));
         throw dos::DosError(dos::ErrorCode::BadFileMode);
     }
 }
 
-void readMember(Bytes data, const MemberRecord& record, const DataSink& sink) {
+void readMember(Bytes data, const MemberRecord& record, const DataSink& sink, Progress* progress) {
     uLong crc = crc32_z(0, nullptr, 0);
     if (record.method == stored) {
-        copyStored(data, record, sink, crc);
+        copyStored(data, record, sink, crc, progress);
     } else {
-        inflateTo(data, record, sink, crc);
+        inflateTo(data, record, sink, crc, progress);
     }
     if (crc != record.crc) {
         damaged();

@@ -46,8 +46,9 @@ private:
 // anywhere: for reading a member in the program itself (showing it, searching it, checking
 // it), the stored bytes a slice at a time. Read to its end, the data must come out as large as
 // the record says and with its CRC: damage throws "Disk-media error", perhaps after some data
-// has reached the visitor. A member that cannot be read at all (encrypted, or in a method other
-// than stored or deflated) is "Bad file mode", progress saying why, before any data.
+// has reached the visitor. A member that cannot be read at all is refused before any data,
+// progress saying why: encrypted ("Permission denied"), or in a method other than stored or
+// deflated ("Bad file mode").
 [[nodiscard]] Reading streamMember(const ArchiveFile& archive, const MemberRecord& record,
                                    Progress& progress, const DataVisitor& visit, ArchivePass& pass);
 // The same for one member alone.

@@ -12,13 +12,15 @@ namespace archivers {
 // '/'); each returns what the tool prints on standard output and throws DosError on failure,
 // progress saying which step failed.
 
-// pkzip: updates serialised by the archive's lock, the new archive on the disk before it
-// replaces the old one (see ArchiveLock, ArchiveSource).
+// pkzip: updates serialised by the archive's lock, a stopped append settled first; an append
+// on the disk before its intent goes, a rewritten archive before it replaces the old one (see
+// ArchiveLock, Append, NewArchive).
 
-// Stores the file under its bare name; a member of that name (without regard to case) is
-// replaced, keeping the spelling it was stored with (the one stored exactly so, where names
-// differ only in case), and the other spellings go. The archive is created when missing (a
-// 0-byte file counts as one without members) and refused when damaged.
+// Stores the file under its bare name. A new member is appended (see appendSuits for when the
+// archive is rewritten instead); a member of that name (without regard to case) is replaced,
+// keeping the spelling it was stored with (the one stored exactly so, where names differ only
+// in case), and the other spellings go. The archive is created when missing (a 0-byte file
+// counts as one without members) and refused when damaged.
 [[nodiscard]] std::string addFile(const dos::FileSystem& fs, const AddCommand& command,
                                   Progress& progress);
 
@@ -28,7 +30,7 @@ namespace archivers {
 [[nodiscard]] std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
                                        Progress& progress);
 
-// pkunzip and ukaz: the archive read as it lies, without libzip.
+// pkunzip and ukaz: the archive read as it lies.
 
 // Writes the member into the directory (see extractMember): of members whose names differ
 // only in case, the one stored exactly as asked, else the first. Without overwrite a file of

@@ -3,8 +3,10 @@
 #include "archivers/ArchiveArgument.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveReader.h"
 #include "archivers/Extraction.h"
 #include "archivers/Operations.h"
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -14,15 +16,16 @@ std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command
     const std::string shownDirectory = command.directory.empty()
                                            ? std::string("the current directory")
                                            : escaped(command.directory);
-    progress.now("finding " + shownDirectory);
-    const auto directory = command.directory.empty() ? fs.hostCwd() : fs.toHost(command.directory);
+    progress.now("finding " + named(shownDirectory));
+    const auto directory = command.directory.empty() ? currentDirectory(fs, progress)
+                                                     : hostPathOf(fs, command.directory, progress);
     const auto archivePath = resolveArchive(fs, command.archive, progress);
-    const auto fd = openArchive(archivePath.host);
-    if (!fd) {
+    const ArchiveReader reader(archivePath.host, archivePath.shown, progress);
+    if (!reader.exists()) {
         throw dos::DosError(dos::ErrorCode::FileNotFound);
     }
-    const ArchiveFile archive(fd->get(), archivePath.shown, progress);
-    progress.now("finding " + escaped(command.member) + " in " + archivePath.shown);
+    const ArchiveFile& archive = reader.file();
+    progress.now("finding " + named(escaped(command.member)) + " in " + named(archivePath.shown));
     const auto same = archive.find(command.member);
     if (same.empty()) {
         throw dos::DosError(dos::ErrorCode::FileNotFound);
@@ -35,13 +38,12 @@ std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command
 
 std::string listMembers(const dos::FileSystem& fs, const ListCommand& command, Progress& progress) {
     const auto archivePath = resolveArchive(fs, command.archive, progress);
-    const auto fd = openArchive(archivePath.host);
-    if (!fd) {
+    const ArchiveReader reader(archivePath.host, archivePath.shown, progress);
+    if (!reader.exists()) {
         return {};
     }
-    const ArchiveFile archive(fd->get(), archivePath.shown, progress);
     std::string names;
-    auto directory = archive.directory();
+    auto directory = reader.file().directory();
     while (const auto record = directory.next()) {
         names += escaped(record->name);
         names += '\n';

@@ -5,10 +5,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "archivers/Interruptions.h"
+#include "archivers/Reason.h"
+#include "archivers/StatusChannel.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -20,11 +21,11 @@ namespace {
 }
 
 // Whole output with one write where it fits: no stdio buffer in between.
-[[nodiscard]] int print(const std::string& output) {
+[[nodiscard]] int print(int fd, const std::string& output) {
     const char* data = output.data();
     std::size_t left = output.size();
     while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -37,17 +38,18 @@ namespace {
     return 0;
 }
 
-void report(std::string_view tool, const std::string& step, const std::string& reason) {
-    std::fprintf(stderr, "%.*s: %s%s%s\n", static_cast<int>(tool.size()), tool.data(), step.c_str(),
-                 step.empty() ? "" : ": ", reason.c_str());
+// A line on standard error; MORAK's shell sends it where standard output goes.
+void report(std::string_view tool, const std::string& step, std::string_view text) {
+    (void)print(STDERR_FILENO, reasonLine(tool, step, text) + "\n");
 }
 
-// libzip turns every member's DOS time into a time_t, and without TZ glibc looks at
-// /etc/localtime again for each one; naming the same zone once makes the lookup happen once.
-void settleTimeZone() {
-    if (std::getenv("TZ") == nullptr) {
-        ::setenv("TZ", ":/etc/localtime", 0);
-    }
+// The reason of a failed run, on standard error and on the status channel.
+[[nodiscard]] int fail(std::string_view tool, const std::string& step, std::string_view text,
+                       const StatusChannel& channel) {
+    const std::string line = reasonLine(tool, step, text);
+    (void)print(STDERR_FILENO, line + "\n");
+    channel.send("reason " + line);
+    return status(ExitStatus::failure);
 }
 
 }  // namespace
@@ -56,33 +58,45 @@ int runTool(std::string_view tool, Output output, const ToolBody& body) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     removeTemporariesOnInterruption();
-    settleTimeZone();
-    Progress progress;
+    const StatusChannel channel = StatusChannel::fromEnvironment();
+    Progress progress(channel);
     std::string text;
     try {
         const dos::FileSystem fs(dos::DriveMap::fromEnvironment());
         text = body(fs, progress);
     } catch (const std::exception& e) {
-        report(tool, progress.step(), dos::errorTextOf(e));
-        return status(ExitStatus::failure);
+        return fail(tool, progress.step(), dos::errorTextOf(e), channel);
     } catch (...) {
-        report(tool, progress.step(), "Unprintable error");
-        return status(ExitStatus::failure);
+        return fail(tool, progress.step(), "Unprintable error", channel);
     }
     for (const auto& note : progress.notes()) {
-        report(tool, "note", note);
+        (void)print(STDERR_FILENO, std::string(tool) + ": note: " + note + "\n");
     }
-    if (const int err = print(text); err != 0) {
-        const bool done = output == Output::result;
-        report(tool, done ? "writing the result (the work is done)" : "writing the list",
-               dos::errorText(dos::errorFromErrno(err)));
-        return status(done ? ExitStatus::success : ExitStatus::failure);
+    if (const int err = print(STDOUT_FILENO, text); err != 0) {
+        const std::string reason = dos::errorText(dos::errorFromErrno(err));
+        if (output == Output::result) {
+            report(tool, "writing the result (the work is done)", reason);
+            return status(ExitStatus::success);
+        }
+        return fail(tool, "writing the list", reason, channel);
     }
     return status(ExitStatus::success);
 }
 
+std::optional<int> answerQuestion(std::span<const std::string> args, const ToolTexts& texts) {
+    if (args.size() != 1 || (args[0] != "--help" && args[0] != "--version")) {
+        return std::nullopt;
+    }
+    const std::string answer =
+        args[0] == "--help" ? std::string(texts.usage) + "\n       " + std::string(texts.name) +
+                                  " --help | --version\n\n" + std::string(texts.help)
+                            : std::string(texts.name) + " (MORAK) " MORAK_VERSION "\n";
+    const int err = print(STDOUT_FILENO, answer);
+    return status(err == 0 ? ExitStatus::success : ExitStatus::failure);
+}
+
 int usageError(std::string_view usage) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(usage.size()), usage.data());
+    (void)print(STDERR_FILENO, std::string(usage) + "\n");
     return status(ExitStatus::usage);
 }
 

@@ -1,48 +1,28 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/statvfs.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <vector>
 
+#include "archivers/Append.h"
+#include "archivers/AppendRepair.h"
 #include "archivers/ArchiveArgument.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveRewrite.h"
+#include "archivers/InputFile.h"
+#include "archivers/NewArchive.h"
 #include "archivers/Operations.h"
-#include "archivers/ZipUpdate.h"
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
 
 namespace {
-
-struct CloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, CloseFile>;
-
-// The file to add, opened once: the file that was checked is the file the archive reads.
-[[nodiscard]] InputFile openInput(const std::filesystem::path& path, const std::string& shown,
-                                  Progress& progress) {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer before it is refused.
-    dos::Fd fd = dos::openHost(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        dos::throwErrno(errno);
-    }
-    requireRegularFile(st, shown, progress);
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = ::fdopen(fd.get(), "rb");
-    if (file == nullptr) {
-        dos::throwErrno(errno);
-    }
-    (void)fd.release();
-    return InputFile(file);
-}
 
 // Whether anything (a link too) stands at path.
 [[nodiscard]] bool isPresent(const std::filesystem::path& path) {
@@ -56,45 +36,87 @@ using InputFile = std::unique_ptr<std::FILE, CloseFile>;
     return false;
 }
 
+// The archive under its lock as an update finds it: a stopped append settled, a killed
+// rewrite's temporaries removed.
+void prepare(const ArchiveLock& lock, Progress& progress) {
+    (void)settleAppend(lock, Settler::updater, progress);
+    removeLeftovers(lock);
+}
+
+// The archive open for writing, when an append may write into it: a file that refuses it
+// (read-only, immutable) is replaced by a rewrite, as it always was.
+[[nodiscard]] std::optional<dos::Fd> appendWriter(const ArchiveLock& lock) {
+    dos::Fd writer = lock.openForWriting();
+    if (writer.valid()) {
+        return writer;
+    }
+    if (errno == EACCES || errno == EPERM) {
+        return std::nullopt;
+    }
+    dos::throwErrno(errno);
+}
+
+// The bytes the archive's disk has free for this user.
+[[nodiscard]] std::uint64_t freeSpace(const ArchiveLock& lock) {
+    struct statvfs disk {};
+    if (::fstatvfs(lock.fd(), &disk) != 0) {
+        return UINT64_MAX;  // unknown: as if there were room
+    }
+    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+// Adds the input by a rewrite, or replaces the member of that name: of those that differ only
+// in case, the one preferred keeps its place and spelling, the others go.
+[[nodiscard]] std::string rewriteWith(const ArchiveFile& archive, ArchiveLock& lock,
+                                      const InputFile& input, const std::string& name,
+                                      const std::vector<FoundMember>& same,
+                                      const std::string& shown, Progress& progress) {
+    const auto layout = archive.checkedLayout();
+    Rewrite rewrite;
+    rewrite.input = &input;
+    rewrite.addedName = name;
+    std::string result = "added " + escaped(name) + " to " + shown + "\n";
+    if (!same.empty()) {
+        const FoundMember& kept = preferred(same, name);
+        rewrite.replaced = kept.index;
+        result = "replaced " + escaped(kept.record.name) + " in " + shown + "\n";
+        for (const auto& found : same) {
+            if (found.index != kept.index) {
+                rewrite.removed.insert(found.index);
+            }
+        }
+    }
+    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
+    return result;
+}
+
 }  // namespace
 
 std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progress& progress) {
     const std::string shownInput = escaped(command.path);
-    progress.now("opening " + shownInput);
-    const auto inputPath = fs.toHost(command.path);
-    InputFile input = openInput(inputPath, shownInput, progress);
+    progress.now("opening " + named(shownInput));
+    const auto inputPath = hostPathOf(fs, command.path, progress);
+    const InputFile input(inputPath, shownInput, progress);
     const std::string name = inputPath.filename().string();
-    progress.now("storing the name " + escaped(name));
+    progress.now("storing the name " + named(escaped(name)));
     if (!isSafeFileName(name)) {
         throw dos::DosError(dos::ErrorCode::BadFileName);
     }
     const auto archivePath = resolveArchive(fs, command.archive, progress);
     const std::string& shown = archivePath.shown;
     ArchiveLock lock(archivePath.host, shown, progress);
-    progress.now("opening " + shown);
+    prepare(lock, progress);
+    progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
-    const auto same = archive.findChecked(name);
-    progress.now("opening " + shown);
-    ZipUpdate update(archive, lock, shown, progress);
-    progress.now("adding " + escaped(name) + " to " + shown);
-    // A member that differs only in case is the same file: it is replaced, keeping its
-    // spelling, and any other spelling of it goes.
-    std::optional<std::uint64_t> replaced;
-    if (!same.empty()) {
-        replaced = preferred(same, name).index;
-    }
-    const std::string result =
-        (replaced ? "replaced " + escaped(preferred(same, name).record.name) + " in "
-                  : "added " + escaped(name) + " to ") +
-        shown + "\n";
-    update.store(name, input.release(), replaced);
-    for (const auto& member : same) {
-        if (member.index != replaced) {
-            update.remove(member.index);
+    const Lookup lookup = archive.survey(name);
+    const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
+    if (appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
+        if (const auto writer = appendWriter(lock)) {
+            appendMember(lock, archive, *writer, input, name, shown, progress);
+            return "added " + escaped(name) + " to " + shown + "\n";
         }
     }
-    update.commit();
-    return result;
+    return rewriteWith(archive, lock, input, name, lookup.found, shown, progress);
 }
 
 std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
@@ -106,19 +128,21 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
         return shown + " does not exist; " + member + " is not in it\n";
     }
     ArchiveLock lock(archivePath.host, shown, progress);
-    progress.now("opening " + shown);
+    prepare(lock, progress);
+    progress.now("opening " + named(shown));
     const ArchiveFile archive(lock.fd(), shown, progress);
-    if (archive.find(command.member).empty()) {
+    const auto found = archive.find(command.member);
+    if (found.empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
     }
-    const auto same = archive.findChecked(command.member);
-    progress.now("opening " + shown);
-    ZipUpdate update(archive, lock, shown, progress);
-    progress.now("deleting " + member + " from " + shown);
-    for (const auto& found : same) {
-        update.remove(found.index);
+    const auto layout = archive.checkedLayout();
+    progress.now("deleting " + named(member) + " from " + named(shown));
+    // The rewrite also compacts away what appends left between the members.
+    Rewrite rewrite;
+    for (const auto& same : found) {
+        rewrite.removed.insert(same.index);
     }
-    update.commit();
+    rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return "deleted " + member + " from " + shown + "\n";
 }
 

@@ -21,8 +21,8 @@ std::optional<Bytes> WindowReader::read(std::uint64_t at, std::size_t size) {
     size = static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize_ - at));
     const bool inside = at >= start_ && at + size <= start_ + filled_;
     if (!inside) {
-        // Reading on from near the window's end is a pass through the file: a wide window.
-        const bool pass = at >= start_ && at - start_ < filled_ + wide;
+        // Reading on from just past the window's end is a pass through the file: a wide window.
+        const bool pass = at >= start_ && at - start_ < filled_ + narrow;
         if (!fill(at, std::max(size, pass ? wide : narrow))) {
             return std::nullopt;
         }
@@ -50,6 +50,7 @@ bool WindowReader::fill(std::uint64_t at, std::size_t size) {
             return false;
         }
         filled_ += static_cast<std::size_t>(n);
+        fetched_ += static_cast<std::uint64_t>(n);
     }
     return true;
 }

@@ -159,6 +159,7 @@ void widen(Bytes extra, Wide& wide, bool central) {
         end.size > recordAt - end.offset) {
         damaged();
     }
+    end.recordsAt = recordAt;
     return end;
 }
 
@@ -180,6 +181,8 @@ void widen(Bytes extra, Wide& wide, bool central) {
                       end.size == no32 || end.offset == no32;
     if (wide) {
         if (auto large = zip64End(archive, at)) {
+            large->endsAt = at + endSize + commentSize;
+            large->commentSize = commentSize;
             return large;
         }
     }
@@ -187,6 +190,9 @@ void widen(Bytes extra, Wide& wide, bool central) {
         end.size > at - end.offset) {
         return std::nullopt;
     }
+    end.recordsAt = at;
+    end.endsAt = at + endSize + commentSize;
+    end.commentSize = commentSize;
     return end;
 }
 
@@ -256,6 +262,8 @@ std::optional<MemberRecord> CentralDirectory::next() {
         damaged();
     }
     record.name = text(directory, at_ + centralSize, nameSize);
+    record.extraSize = extraSize;
+    record.central = directory.subspan(at_, centralSize + variable);
     widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
@@ -323,6 +331,20 @@ std::size_t localHeaderSize(Bytes start) {
     return localSize + nameSize + r.u16();
 }
 
+std::size_t descriptorSize(Bytes after, const MemberRecord& record) {
+    if (!record.hasDescriptor()) {
+        return 0;
+    }
+    constexpr std::uint32_t descriptorSignature = 0x08074b50;
+    const std::size_t signature = signatureAt(after, 0) == descriptorSignature ? 4 : 0;
+    // Sizes of 4 bytes where they match the record's, else of 8.
+    const bool narrow = record.compressedSize < no32 && record.size < no32 &&
+                        fits(after, signature + 4, 8) &&
+                        Reader(after, signature + 4).u32() == record.compressedSize &&
+                        Reader(after, signature + 8).u32() == record.size;
+    return signature + (narrow ? 12 : 20);
+}
+
 Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
     const LocalHeader local = localHeader(archive.subspan(record.localOffset), end, record);
     return archive.subspan(local.dataAt, record.compressedSize);
@@ -338,9 +360,14 @@ void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord&
     widen(local.extra, local.wide, false);
     const bool same = local.crc == record.crc && local.wide.size == record.size &&
                       local.wide.compressedSize == record.compressedSize;
-    // With a data descriptor the local header may hold zeros; Info-ZIP writes the real values.
-    const bool deferred = (local.flags & dataDescriptorFlag) != 0 && local.crc == 0 &&
-                          local.wide.size == 0 && local.wide.compressedSize == 0;
+    // With a data descriptor the local header may hold zeros where the record has values;
+    // zip -fd writes the size but neither the CRC nor the compressed size.
+    const auto zeroOr = [](std::uint64_t local, std::uint64_t central) {
+        return local == 0 || local == central;
+    };
+    const bool deferred = (local.flags & dataDescriptorFlag) != 0 &&
+                          zeroOr(local.crc, record.crc) && zeroOr(local.wide.size, record.size) &&
+                          zeroOr(local.wide.compressedSize, record.compressedSize);
     if (!same && !deferred) {
         damaged();
     }

@@ -23,16 +23,24 @@ struct MemberRecord {
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;
+    std::uint16_t extraSize = 0;  // of the central record's extra field
+    Bytes central;                // the whole central record as it lies
 
+    // Whether a data descriptor follows the data.
+    [[nodiscard]] bool hasDescriptor() const { return (flags & 0x0008) != 0; }
     // Traditional or strong encryption, or AES (method 99, which sets the first flag too).
     [[nodiscard]] bool encrypted() const { return (flags & 0x0041) != 0 || method == 99; }
 };
 
-// Where the central directory lies, as the end record (or its ZIP64 form) says.
+// Where the central directory lies, as the end record (or its ZIP64 form) says, and where the
+// end records themselves lie.
 struct DirectoryEnd {
     std::uint64_t entries = 0;
     std::uint64_t offset = 0;  // of the central directory; the members' data lies before it
     std::uint64_t size = 0;
+    std::uint64_t recordsAt = 0;  // the first end record: the ZIP64 one where there is one
+    std::uint64_t endsAt = 0;     // just past the end record's comment
+    std::uint16_t commentSize = 0;
 };
 
 // The end record of an archive. Bytes of length 0 are an archive without members. Throws
@@ -66,6 +74,14 @@ private:
 // The member's stored data: the bytes after its local header. The local header must be one
 // and lie where the record says, with its data before the central directory.
 [[nodiscard]] Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record);
+
+// The most bytes a data descriptor takes: signature, CRC and two sizes of 8 bytes.
+inline constexpr std::size_t longestDescriptor = 24;
+
+// The length of the data descriptor that follows the member's data, where after holds the
+// bytes from the data's end on (fewer at the archive's end): 0 without one; with one, 12, 16,
+// 20 or 24 bytes as its signature and its sizes' width tell.
+[[nodiscard]] std::size_t descriptorSize(Bytes after, const MemberRecord& record);
 
 // The bytes of a local header that say how long it is.
 inline constexpr std::size_t localHeaderStart = 30;

@@ -10,6 +10,10 @@
 // pkunzip -e [-o] ARCH MEMBER [DIR] writes one member into a directory.
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto answered = archivers::answerQuestion(
+            args, {"pkunzip", archivers::pkunzipUsage, archivers::pkunzipHelp})) {
+        return *answered;
+    }
     const auto command = archivers::parsePkunzip(args);
     if (!command) {
         return archivers::usageError(archivers::pkunzipUsage);

@@ -11,6 +11,10 @@
 // pkzip -a ARCH PATH adds or replaces a file; pkzip -d ARCH MEMBER takes a member out.
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto answered = archivers::answerQuestion(
+            args, {"pkzip", archivers::pkzipUsage, archivers::pkzipHelp})) {
+        return *answered;
+    }
     const auto command = archivers::parsePkzip(args);
     if (!command) {
         return archivers::usageError(archivers::pkzipUsage);

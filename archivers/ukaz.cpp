@@ -10,6 +10,10 @@
 // ukaz ARCH lists the member names of an archive, one a line.
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto answered =
+            archivers::answerQuestion(args, {"ukaz", archivers::ukazUsage, archivers::ukazHelp})) {
+        return *answered;
+    }
     const auto command = archivers::parseUkaz(args);
     if (!command) {
         return archivers::usageError(archivers::ukazUsage);

@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Times the archivers side by side with Info-ZIP (zip 3.0, unzip 6.0) on the operations MORAK
-# runs, at three sizes of archive, and measures the peak memory of an add into a large one.
+# runs, at four sizes of archive, and measures what an add costs beyond time: its peak memory
+# and the disk space it needs.
 #
 #   bench/archivers.sh [DIR]     (DIR holds pkzip, pkunzip, ukaz; default build/libexec/morak)
 #
-#   SIZES="1k 20k 100M"   the fixtures to use (default all three):
-#                         1k    1,000 source-like members, about 0.7 MB
-#                         20k   20,000 source-like members, about 11 MB
-#                         100M  2,000 random members of 50 KB, about 100 MB
-#   RUNS=21               timed runs of each command, after 3 not timed
+#   SIZES="1k 20k 100M 1G"  the fixtures to use (default all four):
+#                           1k    1,000 source-like members, about 0.7 MB
+#                           20k   20,000 source-like members, about 11 MB
+#                           100M  2,000 random members of 50 KB, about 100 MB
+#                           1G    20,000 random members of 50 KB, about 1 GB
+#   RUNS=21                 timed runs of each command, after 3 not timed (RUNS_LARGE=5 for
+#                           the 1 GB archive and the 200 MB file, whose runs take seconds)
+#   REPLACE=1               also time the replace of a 200 MB member against its first add
 #
-# zip does not sync, so an add or delete is compared with "durable zip": zip followed by
-# sync of the archive and its directory, which is what pkzip does. Each figure is the median
-# of the ratios ours / Info-ZIP over pairs of runs; the targets are at most 1.0 everywhere, except at most 2.0
-# for extracting one member of 20,000; the peak resident size of an add at 20,000 members at
-# most 12 MB. The exit status is 1 when a target is missed.
+# zip does not sync, so an add or delete is compared with "durable zip": zip followed by sync
+# of the archive and its directory, which is what pkzip does. Every add and delete starts from
+# the same archive: before each run (not timed) both sides get a fresh copy of the fixture,
+# synced, so that neither times the copy's writeback and neither adds to what an earlier run
+# added. Each figure is the median of the ratios ours / Info-ZIP over pairs of runs.
+#
+# Targets: a durable add of 10 KB at most 0.8 / 0.5 / 0.25 of durable zip's at 1k / 20k / 100M,
+# and under 50 ms into the 1 GB archive; a delete at most 0.9 of durable zip -d's at each size;
+# extracting one member at most 1.0 (2.0 at 20k), listing at most 1.0; a replace of a 200 MB
+# member at most 1.2 times its first add; the peak resident size of an add at 20,000 members at
+# most zip's; the space an add needs, the new member and directory (never the archive again).
+# The exit status is 1 when a target is missed.
 #
 # Timing uses bash's own clock (EPOCHREALTIME, bash 5) around each run, ours and Info-ZIP's
 # in turn; the peak memory comes from /usr/bin/time.
@@ -22,8 +33,9 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bin="$(cd "${1:-$here/../build/libexec/morak}" && pwd)"
-sizes="${SIZES:-1k 20k 100M}"
+sizes="${SIZES:-1k 20k 100M 1G}"
 runs="${RUNS:-21}"
+runs_large="${RUNS_LARGE:-5}"
 for tool in pkzip pkunzip ukaz; do
     [[ -x "$bin/$tool" ]] || { echo "no $bin/$tool: build first" >&2; exit 1; }
 done
@@ -62,19 +74,27 @@ source_like() {
     }'
 }
 
+# COUNT random members of 50 KB in DIR.
+random_members() {
+    local dir=$1 count=$2
+    mkdir -p "$dir"
+    head -c $((count * 51200)) /dev/urandom | split -b 51200 -a 5 -d - "$dir/R"
+    (cd "$dir" && for f in R*; do mv "$f" "$f.BIN"; done)
+}
+
 # The fixture archive of a size, and the member that extract and delete take.
 make_fixture() {
     case $1 in
         1k) source_like src 1000 1750 1 ;;
         20k) source_like src 20000 1000 2 ;;
-        100M)
-            mkdir -p src
-            for i in $(seq -f %07g 1 2000); do head -c 51200 /dev/urandom >"src/R$i.BIN"; done ;;
+        100M) random_members src 2000 ;;
+        1G) random_members src 20000 ;;
     esac
     (cd src && ls | zip -q -j ../base.zip -@)
     rm -rf src
 }
-member_of() { case $1 in 1k) echo F0000500.C ;; 20k) echo F0010000.C ;; 100M) echo R0001000.BIN ;; esac; }
+member_of() { case $1 in 1k) echo F0000500.C ;; 20k) echo F0010000.C ;; 100M) echo R01000.BIN ;; 1G) echo R10000.BIN ;; esac; }
+runs_of() { case $1 in 1G) echo "$runs_large" ;; *) echo "$runs" ;; esac; }
 
 # The file an add stores: 10 KB of source.
 source_like new 1 10400 3
@@ -94,17 +114,20 @@ time_once() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ms() { awk -v u="$1" 'BEGIN { printf "%.2f", u / 1000 }'; }
 
 failed=0
+miss() { failed=1; echo "    target missed: $1"; }
 
-# compare LABEL LIMIT OURS THEIRS [PREPARE_OURS PREPARE_THEIRS]: the two in turn, ours then
-# theirs, 3 pairs not counted and RUNS counted, each side's PREPARE (a shell command, not
+# compare LABEL LIMIT RUNS OURS THEIRS [PREPARE_OURS PREPARE_THEIRS]: the two in turn, ours
+# then theirs, 3 pairs not counted and RUNS counted, each side's PREPARE (a shell command, not
 # timed) before each of its runs; prints both medians and the median of the pairs' ratios, so
-# that a machine whose speed drifts still compares like with like.
+# that a machine whose speed drifts still compares like with like. Leaves our median in
+# $ours_us.
 compare() {
-    local label=$1 limit=$2 ours=$3 theirs=$4 prepare_ours=${5:-} prepare_theirs=${6:-}
+    local label=$1 limit=$2 count=$3 ours=$4 theirs=$5 prepare_ours=${6:-} prepare_theirs=${7:-}
     local ours_times=() theirs_times=() ratios=()
-    for ((n = 0; n < runs + 3; n++)); do
+    for ((n = 0; n < count + 3; n++)); do
         [[ -n "$prepare_ours" ]] && sh -c "$prepare_ours"
         local a b
         a=$(time_once "$ours")
@@ -116,52 +139,81 @@ compare() {
             ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
         fi
     done
-    local ours_us theirs_us ratio
+    local theirs_us ratio
     ours_us=$(printf '%s\n' "${ours_times[@]}" | median)
     theirs_us=$(printf '%s\n' "${theirs_times[@]}" | median)
     ratio=$(printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }')
-    awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && failed=1
-    printf '%-28s ours %8.2f ms   Info-ZIP %8.2f ms   ratio %s (target <= %s)\n' "$label" \
-        "$(awk -v u="$ours_us" 'BEGIN { print u / 1000 }')" \
-        "$(awk -v u="$theirs_us" 'BEGIN { print u / 1000 }')" "$ratio" "$limit"
+    printf '%-34s %s %9s ms   %s %9s ms   ratio %s (target <= %s)\n' "$label" \
+        "${side_a:-ours}" "$(ms "$ours_us")" "${side_b:-zip}" "$(ms "$theirs_us")" "$ratio" "$limit"
+    awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && miss "$label"
+    return 0
 }
 
-echo "timer: $runs runs of each, in turn with Info-ZIP's; medians, and the median of the pairs' ratios"
+# A fresh copy of the fixture for each side, its data on the disk before the run.
+fresh="cp base.zip ours.zip && sync ours.zip"
+fresh_theirs="cp base.zip theirs.zip && sync theirs.zip"
+
+echo "timer: runs of each in turn with Info-ZIP's; medians, and the median of the pairs' ratios"
 for size in $sizes; do
     rm -f base.zip
     make_fixture "$size"
     member=$(member_of "$size")
+    count=$(runs_of "$size")
+    echo "$size: $(unzip -Z1 base.zip | wc -l) members, $(du -h base.zip | cut -f1)"
+    add_limit=1.0
+    case $size in 1k) add_limit=0.8 ;; 20k) add_limit=0.5 ;; 100M) add_limit=0.25 ;; esac
+    compare "add 10 KB ($size)" "$add_limit" "$count" \
+        "sh -c 'exec $bin/pkzip -a ours.zip NEW.C'" \
+        "sh -c 'zip -q -j theirs.zip NEW.C && sync theirs.zip .'" "$fresh" "$fresh_theirs"
+    if [[ $size == 1G ]] && ((ours_us >= 50000)); then
+        miss "add 10 KB into 1 GB under 50 ms"
+    fi
+    # The space an add needs beside the archive: what the archive grows by when it appends,
+    # the whole archive again when it is rewritten (zip writes a new one beside the old).
+    sh -c "$fresh"
+    before=$(stat -c %s ours.zip)
+    "$bin/pkzip" -a ours.zip NEW.C >/dev/null
+    grown=$(($(stat -c %s ours.zip) - before))
+    printf '%-34s ours %9s KB   zip %9s KB   (target: the new member and directory)\n' \
+        "space an add needs ($size)" "$((grown / 1024))" "$(((before + grown) / 1024))"
+    ((grown < before || before < 65536)) || miss "space an add needs ($size)"
+    if [[ $size == 1G ]]; then
+        continue
+    fi
+    compare "delete one member ($size)" 0.9 "$count" \
+        "sh -c 'exec $bin/pkzip -d ours.zip $member'" \
+        "sh -c 'zip -q -d theirs.zip $member && sync theirs.zip .'" "$fresh" "$fresh_theirs"
     cp base.zip ours.zip
     cp base.zip theirs.zip
-    sync
     extract_limit=1.0
     [[ $size == 20k ]] && extract_limit=2.0
-    echo "$size: $(unzip -Z1 base.zip | wc -l) members, $(du -h base.zip | cut -f1)"
-    compare "add 10 KB ($size)" 1.0 \
-        "sh -c 'exec $bin/pkzip -a ours.zip NEW.C'" \
-        "sh -c 'zip -q -j theirs.zip NEW.C && sync theirs.zip .'"
-    compare "delete one member ($size)" 1.0 \
-        "sh -c 'exec $bin/pkzip -d ours.zip $member'" \
-        "sh -c 'zip -q -d theirs.zip $member && sync theirs.zip .'" \
-        "cp base.zip ours.zip && sync ours.zip" "cp base.zip theirs.zip && sync theirs.zip"
-    cp base.zip ours.zip
-    cp base.zip theirs.zip
-    compare "extract one member ($size)" "$extract_limit" \
+    compare "extract one member ($size)" "$extract_limit" "$count" \
         "$bin/pkunzip -e -o ours.zip $member out/" \
         "unzip -q -o -j theirs.zip $member -d out"
-    compare "list ($size)" 1.0 \
+    compare "list ($size)" 1.0 "$count" \
         "sh -c 'exec $bin/ukaz ours.zip >list.ours'" \
         "sh -c 'exec unzip -Z1 theirs.zip >list.theirs'"
     if [[ $size == 20k ]]; then
-        cp base.zip ours.zip
-        cp base.zip theirs.zip
+        sh -c "$fresh" && sh -c "$fresh_theirs"
         peak_kb=$(/usr/bin/time -f %M "$bin/pkzip" -a ours.zip NEW.C 2>&1 >/dev/null | tail -1)
         zip_kb=$(/usr/bin/time -f %M zip -q -j theirs.zip NEW.C 2>&1 >/dev/null | tail -1)
         # Maximum resident size in KB, as /usr/bin/time gives it; "MB" here is 1,000 of those.
-        ((peak_kb <= 12000)) || failed=1
-        printf '%-28s ours %.2f MB   zip %.2f MB   (target <= 12 MB)\n' "peak memory of add ($size)" \
-            "$(awk -v k="$peak_kb" 'BEGIN { print k / 1000 }')" \
-            "$(awk -v k="$zip_kb" 'BEGIN { print k / 1000 }')"
+        printf '%-34s ours %9s MB   zip %9s MB   ratio %s (target <= 1.0)\n' \
+            "peak memory of add ($size)" "$(awk -v k="$peak_kb" 'BEGIN { print k / 1000 }')" \
+            "$(awk -v k="$zip_kb" 'BEGIN { print k / 1000 }')" \
+            "$(awk -v a="$peak_kb" -v b="$zip_kb" 'BEGIN { printf "%.2f", a / b }')"
+        ((peak_kb <= zip_kb)) || miss "peak memory of add ($size)"
+    fi
+    if [[ $size == 1k && ${REPLACE:-1} == 1 ]]; then
+        # A 200 MB file added to the archive, then added again: the replace rewrites the
+        # archive, the first add appends; both compress the file the same way.
+        head -c $((200 << 20)) /dev/urandom >BIG.BIN
+        cp base.zip first.zip && "$bin/pkzip" -a first.zip BIG.BIN >/dev/null
+        side_a=replace side_b="first add" compare "replace 200 MB / its first add" 1.2 \
+            "$runs_large" "sh -c 'exec $bin/pkzip -a ours.zip BIG.BIN'" \
+            "sh -c 'exec $bin/pkzip -a theirs.zip BIG.BIN'" \
+            "cp first.zip ours.zip && sync ours.zip" "$fresh_theirs"
+        rm -f BIG.BIN first.zip
     fi
 done
 

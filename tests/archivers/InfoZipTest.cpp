@@ -15,9 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-const std::string zipProgram = "/usr/bin/zip";
-const std::string unzipProgram = "/usr/bin/unzip";
-
 struct Sample {
     std::string name;
     std::string data;
@@ -76,22 +73,38 @@ TEST_F(InfoZipTest, UnzipReadsWhatPkzipWrites) {
     expectUnzipReads(expected);
 }
 
-TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevel) {
+// zipinfo's method of each member: "defN" is normal deflation (level 6, as zip deflates;
+// level 9 would show "defX"), "stor" stored as it is.
+[[nodiscard]] std::string methodOf(const std::string& zipinfo, const std::string& name) {
+    const auto at = zipinfo.find(" " + name + "\n");
+    const auto line = zipinfo.rfind('\n', at) + 1;
+    for (const std::string method : {"defN", "defX", "defF", "defS", "stor"}) {
+        const auto found = zipinfo.find(method, line);
+        if (found != std::string::npos && found < at) {
+            return method;
+        }
+    }
+    return "?";
+}
+
+TEST_F(InfoZipTest, PkzipDeflatesAtZipsOwnLevelAndStoresWhatDeflateEnlarges) {
     for (const auto& sample : samples()) {
         ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath(sample.name)}).status, 0);
     }
-    // zipinfo's "defN" is normal deflation (level 6); libzip's default would show "defX".
+    // A replaced member too: a replace is a rewrite of the archive, an add an append.
+    writeFile(box.root() / "in" / "notes.txt", std::string(30000, 'b') + "end\n");
+    ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("notes.txt")}).status, 0);
     const auto info = box.run(unzipProgram, {"-Z", archive()});
-    for (const std::string name : {"GAME.C", "notes.txt"}) {
-        const auto line = info.out.find(name);
-        ASSERT_NE(line, std::string::npos) << info.out;
-        EXPECT_NE(info.out.rfind("defN", line), std::string::npos) << info.out;
-        EXPECT_GT(info.out.rfind("defN", line), info.out.rfind('\n', line)) << info.out;
+    EXPECT_EQ(methodOf(info.out, "notes.txt"), "defN") << info.out;
+    // Deflate would make these larger (30 bytes of C, noise, nothing), as zip finds.
+    for (const std::string name : {"GAME.C", "Noise.Bin", "EMPTY"}) {
+        EXPECT_EQ(methodOf(info.out, name), "stor") << name << "\n" << info.out;
     }
 }
 
-// zip's own archives, and the same forced into the ZIP64 form.
-const std::vector<std::string> zipForms[] = {{"-q", "-j"}, {"-q", "-j", "-fz"}};
+// zip's own archives, the same forced into the ZIP64 form, and with data descriptors.
+const std::vector<std::string> zipForms[] = {
+    {"-q", "-j"}, {"-q", "-j", "-fz"}, {"-q", "-j", "-fd"}};
 
 TEST_F(InfoZipTest, OurToolsReadWhatZipWrites) {
     for (const auto& form : zipForms) {
@@ -128,6 +141,11 @@ TEST_F(InfoZipTest, PkzipUpdatesAnArchiveThatZipWrote) {
         expectUnzipReads({all[0], all[1], all[2]});
         ASSERT_EQ(box.run(pkzip(), {"-d", "HRY", "notes.txt"}).status, 0);
         expectUnzipReads({all[0], all[2]});
+        // A replace rewrites the archive, the members after the new data moved.
+        writeFile(box.root() / "in" / "Noise.Bin", noise(200000, 7));
+        ASSERT_EQ(box.run(pkzip(), {"-a", "HRY", inputPath("Noise.Bin")}).status, 0);
+        expectUnzipReads({all[0], {"Noise.Bin", noise(200000, 7)}});
+        writeFile(box.root() / "in" / "Noise.Bin", all[2].data);
     }
 }
 

@@ -206,11 +206,15 @@ TEST_F(PkunzipTest, MembersItCannotReadAreRefusedWithTheReason) {
         bool encrypted;
         std::string reason;
     };
+    // The whole reason, as MORAK shows it beneath its own text.
     const Case cases[] = {
-        {"encrypted", std::nullopt, true, "is encrypted"},
-        {"LZMA, as Python's zipfile writes it", 14, false, "stored with LZMA compression"},
-        {"bzip2", 12, false, "stored with bzip2 compression"},
-        {"an unknown method", 77, false, "stored with compression method 77"},
+        {"encrypted", std::nullopt, true, "pkunzip: GAME.C is encrypted: Permission denied\n"},
+        {"LZMA, as Python's zipfile writes it", 14, false,
+         "pkunzip: GAME.C is compressed with LZMA: Bad file mode\n"},
+        {"bzip2", 12, false, "pkunzip: GAME.C is compressed with bzip2: Bad file mode\n"},
+        {"Deflate64", 9, false, "pkunzip: GAME.C is compressed with Deflate64: Bad file mode\n"},
+        {"an unknown method", 77, false,
+         "pkunzip: GAME.C is compressed with method 77: Bad file mode\n"},
     };
     for (const auto& c : cases) {
         Member member("GAME.C", "int main() {}\n", true);
@@ -223,7 +227,7 @@ TEST_F(PkunzipTest, MembersItCannotReadAreRefusedWithTheReason) {
         }
         const auto run = extract("GAME.C");
         expectFailure(run);
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(run.err, c.reason) << c.what;
         EXPECT_EQ(entries(dest()), Names{}) << c.what;
         // The archive still lists it and takes updates around it.
         EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nother\n") << c.what;

@@ -174,27 +174,43 @@ TEST_F(PkzipTest, AMemberWithDamagedDataIsCopiedAsItIs) {
     EXPECT_EQ(memberData(archive(), "damaged.bin"), std::nullopt);
 }
 
-TEST_F(PkzipTest, ADamagedArchiveIsNeverUpdated) {
+TEST_F(PkzipTest, ADamagedArchiveIsNeverRewritten) {
     struct Damage {
         const char* what;
         void (*apply)(const std::filesystem::path&);
+        // An add appends where the directory reads, leaving every old byte as it lies: the
+        // local headers are checked only where a rewrite copies them.
+        bool appendable;
     };
     const Damage damages[] = {
         {"truncated to half",
-         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); },
+         false},
         {"last byte cut",
-         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1); }},
-        {"not an archive", [](const auto& p) { writeFile(p, "plain text, no archive\n"); }},
-        {"local header damaged", [](const auto& p) { flipByte(p, offsetOf(p, "first.txt")); }},
+         [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1); },
+         false},
+        {"not an archive", [](const auto& p) { writeFile(p, "plain text, no archive\n"); }, false},
+        {"local header damaged", [](const auto& p) { flipByte(p, offsetOf(p, "first.txt")); },
+         true},
     };
     for (const auto& damage : damages) {
         writeArchive(archive(), {{"first.txt", noise(3000)}, {"second.txt", "2"}});
         damage.apply(archive());
         const auto before = readFile(archive());
-        expectFailure(add(input("in", "third.txt", "3")));
-        EXPECT_EQ(readFile(archive()), before) << damage.what;
         expectFailure(remove("second.txt"));
         EXPECT_EQ(readFile(archive()), before) << damage.what;
+        expectFailure(add(input("in", "second.txt", "3")));
+        EXPECT_EQ(readFile(archive()), before) << damage.what << ": a replace rewrites";
+        const auto added = add(input("in", "third.txt", "3"));
+        if (damage.appendable) {
+            expectSuccess(added);
+            EXPECT_EQ(readFile(archive()).substr(0, before.size()), before) << damage.what;
+            expectSuccess(box.run(pkunzip(), {"-e", "-o", "HRY", "third.txt", box.d().string()}));
+            EXPECT_EQ(readFile(box.d() / "third.txt"), "3") << damage.what;
+        } else {
+            expectFailure(added);
+            EXPECT_EQ(readFile(archive()), before) << damage.what;
+        }
     }
 }
 

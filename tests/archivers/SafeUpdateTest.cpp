@@ -36,16 +36,7 @@ protected:
         return (box.root() / "in" / name).string();
     }
 
-    // What updates of HRY.ZIP have left beside it.
-    [[nodiscard]] Names temporaries() const {
-        Names found;
-        for (const auto& name : entries(box.c())) {
-            if (name.starts_with(".HRY.ZIP.")) {
-                found.push_back(name);
-            }
-        }
-        return found;
-    }
+    [[nodiscard]] Names temporaries() const { return besideArchive(archive()); }
 
     // Waits, with a bound, until an update is writing its new archive.
     [[nodiscard]] bool updateUnderWay() const {
@@ -96,11 +87,12 @@ TEST_F(SafeUpdateTest, AnAddAndADeleteAtOnceBothHappen) {
     }
 }
 
-// The status says whether the change is on the disk; the archive agrees with it.
+// The status says whether the change is on the disk; the archive agrees with it. An add of a
+// new member appends, a replace and a delete rewrite the archive.
 struct StatusCase {
     const char* what;
     std::string program;
-    std::vector<std::string> args;  // "IN" stands for the file NEW.C to add
+    std::vector<std::string> args;  // "IN" stands for the file NEW.C to add, "SAME" for SECOND
     std::string fault;              // ARCHIVERS_FAULT for the preloaded shim, or none
     bool fullOutput;                // standard output on /dev/full
     int status;
@@ -124,21 +116,42 @@ const StatusCase statusCases[] = {
      0,
      {"first", "second"}},
     {"list to a full disk", ukaz(), {"HRY"}, "", true, 1, {}},
-    {"add, the new archive cannot be synced",
+    {"add, the intent or the append cannot be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-file",
      false,
      1,
      {}},
-    {"add, the rename fails", pkzip(), {"-a", "HRY", "IN"}, "rename", false, 1, {}},
-    {"add, the directory cannot be synced",
+    {"add, the intent's directory cannot be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-dir",
      false,
+     1,
+     {}},
+    {"add, a rename would fail",
+     pkzip(),
+     {"-a", "HRY", "IN"},
+     "rename",
+     false,
      0,
      {"first", "second", "NEW.C"}},
+    {"replace, the new archive cannot be synced",
+     pkzip(),
+     {"-a", "HRY", "SAME"},
+     "sync-file",
+     false,
+     1,
+     {}},
+    {"replace, the rename fails", pkzip(), {"-a", "HRY", "SAME"}, "rename", false, 1, {}},
+    {"replace, the directory cannot be synced",
+     pkzip(),
+     {"-a", "HRY", "SAME"},
+     "sync-dir",
+     false,
+     0,
+     {"first", "second"}},
     {"delete, the new archive cannot be synced",
      pkzip(),
      {"-d", "HRY", "second"},
@@ -158,6 +171,7 @@ const StatusCase statusCases[] = {
 
 TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
     const auto in = input("NEW.C", "int added;\n");
+    const auto same = input("SECOND", "the second anew\n");
     for (const auto& c : statusCases) {
         writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}});
         const auto before = readFile(archive());
@@ -170,9 +184,11 @@ TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
         }
         auto args = c.args;
         std::replace(args.begin(), args.end(), std::string("IN"), in);
+        std::replace(args.begin(), args.end(), std::string("SAME"), same);
         const auto run = box.run(c.program, args, options);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        EXPECT_TRUE(isOneLine(run.err)) << c.what << ": " << run.err;
+        EXPECT_TRUE(isOneLine(run.err) || (run.status == 0 && run.err.empty()))
+            << c.what << ": " << run.err;
         if (run.status == 0) {
             EXPECT_EQ(memberNames(archive()), c.members) << c.what;
         } else {
@@ -182,6 +198,33 @@ TEST_F(SafeUpdateTest, TheExitStatusSaysWhetherTheChangeIsMade) {
         EXPECT_EQ(temporaries(), Names{}) << c.what;
     }
     EXPECT_EQ(readFile(box.d() / "first"), "1");
+}
+
+TEST_F(SafeUpdateTest, AFullDiskDuringARewriteLeavesTheOldArchiveAndSaysSo) {
+    const auto same = input("SECOND", noise(30000, 6));
+    struct Case {
+        std::vector<std::string> args;
+        long free;  // bytes the disk takes before it is full
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"-a", "HRY", same}, 0, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-a", "HRY", same}, 20000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-d", "HRY", "first"}, 0, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+        {{"-d", "HRY", "first"}, 10000, "pkzip: writing the new HRY.ZIP: Disk full\n"},
+    };
+    for (const auto& c : cases) {
+        writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}});
+        const auto before = readFile(archive());
+        RunOptions full;
+        full.environment = {"LD_PRELOAD=" + faultShim(),
+                            "ARCHIVERS_DISK_FREE=" + std::to_string(c.free)};
+        const auto run = box.run(pkzip(), c.args, full);
+        expectFailure(run);
+        EXPECT_EQ(run.err, c.reason) << c.args[0] << " " << c.free;
+        EXPECT_TRUE(readFile(archive()) == before);
+        EXPECT_EQ(temporaries(), Names{});
+    }
 }
 
 TEST_F(SafeUpdateTest, RemovingTheLastMemberIsMadeWhenTheDirectoryCannotBeSynced) {
@@ -231,6 +274,42 @@ TEST_F(SafeUpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
     expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
     EXPECT_EQ(temporaries(), Names{});
     EXPECT_EQ(memberNames(archive()), (Names{"first", "NEXT.C"}));
+}
+
+TEST_F(SafeUpdateTest, AKillAtAnyStepOfARewriteLeavesTheOldArchiveOrTheNew) {
+    const auto same = input("SECOND", noise(300000, 8));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        Names after;
+    };
+    const Case cases[] = {
+        {"a replace", {"-a", "HRY", same}, {"first", "second", "third"}},
+        {"a delete", {"-d", "HRY", "second"}, {"first", "third"}},
+    };
+    for (const auto& c : cases) {
+        int stopped = 0;
+        for (int step = 1; step < 100; ++step) {
+            writeArchive(archive(), {{"first", "1"}, {"second", noise(20000)}, {"third", "3"}});
+            const auto before = readFile(archive());
+            RunOptions stop;
+            stop.environment = {"LD_PRELOAD=" + faultShim(),
+                                "ARCHIVERS_STOP_AT=" + std::to_string(step)};
+            const auto run = box.run(pkzip(), c.args, stop);
+            if (run.status == 0) {
+                break;
+            }
+            ++stopped;
+            ASSERT_EQ(run.status, 128 + SIGKILL) << c.what << ", step " << step << ": " << run.err;
+            const auto names = memberNames(archive());
+            EXPECT_TRUE(readFile(archive()) == before || names == c.after)
+                << c.what << ", step " << step;
+            // The next update removes the killed run's temporary.
+            expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
+            EXPECT_EQ(temporaries(), Names{}) << c.what << ", step " << step;
+        }
+        EXPECT_GT(stopped, 3) << c.what;
+    }
 }
 
 TEST_F(SafeUpdateTest, AnArchiveGivenAsALinkIsUpdatedWhereItPoints) {

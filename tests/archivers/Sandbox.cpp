@@ -57,6 +57,11 @@ namespace {
         ::chdir(cwd.c_str()) != 0) {
         ::_exit(126);
     }
+    // dup2 onto itself would keep close-on-exec: clear it instead.
+    if (options.statusFd &&
+        (*options.statusFd == 3 ? ::fcntl(3, F_SETFD, 0) : ::dup2(*options.statusFd, 3)) < 0) {
+        ::_exit(126);
+    }
     if (options.fileSizeLimit) {
         const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -129,6 +134,66 @@ ToolRun Sandbox::wait(const StartedTool& started) {
     return result;
 }
 
+StatusPipe::StatusPipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    read_ = ends[0];
+    write_ = ends[1];
+}
+
+StatusPipe::~StatusPipe() {
+    for (const int fd : {read_, write_}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+}
+
+RunOptions StatusPipe::options() const {
+    RunOptions options;
+    options.statusFd = write_;
+    options.environment = {"MORAK_STATUS_FD=3"};
+    return options;
+}
+
+std::vector<std::string> StatusPipe::lines() {
+    if (write_ >= 0) {
+        ::close(write_);
+        write_ = -1;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(read_, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        result.push_back(line);
+    }
+    if (!text.empty() && text.back() != '\n') {
+        result.push_back("(no line feed at the end)");
+    }
+    return result;
+}
+
+void StatusPipe::fill() {
+    const int flags = ::fcntl(write_, F_GETFL);
+    ::fcntl(write_, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (::write(write_, block.data(), block.size()) > 0) {
+    }
+    ::fcntl(write_, F_SETFL, flags);
+}
+
+void StatusPipe::closeReader() {
+    ::close(read_);
+    read_ = -1;
+}
+
 std::string pkzip() {
     return PKZIP_PATH;
 }
@@ -172,6 +237,17 @@ std::vector<std::string> entries(const std::filesystem::path& directory) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> besideArchive(const std::filesystem::path& archive) {
+    std::vector<std::string> found;
+    const std::string prefix = "." + archive.filename().string() + ".";
+    for (const auto& name : entries(archive.parent_path())) {
+        if (name.starts_with(prefix)) {
+            found.push_back(name);
+        }
+    }
+    return found;
 }
 
 bool isOneLine(const std::string& text) {

@@ -23,6 +23,7 @@ struct RunOptions {
     std::optional<rlim_t> fileSizeLimit;       // RLIMIT_FSIZE of the child
     std::vector<std::string> environment;      // "NAME=value" entries added to the child's
     std::optional<std::filesystem::path> standardOutput;  // a file to write to, not captured
+    std::optional<int> statusFd;  // given to the child as its descriptor 3, as MORAK gives it
 };
 
 // A program started and not yet waited for.
@@ -62,6 +63,38 @@ private:
     mutable int runs_ = 0;  // names each run's capture files
 };
 
+// MORAK's end of a tool's status channel, as a test reads it: a pipe whose write end the tool
+// gets as descriptor 3 (MORAK_STATUS_FD=3), read to its end once the tool has ended.
+class StatusPipe {
+public:
+    // construction
+    StatusPipe();
+    StatusPipe(const StatusPipe&) = delete;
+    StatusPipe& operator=(const StatusPipe&) = delete;
+    ~StatusPipe();
+
+    // queries
+    // Options that hand the channel to a run.
+    [[nodiscard]] RunOptions options() const;
+
+    // operations
+    // Everything written to the channel, once every writer has closed it; closes the write end.
+    [[nodiscard]] std::vector<std::string> lines();
+    // Fills the pipe until it takes no more, as a reader that never reads leaves it.
+    void fill();
+    // Closes the read end: the tool writes into a pipe no one reads (SIGPIPE, EPIPE).
+    void closeReader();
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+};
+
+// The independent readers and writers the tests hold our archives against, where installed.
+inline const std::string zipProgram = "/usr/bin/zip";
+inline const std::string unzipProgram = "/usr/bin/unzip";
+inline const std::string pythonProgram = "/usr/bin/python3";
+
 [[nodiscard]] std::string pkzip();
 [[nodiscard]] std::string pkunzip();
 [[nodiscard]] std::string ukaz();
@@ -74,6 +107,9 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes);
 [[nodiscard]] std::string noise(std::size_t size, unsigned seed = 1);
 // The names in a directory, sorted.
 [[nodiscard]] std::vector<std::string> entries(const std::filesystem::path& directory);
+// What the tools leave beside an archive (".HRY.ZIP.intent", ".HRY.ZIP.pkzip-XXXXXX"): nothing,
+// once a run has ended.
+[[nodiscard]] std::vector<std::string> besideArchive(const std::filesystem::path& archive);
 // Whether the text is exactly one line ending in a line feed.
 [[nodiscard]] bool isOneLine(const std::string& text);
 // Whether the text holds control bytes other than its final line feed.

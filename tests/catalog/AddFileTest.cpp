@@ -445,7 +445,8 @@ TEST_F(AddFileTest, TheArchiversReasonAndProgress) {
         << reasonRow;
 
     writeScript("pkzip",
-                "sleep 1.2\necho 'progress 42' >&3\nexec '" + realArchiver("pkzip") + "' \"$@\"\n");
+                "sleep 1.2\necho 'progress 42' >&3\nexec '" + realArchiver("pkzip") +
+                    "' \"$@\" 3>&-\n");  // the real one, which would say 100 %, says nothing
     typeTetrisHeader();
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
     std::string border;

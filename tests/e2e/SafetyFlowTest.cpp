@@ -177,17 +177,17 @@ TEST_P(KillFlow, TheNextStartMendsIt) {
     const std::string waiting = std::string(point.archiver) + ".waiting";
     ASSERT_TRUE(waitForFile(tmux, waiting));
     if (std::string(point.where) == "during the run") {
-        // The real PKZIP is writing its new archive.
+        // The real PKZIP is appending to the archive (its intent noted) or writing a new one.
         ASSERT_TRUE(tmux.waitUntil(
             [&] {
                 for (const auto& entry : fsys::directory_iterator(driveC() / "MORAK")) {
-                    if (entry.path().filename().string().starts_with(".HRY.ZIP.pkzip-")) {
+                    if (entry.path().filename().string().starts_with(".HRY.ZIP.")) {
                         return true;
                     }
                 }
                 return false;
             },
-            "PKZIP's new archive"));
+            "PKZIP's append or new archive"));
     }
     ASSERT_TRUE(tmux.signalProcess("morak", SIGKILL));
     ::kill(pidOf(point.archiver), SIGKILL);

@@ -1,0 +1,103 @@
+#include "archivers/ArchiveReader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "archivers/AppendIntent.h"
+#include "archivers/AppendRepair.h"
+#include "ui/dos/DosError.h"
+
+namespace archivers {
+
+namespace {
+
+[[nodiscard]] off_t sizeOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+}
+
+}  // namespace
+
+ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
+                             Progress& progress) {
+    const auto target = endOfLinks(archive);
+    const auto parent = target.parent_path();
+    directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+    name_ = target.filename().string();
+    if (readUnlocked(archive, shown, progress)) {
+        return;
+    }
+    file_.reset();
+    fd_ = dos::Fd();
+    if (readBeforeTheAppend(archive, shown, progress)) {
+        return;
+    }
+    file_.reset();
+    fd_ = dos::Fd();
+    lock_.emplace(archive, shown, progress, ArchiveLock::Missing::absent);
+    if (!lock_->exists()) {
+        return;
+    }
+    const std::uint64_t length = settleAppend(*lock_, Settler::reader, progress);
+    file_.emplace(lock_->fd(), shown, progress, length);
+}
+
+bool ArchiveReader::readUnlocked(const std::filesystem::path& archive, const std::string& shown,
+                                 Progress& progress) {
+    if (intentPresent(directory_.get(), name_)) {
+        return false;
+    }
+    auto fd = openArchive(archive);
+    if (!fd) {
+        return !intentPresent(directory_.get(), name_);
+    }
+    fd_ = std::move(*fd);
+    const off_t size = sizeOf(fd_.get());
+    // An append that began meanwhile shows as its intent or as a longer file.
+    const auto undisturbed = [&] {
+        return !intentPresent(directory_.get(), name_) && sizeOf(fd_.get()) == size;
+    };
+    try {
+        file_.emplace(fd_.get(), shown, progress);
+    } catch (const std::exception&) {
+        if (undisturbed()) {
+            throw;
+        }
+        return false;
+    }
+    return undisturbed() && static_cast<off_t>(file_->bytes().size()) == size;
+}
+
+bool ArchiveReader::readBeforeTheAppend(const std::filesystem::path& archive,
+                                        const std::string& shown, Progress& progress) {
+    const auto found = findIntent(directory_.get(), name_);
+    auto fd = openArchive(archive);
+    if (!found || !found->intent || !fd) {
+        return false;
+    }
+    // Only while another run is at work: a stopped append is settled under the lock instead.
+    if (::flock(fd->get(), LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd->get(), LOCK_UN);
+        return false;
+    }
+    struct stat st {};
+    const AppendIntent& intent = *found->intent;
+    if (errno != EWOULDBLOCK || ::fstat(fd->get(), &st) != 0 || st.st_ino != intent.inode ||
+        static_cast<std::uint64_t>(st.st_size) < intent.oldLength) {
+        return false;
+    }
+    fd_ = std::move(*fd);
+    try {
+        file_.emplace(fd_.get(), shown, progress, intent.oldLength);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The intent's length ends an archive exactly, or it describes no old archive to read.
+    return file_->end().endsAt == intent.oldLength;
+}
+
+}  // namespace archivers

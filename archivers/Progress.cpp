@@ -1,0 +1,30 @@
+#include "archivers/Progress.h"
+
+#include <algorithm>
+
+namespace archivers {
+
+namespace {
+
+constexpr auto sendingInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+void Progress::read(std::uint64_t done, std::uint64_t total) {
+    if (channel_ == nullptr || !channel_->open()) {
+        return;
+    }
+    const int percent = total == 0
+                            ? 100
+                            : static_cast<int>(std::min(100.0, 100.0 * static_cast<double>(done) /
+                                                                   static_cast<double>(total)));
+    const auto now = std::chrono::steady_clock::now();
+    if (percent == sentPercent_ || (sentPercent_ >= 0 && now - sentAt_ < sendingInterval)) {
+        return;
+    }
+    channel_->send("progress " + std::to_string(percent));
+    sentPercent_ = percent;
+    sentAt_ = now;
+}
+
+}  // namespace archivers

@@ -1,0 +1,139 @@
+#include "archivers/ZipWriting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "archivers/ZipLayout.h"
+
+// A record of the central directory moved to a member's new offset, read back field by field
+// as the format lays them out.
+
+namespace archivers {
+namespace {
+
+constexpr std::uint64_t no32 = 0xffffffff;
+constexpr std::uint64_t past4Gb = (std::uint64_t{4} << 30) + 1000;
+
+[[nodiscard]] std::uint64_t le(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The record's fields, its extra field's blocks by id, and the 64-bit values of its ZIP64
+// block in order.
+struct Decoded {
+    std::uint64_t version = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    std::string name;
+    std::map<std::uint64_t, std::string> blocks;
+    std::string comment;
+};
+
+[[nodiscard]] Decoded decode(const std::string& record) {
+    Decoded d;
+    d.version = le(record, 6, 2);
+    d.compressedSize = le(record, 20, 4);
+    d.size = le(record, 24, 4);
+    d.offset = le(record, 42, 4);
+    const std::size_t nameSize = le(record, 28, 2);
+    const std::size_t extraSize = le(record, 30, 2);
+    const std::size_t commentSize = le(record, 32, 2);
+    EXPECT_EQ(record.size(), 46 + nameSize + extraSize + commentSize);
+    d.name = record.substr(46, nameSize);
+    for (std::size_t at = 46 + nameSize; at + 4 <= 46 + nameSize + extraSize;) {
+        const std::size_t size = le(record, at + 2, 2);
+        d.blocks[le(record, at, 2)] = record.substr(at + 4, size);
+        at += 4 + size;
+    }
+    d.comment = record.substr(46 + nameSize + extraSize);
+    // The ZIP64 block's values stand in for the fields that read 0xFFFFFFFF, in this order.
+    if (const auto zip64 = d.blocks.find(1); zip64 != d.blocks.end()) {
+        std::size_t at = 0;
+        for (std::uint64_t* field : {&d.size, &d.compressedSize, &d.offset}) {
+            if (*field == no32) {
+                *field = le(zip64->second, at, 8);
+                at += 8;
+            }
+        }
+        EXPECT_EQ(at, zip64->second.size());
+    }
+    return d;
+}
+
+// A record as centralRecordBytes writes it, with a block of another archiver's after it and
+// a comment, as MemberRecord holds it.
+struct Fixture {
+    std::string bytes;
+    MemberRecord record;
+};
+
+[[nodiscard]] Fixture recordOf(std::uint64_t size, std::uint64_t offset) {
+    NewMember member;
+    member.name = "GAME.C";
+    member.method = 8;
+    member.size = size;
+    member.compressedSize = size / 2;
+    member.localOffset = offset;
+    Fixture f;
+    f.bytes = centralRecordBytes(member);
+    const std::string other = std::string("\x55\x54\x05\x00", 4) + "\x01time";
+    const std::size_t extraSize = le(f.bytes, 30, 2) + other.size();
+    f.bytes[30] = static_cast<char>(extraSize & 0xff);
+    f.bytes[31] = static_cast<char>(extraSize >> 8);
+    f.bytes[32] = 2;  // a comment of two bytes
+    f.bytes += other + "hi";
+    f.record.versionNeeded = static_cast<std::uint16_t>(le(f.bytes, 6, 2));
+    f.record.size = size;
+    f.record.compressedSize = size / 2;
+    f.record.localOffset = offset;
+    f.record.central = {reinterpret_cast<const unsigned char*>(f.bytes.data()), f.bytes.size()};
+    return f;
+}
+
+TEST(MovedRecord, TakesItsNewOffsetAndZip64WhereItMustBe) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        std::uint64_t from;
+        std::uint64_t to;
+        bool zip64;
+        std::uint64_t version;  // never lowered: what else raised it is not known
+    };
+    const Case cases[] = {
+        {"small, moved down", 1000, 5000, 100, false, 20},
+        {"moved past 4 GB", 1000, 5000, past4Gb, true, 45},
+        {"back below 4 GB", 1000, past4Gb, 5000, false, 45},
+        {"sizes past 4 GB, moved down", past4Gb, 5000, 100, true, 45},
+        {"all past 4 GB", past4Gb, past4Gb, past4Gb + 9, true, 45},
+    };
+    for (const auto& c : cases) {
+        const Fixture f = recordOf(c.size, c.from);
+        const Decoded moved = decode(movedRecordBytes(f.record, c.to));
+        EXPECT_EQ(moved.offset, c.to) << c.what;
+        EXPECT_EQ(moved.size, c.size) << c.what;
+        EXPECT_EQ(moved.compressedSize, c.size / 2) << c.what;
+        EXPECT_EQ(moved.blocks.contains(1), c.zip64) << c.what;
+        EXPECT_EQ(moved.version, c.version) << c.what;
+        EXPECT_EQ(moved.name, "GAME.C") << c.what;
+        EXPECT_EQ(moved.blocks.at(0x5455), "\x01time") << c.what;
+        EXPECT_EQ(moved.comment, "hi") << c.what;
+    }
+}
+
+TEST(EndRecords, AreZip64FromTheLargestCountOn) {
+    EXPECT_EQ(endRecordBytes(65534, 100, 200, "").size(), 22u);
+    EXPECT_EQ(endRecordBytes(65535, 100, 200, "").size(), 22u + 56 + 20);
+    EXPECT_EQ(endRecordBytes(1, past4Gb, 200, "").size(), 22u + 56 + 20);
+    EXPECT_EQ(endRecordBytes(1, 100, 200, "notes").size(), 22u + 5);
+}
+
+}  // namespace
+}  // namespace archivers
