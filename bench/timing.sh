@@ -1,0 +1,73 @@
+# What the benchmark scripts share: source-like files, a run timed by bash's own clock, medians,
+# and the side-by-side comparison of two commands. Sourced, not run.
+
+# Source-like members: N files of about SIZE bytes of C, the same for the same seed. With
+# NEEDLE (a probability), a line in about 1 / NEEDLE calls tetris_score, for a search to find.
+source_like() {
+    local dir=$1 count=$2 size=$3 seed=$4 needle=${5:-0}
+    mkdir -p "$dir"
+    awk -v N="$count" -v SIZE="$size" -v SEED="$seed" -v DIR="$dir" -v NEEDLE="$needle" '
+    BEGIN {
+        srand(SEED)
+        split("int char long void static const unsigned struct return if else while for size_t", kw, " ")
+        split("count index buffer length name value result record group entry member file offset total first last next", id, " ")
+        for (f = 1; f <= N; f++) {
+            path = sprintf("%s/F%07d.C", DIR, f)
+            printf "/* part %d of the catalogue */\n#include <stdio.h>\n\n", f > path
+            for (bytes = 0; bytes < SIZE; bytes += length(line)) {
+                a = id[int(rand() * 18) + 1]; b = id[int(rand() * 18) + 1]; k = kw[int(rand() * 15) + 1]
+                line = sprintf("static %s %s_%d(%s %s) { return %s * %d + %d; }\n", k, a, int(rand() * 1000), k, b, b, int(rand() * 100), int(rand() * 10))
+                if (NEEDLE > 0 && rand() < NEEDLE) line = sprintf("    total += tetris_score(%s);\n", b)
+                printf "%s", line > path
+            }
+            close(path)
+        }
+    }'
+}
+
+# One run of a command line, given as a shell would split it, from $work without a shell in
+# between; prints its wall time in microseconds (bash's own clock, no process for it).
+time_once() {
+    local -a cmd
+    eval "cmd=($1)"
+    local start=${EPOCHREALTIME/./}
+    "${cmd[@]}" >/dev/null 2>&1 || true
+    local end=${EPOCHREALTIME/./}
+    echo $((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ms() { awk -v u="$1" 'BEGIN { printf "%.2f", u / 1000 }'; }
+
+failed=0
+miss() { failed=1; echo "    target missed: $1"; }
+
+# compare LABEL LIMIT RUNS OURS THEIRS [PREPARE_OURS PREPARE_THEIRS]: the two in turn, ours
+# then theirs, 3 pairs not counted and RUNS counted, each side's PREPARE (a shell command, not
+# timed) before each of its runs; prints both medians and the median of the pairs' ratios, so
+# that a machine whose speed drifts still compares like with like. Leaves our median in
+# $ours_us.
+compare() {
+    local label=$1 limit=$2 count=$3 ours=$4 theirs=$5 prepare_ours=${6:-} prepare_theirs=${7:-}
+    local ours_times=() theirs_times=() ratios=()
+    for ((n = 0; n < count + 3; n++)); do
+        [[ -n "$prepare_ours" ]] && sh -c "$prepare_ours"
+        local a b
+        a=$(time_once "$ours")
+        [[ -n "$prepare_theirs" ]] && sh -c "$prepare_theirs"
+        b=$(time_once "$theirs")
+        if ((n >= 3)); then
+            ours_times+=("$a")
+            theirs_times+=("$b")
+            ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
+        fi
+    done
+    local theirs_us ratio
+    ours_us=$(printf '%s\n' "${ours_times[@]}" | median)
+    theirs_us=$(printf '%s\n' "${theirs_times[@]}" | median)
+    ratio=$(printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }')
+    printf '%-34s %s %9s ms   %s %9s ms   ratio %s (target <= %s)\n' "$label" \
+        "${side_a:-ours}" "$(ms "$ours_us")" "${side_b:-theirs}" "$(ms "$theirs_us")" "$ratio" "$limit"
+    awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && miss "$label"
+    return 0
+}
