@@ -185,6 +185,9 @@ int Run(std::span<const std::string> words,
         case Parsed::What::run:
             break;
     }
+    // The catalogue is found before the command runs, so that a place that is none ends the
+    // command line at once, whatever the command would have caught.
+    (void)catalogue();
     const Context context{catalogue, out, err, command->name, workingDirectory};
     const int status = command->run(parsed.invocation, context);
     out.flush();

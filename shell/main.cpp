@@ -74,7 +74,14 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
             if (!place.notice.empty()) {
                 err << place.notice << "\n";
             }
-            fs.emplace(place.drives, place.hostCwd);
+            dos::FileSystem chosen(place.drives, place.hostCwd);
+            // The windows show "CIT file not found" in such a directory; a command would
+            // report or make thirty groups' files in a directory that is no catalogue.
+            if (!chosen.fileExists("SKUPINY.CIT")) {
+                throw shell::InstallationError("no catalogue in " + place.hostCwd.string() +
+                                               " (no SKUPINY.CIT)");
+            }
+            fs.emplace(std::move(chosen));
         }
         return *fs;
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,24 @@ TEST_F(CommandsTest, ReadingLeavesTheCatalogueAsItWas) {
         (void)morak(args);
     }
     EXPECT_EQ(archivers::testing::entries(catalogue.dir()), before);
+}
+
+// A directory that is no catalogue (no SKUPINY.CIT) is refused before any command reads or
+// writes a group's files there: check --repair would otherwise make thirty counter files.
+TEST_F(CommandsTest, ADirectoryThatHoldsNoCatalogueIsRefused) {
+    std::filesystem::remove(catalogue.dir() / "SKUPINY.CIT");
+    const std::vector<std::string> before = archivers::testing::entries(catalogue.dir());
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list"}, {"check", "--repair"}, {"find", "x"}}) {
+        const ToolRun run = morak(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_EQ(run.err,
+                  "morak: no catalogue in " + catalogue.dir().string() + " (no SKUPINY.CIT)\n")
+            << args[0];
+    }
+    EXPECT_EQ(archivers::testing::entries(catalogue.dir()), before);
+    EXPECT_EQ(morak({"list", "--help"}).status, 0);  // help needs no catalogue
 }
 
 // A member that lost its record is still there to be got out, and check says how to file it
