@@ -56,8 +56,8 @@ namespace {
             if (!sameAsRecord(archive.subspan(record->localOffset), *record)) {
                 return false;
             }
-            readMember(memberData(archive, end, *record), *record,
-                       [](const unsigned char*, std::size_t) {});
+            (void)readMember(memberData(archive, end, *record), *record,
+                             [](const unsigned char*, std::size_t) { return true; });
         }
         return true;
     } catch (const std::exception&) {
