@@ -8,6 +8,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/MemberStream.h"
+#include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "cli/Text.h"
@@ -171,7 +172,7 @@ private:
         } catch (const dos::DosError& e) {
             if (e.code() == dos::ErrorCode::BadFileMode) {
                 add(ProblemKind::memberUnreadable, archivers::escaped(member.name),
-                    progress.step());
+                    archivers::plainStep(progress.step()));
             } else {
                 add(ProblemKind::memberDamaged, archivers::escaped(member.name),
                     "damaged in " + archiveName() + " (" + e.what() +

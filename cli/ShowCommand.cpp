@@ -5,6 +5,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/MemberStream.h"
+#include "archivers/Reason.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "ui/dos/DosError.h"
@@ -43,8 +44,8 @@ int RunShow(const Invocation& invocation, const Context& context) {
         context.out.flush();
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
-        const std::string step =
-            progress.step().empty() ? archivers::escaped(name) : progress.step();
+        const std::string step = progress.step().empty() ? archivers::escaped(name)
+                                                         : archivers::plainStep(progress.step());
         context.say(step + ": " + e.what());
         return kNot;
     }

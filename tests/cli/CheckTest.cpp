@@ -287,6 +287,24 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
                      }));
 }
 
+// What the archivers say of a member in plain words, without the marks of its names.
+TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
+    const SmallCatalogue catalogue;
+    archivers::testing::setMethod(catalogue.path("HRY.ZIP"), "HANOI.PAS", 14);
+    const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text, "HANOI.PAS is compressed with LZMA");
+    const dos::FileSystem fs = catalogue.fileSystem();
+    const std::vector<std::string> words = {"show", "GAMES", "hanoi.pas"};
+    TextOutput out;
+    TextOutput err;
+    EXPECT_EQ(cli::Run(
+                  words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir()),
+              1);
+    EXPECT_EQ(err.text(), "morak show: HANOI.PAS is compressed with LZMA: Bad file mode\n");
+    EXPECT_EQ(out.text(), "");
+}
+
 TEST(CheckTest, ListFilesLeftBehind) {
     const SmallCatalogue catalogue;
     EXPECT_TRUE(CheckCatalogueFiles(catalogue.fileSystem()).empty());
