@@ -244,11 +244,13 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {{K::operationInterrupted, ".HRY.intent"}},
          {},
          {{K::operationInterrupted, ".HRY.intent"}}},
-        {"an interrupted append",
+        // Not one that pkzip writes: settled as the archivers settle it, the archive left as
+        // it is.
+        {"a hostile append intent",
          [](const SmallCatalogue& c) { c.write(".HRY.ZIP.intent", "x"); },
          {{K::appendInterrupted, ".HRY.ZIP.intent"}},
-         {},
-         {{K::appendInterrupted, ".HRY.ZIP.intent"}}},
+         {".HRY.ZIP.intent"},
+         {}},
     };
     for (const DamageCase& c : cases) {
         const SmallCatalogue catalogue;
