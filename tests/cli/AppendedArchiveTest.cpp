@@ -171,5 +171,26 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
     }
 }
 
+// The program itself, as a script runs it: the line check says, and what --repair says.
+TEST_F(AppendedArchiveTest, TheProgramSaysAStoppedAppendAndRepairSettlesIt) {
+    kill(Left::mostOfTheMember);
+    archivers::testing::RunOptions inCatalogue;
+    inCatalogue.cwd = catalogue.dir();
+    const auto check = catalogue.sandbox.run(MORAK_PATH, {"check", "GAMES"}, inCatalogue);
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_EQ(check.out,
+              "GAMES\t.HRY.ZIP.intent\tleft by an interrupted append to HRY.ZIP, which is read as "
+              "it was before it: the next archiver run on it, or 'morak check --repair', cuts "
+              "away what the append wrote\n");
+    const auto repair =
+        catalogue.sandbox.run(MORAK_PATH, {"check", "--repair", "GAMES"}, inCatalogue);
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_EQ(repair.out,
+              "GAMES\t.HRY.ZIP.intent\tmended: an append cut short: HRY.ZIP is cut "
+              "back to the " +
+                  std::to_string(old.size()) + " bytes it had before it\n");
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == old);
+}
+
 }  // namespace
 }  // namespace cli
