@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/CatalogueCheck.h"
-#include "cli/Commands.h"
 #include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/InProcess.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/support/Records.h"
 
@@ -24,17 +23,11 @@ namespace fs = std::filesystem;
 using archivers::testing::HeldArchive;
 using archivers::testing::killAppend;
 using archivers::testing::Left;
+using testing::Found;
+using testing::FoundInGames;
+using testing::RunHere;
+using testing::Said;
 using testing::SmallCatalogue;
-
-struct Found {
-    ProblemKind kind;
-    std::string what;
-    friend bool operator==(const Found&, const Found&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << static_cast<int>(f.kind) << " " << f.what;
-}
 
 // GAMES of the small catalogue with one more entry, large enough for pkzip to append to its
 // archive, and NEW.C that pkzip adds to it without an entry.
@@ -60,29 +53,6 @@ protected:
     [[nodiscard]] fs::path intent() const { return catalogue.path(".HRY.ZIP.intent"); }
     void kill(Left left) const { killAppend(catalogue.sandbox, archive(), input(), left); }
 
-    // A command run in this process: its status, standard output and standard error.
-    struct Said {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    [[nodiscard]] Said run(const std::vector<std::string>& words) const {
-        const dos::FileSystem fs = catalogue.fileSystem();
-        TextOutput out;
-        TextOutput err;
-        const int status = cli::Run(
-            words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
-        return {status, out.text(), err.text()};
-    }
-
-    [[nodiscard]] std::vector<Found> problems() const {
-        std::vector<Found> found;
-        for (const Problem& p : CheckGroup(catalogue.fileSystem(), catalog::kGroups[12])) {
-            found.push_back(Found{p.kind, p.what});
-        }
-        return found;
-    }
-
     SmallCatalogue catalogue;
     std::string old;  // the archive before the append
 };
@@ -91,10 +61,10 @@ TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
     kill(Left::mostOfTheMember);
     const std::string left = catalogue.read("HRY.ZIP");
     const HeldArchive underWay(archive());
-    const Said guess = run({"show", "GAMES", "GUESS.C"});
+    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
     EXPECT_EQ(guess.status, 0) << guess.err;
     EXPECT_EQ(guess.out, SmallCatalogue::guess);
-    const Said added = run({"show", "GAMES", "NEW.C"});
+    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
     EXPECT_EQ(added.status, 1);
     EXPECT_EQ(added.err, "morak show: GAMES holds no file NEW.C\n");
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "the append's own";
@@ -103,14 +73,14 @@ TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
 
 TEST_F(AppendedArchiveTest, ShowSettlesAStoppedAppendFirst) {
     kill(Left::mostOfTheMember);
-    const Said guess = run({"show", "GAMES", "GUESS.C"});
+    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
     EXPECT_EQ(guess.status, 0) << guess.err;
     EXPECT_EQ(guess.out, SmallCatalogue::guess);
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == old) << "cut back";
     EXPECT_FALSE(fs::exists(intent()));
 
     kill(Left::wholeAppend);
-    const Said added = run({"show", "GAMES", "NEW.C"});
+    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_TRUE(added.out == archivers::testing::readFile(input())) << "kept";
     EXPECT_FALSE(fs::exists(intent()));
@@ -120,7 +90,7 @@ TEST_F(AppendedArchiveTest, CheckFindsNoDamageBesideAnAppendUnderWay) {
     kill(Left::mostOfTheMember);
     const std::string left = catalogue.read("HRY.ZIP");
     const HeldArchive underWay(archive());
-    EXPECT_EQ(problems(), std::vector<Found>{}) << "the append's intent is in use";
+    EXPECT_EQ(FoundInGames(catalogue), std::vector<Found>{}) << "the append's intent is in use";
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == left);
     EXPECT_TRUE(fs::exists(intent()));
 }
@@ -153,19 +123,19 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         catalogue.write("HRY.ZIP", old);
         kill(c.left);
         const std::string left = catalogue.read("HRY.ZIP");
-        EXPECT_EQ(problems(), c.found);
+        EXPECT_EQ(FoundInGames(catalogue), c.found);
         const std::vector<Problem> said = CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
         EXPECT_NE(said.back().text.find(c.says), std::string::npos) << said.back().text;
         EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "check changes nothing";
         EXPECT_TRUE(fs::exists(intent()));
 
-        const Said repair = run({"check", "--repair", "GAMES"});
+        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_NE(repair.out.find("GAMES\t.HRY.ZIP.intent\tmended: " + c.mended + "\n"),
                   std::string::npos)
             << repair.out;
         EXPECT_EQ(repair.err, "");
         EXPECT_EQ(repair.status, c.afterRepair.empty() ? 0 : 1);
-        EXPECT_EQ(problems(), c.afterRepair);
+        EXPECT_EQ(FoundInGames(catalogue), c.afterRepair);
         EXPECT_TRUE(catalogue.read("HRY.ZIP") == (c.left == Left::wholeAppend ? left : old));
         EXPECT_FALSE(fs::exists(intent()));
     }

@@ -10,8 +10,8 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/Intent.h"
-#include "cli/Commands.h"
 #include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/InProcess.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/support/Records.h"
 
@@ -20,20 +20,14 @@ namespace {
 
 using archivers::testing::Member;
 using support::Record852;
+using testing::Found;
+using testing::FoundInGames;
+using testing::RunHere;
+using testing::Said;
 using testing::SmallCatalogue;
 
 const catalog::Group& games() {
     return catalog::kGroups[12];
-}
-
-struct Found {
-    ProblemKind kind;
-    std::string what;
-    friend bool operator==(const Found&, const Found&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << static_cast<int>(f.kind) << " " << f.what;
 }
 
 // A kind of damage, what the check finds, what --repair says it mended (the second column of
@@ -66,23 +60,6 @@ void note(const SmallCatalogue& c, catalog::IntentKind kind, int n, const std::s
     const catalog::GroupFiles files = catalog::LookupGroup("GAMES");
     const catalog::GroupLock lock(fs, files);
     catalog::WriteIntent(fs, files, {kind, n, catalog::CatalogueRecord::fromBytes(record)}, lock);
-}
-
-std::vector<Found> found(const SmallCatalogue& catalogue) {
-    std::vector<Found> problems;
-    for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
-        EXPECT_EQ(p.group, &games());
-        problems.push_back(Found{p.kind, p.what});
-    }
-    return problems;
-}
-
-// morak check --repair GAMES, in this process.
-int repair(const SmallCatalogue& catalogue, Output& out, Output& err) {
-    const dos::FileSystem fs = catalogue.fileSystem();
-    const std::vector<std::string> words = {"check", "--repair", "GAMES"};
-    return Run(
-        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
 }
 
 // The second column of the lines that say what was mended, and the number of the others.
@@ -255,21 +232,19 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
     for (const DamageCase& c : cases) {
         const SmallCatalogue catalogue;
         c.damage(catalogue);
-        EXPECT_EQ(found(catalogue), c.problems) << c.name;
+        EXPECT_EQ(FoundInGames(catalogue), c.problems) << c.name;
 
         // --repair deletes no member and no record slot: the archive and the number of
         // records stay as they were.
         const std::string archive = archiveBytes(catalogue);
         const std::uintmax_t records = recordCount(catalogue);
-        TextOutput out;
-        TextOutput err;
-        const int status = repair(catalogue, out, err);
-        EXPECT_EQ(mendedColumn(out.text()), c.mended) << c.name << "\n" << out.text();
-        EXPECT_EQ(found(catalogue), c.left) << c.name;
-        EXPECT_EQ(status, c.left.empty() ? 0 : 1) << c.name << "\n" << err.text();
+        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        EXPECT_EQ(mendedColumn(repair.out), c.mended) << c.name << "\n" << repair.out;
+        EXPECT_EQ(FoundInGames(catalogue), c.left) << c.name;
+        EXPECT_EQ(repair.status, c.left.empty() ? 0 : 1) << c.name << "\n" << repair.err;
         EXPECT_EQ(archiveBytes(catalogue), archive) << c.name;
         EXPECT_EQ(recordCount(catalogue), records) << c.name;
-        EXPECT_EQ(problemLines(out.text()), c.left.size()) << c.name << "\n" << out.text();
+        EXPECT_EQ(problemLines(repair.out), c.left.size()) << c.name << "\n" << repair.out;
     }
 }
 
@@ -296,15 +271,10 @@ TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
     const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].text, "HANOI.PAS is compressed with LZMA");
-    const dos::FileSystem fs = catalogue.fileSystem();
-    const std::vector<std::string> words = {"show", "GAMES", "hanoi.pas"};
-    TextOutput out;
-    TextOutput err;
-    EXPECT_EQ(cli::Run(
-                  words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir()),
-              1);
-    EXPECT_EQ(err.text(), "morak show: HANOI.PAS is compressed with LZMA: Bad file mode\n");
-    EXPECT_EQ(out.text(), "");
+    const Said show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.err, "morak show: HANOI.PAS is compressed with LZMA: Bad file mode\n");
+    EXPECT_EQ(show.out, "");
 }
 
 TEST(CheckTest, ListFilesLeftBehind) {
