@@ -15,8 +15,9 @@ namespace archivers {
 // archive has replaced it or an append to it is on the disk, so that two updates of one
 // archive never work from the same old one: an advisory lock (flock) on the archive file. A
 // rewritten archive is another file; a run that waited on the old one sees that the name has
-// moved on and locks again. Readers take the lock only to settle a stopped append (see
-// ArchiveReader): otherwise they see the old archive or the new one, never a half-written one.
+// moved on and locks again. Readers take the lock only to settle a stopped append, or shared
+// to judge one (see ArchiveReader): otherwise they see the old archive or the new one, never a
+// half-written one.
 //
 // An archive given as a symbolic link is changed where the link points, and the link stays.
 // For an update a missing archive is created empty (to us an archive without members), so that

@@ -8,8 +8,8 @@ namespace archivers::testing {
 
 // What a kill -9 of pkzip -a leaves, the intent beside the archive.
 enum class Left {
-    mostOfTheMember,  // the old archive and all but the end of the new member's bytes: cut back
-                      // when settled
+    mostOfTheMember,  // the old archive and all but the last of what the append writes: cut
+                      // back when settled
     wholeAppend,      // the whole new archive, killed before its intent went: kept when settled
 };
 
