@@ -56,8 +56,8 @@ namespace {
             if (!sameAsRecord(archive.subspan(record->localOffset), *record)) {
                 return false;
             }
-            readMember(memberData(archive, end, *record), *record,
-                       [](const unsigned char*, std::size_t) {});
+            (void)readMember(memberData(archive, end, *record), *record,
+                             [](const unsigned char*, std::size_t) { return true; });
         }
         return true;
     } catch (const std::exception&) {
@@ -69,6 +69,28 @@ void throwUnlessReader(Settler settler, int err) {
     if (settler == Settler::updater) {
         dos::throwErrno(err);
     }
+}
+
+// The intent beside the locked archive, the archive's length, and the verdict on the two.
+struct Judgement {
+    std::optional<FoundIntent> found;
+    std::uint64_t length = 0;
+    AppendVerdict verdict = AppendVerdict::stale;
+};
+
+[[nodiscard]] Judgement judge(const ArchiveLock& lock, Progress& progress) {
+    Judgement judged{findIntent(lock.directoryFd(), lock.name())};
+    struct stat st {};
+    if (::fstat(lock.fd(), &st) != 0) {
+        dos::throwErrno(errno);
+    }
+    judged.length = static_cast<std::uint64_t>(st.st_size);
+    if (judged.found && S_ISREG(st.st_mode)) {
+        progress.now("looking at a stopped append to " + named(escaped(lock.name())));
+        const MappedFile mapping(lock.fd(), static_cast<std::size_t>(judged.length));
+        judged.verdict = judgeAppend(mapping.bytes(), st.st_ino, judged.found->intent);
+    }
+    return judged;
 }
 
 }  // namespace
@@ -97,43 +119,43 @@ AppendVerdict judgeAppend(Bytes archive, std::uint64_t inode,
                                                                         : AppendVerdict::cutBack;
 }
 
-std::uint64_t settleAppend(const ArchiveLock& lock, Settler settler, Progress& progress) {
-    const auto found = findIntent(lock.directoryFd(), lock.name());
-    struct stat st {};
-    if (::fstat(lock.fd(), &st) != 0) {
-        dos::throwErrno(errno);
+Settling judgeStoppedAppend(const ArchiveLock& lock, Progress& progress) {
+    const Judgement judged = judge(lock, progress);
+    if (!judged.found) {
+        return {std::nullopt, judged.length};
     }
-    const auto length = static_cast<std::uint64_t>(st.st_size);
-    if (!found) {
-        return length;
+    return {judged.verdict, judged.verdict == AppendVerdict::cutBack
+                                ? judged.found->intent->oldLength
+                                : judged.length};
+}
+
+Settling settleAppend(const ArchiveLock& lock, Settler settler, Progress& progress) {
+    const Judgement judged = judge(lock, progress);
+    if (!judged.found) {
+        return {std::nullopt, judged.length};
     }
     progress.now("settling a stopped append to " + named(escaped(lock.name())));
-    AppendVerdict verdict = AppendVerdict::stale;
-    if (S_ISREG(st.st_mode)) {
-        const MappedFile mapping(lock.fd(), static_cast<std::size_t>(length));
-        verdict = judgeAppend(mapping.bytes(), st.st_ino, found->intent);
-    }
-    std::uint64_t whole = length;
-    if (verdict == AppendVerdict::keep && ::fsync(lock.fd()) != 0) {
+    if (judged.verdict == AppendVerdict::keep && ::fsync(lock.fd()) != 0) {
         // Not on the disk yet, so not kept: the reader's view is the old archive.
         throwUnlessReader(settler, errno);
-        return found->intent->oldLength;
+        return {judged.verdict, judged.found->intent->oldLength};
     }
-    if (verdict == AppendVerdict::cutBack) {
-        whole = found->intent->oldLength;
-        if (whole != length) {
+    std::uint64_t whole = judged.length;
+    if (judged.verdict == AppendVerdict::cutBack) {
+        whole = judged.found->intent->oldLength;
+        if (whole != judged.length) {
             const dos::Fd writer = lock.openForWriting();
             if (!writer.valid() || ::ftruncate(writer.get(), static_cast<off_t>(whole)) != 0 ||
                 ::fdatasync(writer.get()) != 0) {
                 throwUnlessReader(settler, errno);
-                return whole;
+                return {judged.verdict, whole};
             }
         }
     }
     if (const int err = removeIntent(lock.directoryFd(), lock.name()); err != 0) {
         throwUnlessReader(settler, err);
     }
-    return whole;
+    return {judged.verdict, whole};
 }
 
 }  // namespace archivers

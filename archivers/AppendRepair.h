@@ -31,11 +31,21 @@ enum class AppendVerdict {
 // the right to write and then reads the old archive as the cut back would leave it.
 enum class Settler { updater, reader };
 
+// What settling the archive finds, or would find: the verdict on the intent beside it, and the
+// length of the archive to read once it is settled.
+struct Settling {
+    std::optional<AppendVerdict> verdict;  // nullopt: no intent lies beside the archive
+    std::uint64_t length = 0;
+};
+
+// Under the archive's lock (a shared one will do): what settleAppend would do, and the length
+// it would leave (the old length for a cut back, else the file's), changing nothing.
+[[nodiscard]] Settling judgeStoppedAppend(const ArchiveLock& lock, Progress& progress);
+
 // Under the archive's lock: settles what an append stopped midway left (cuts the archive back
-// and syncs it, or syncs the whole new one), then removes the intent. Returns the length of
-// the archive to read: the file's length, or for a reader that may not write, the old length.
-// Throws DosError when an updater cannot settle.
-[[nodiscard]] std::uint64_t settleAppend(const ArchiveLock& lock, Settler settler,
-                                         Progress& progress);
+// and syncs it, or syncs the whole new one), then removes the intent. Returns the verdict and
+// the length of the archive to read: the file's length, or for a reader that may not write,
+// the old length. Throws DosError when an updater cannot settle.
+[[nodiscard]] Settling settleAppend(const ArchiveLock& lock, Settler settler, Progress& progress);
 
 }  // namespace archivers

@@ -35,17 +35,17 @@ namespace {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Waits for the lock only when another update holds it, saying so meanwhile.
-void lockExclusively(int fd, const std::string& shown, Progress& progress) {
-    int how = LOCK_EX | LOCK_NB;
+// Waits for the lock only when another run holds it, saying so meanwhile.
+void takeLock(int fd, int kind, const std::string& shown, Progress& progress) {
+    int how = kind | LOCK_NB;
     while (::flock(fd, how) != 0) {
         // A file system without locks still gets its update, unserialised as it always was.
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
             return;
         }
-        if (errno == EWOULDBLOCK && how != LOCK_EX) {
+        if (errno == EWOULDBLOCK && how != kind) {
             progress.now("waiting for another run on " + named(shown));
-            how = LOCK_EX;
+            how = kind;
         } else if (errno != EINTR) {
             dos::throwErrno(errno);
         }
@@ -55,15 +55,16 @@ void lockExclusively(int fd, const std::string& shown, Progress& progress) {
 }  // namespace
 
 ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string& shown,
-                         Progress& progress, Missing missing)
+                         Progress& progress, Missing missing, Hold hold)
     : target_(endOfLinks(archive)), name_(target_.filename().string()) {
     const auto parent = target_.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    while (!tryLock(shown, progress, missing)) {
+    while (!tryLock(shown, progress, missing, hold)) {
     }
 }
 
-bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing missing) {
+bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing missing,
+                          Hold hold) {
     constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
     bool created = false;
     int fd = ::openat(directory_.get(), name_.c_str(), flags);
@@ -81,7 +82,7 @@ bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing 
         dos::throwErrno(errno);
     }
     fd_ = dos::Fd(fd);
-    lockExclusively(fd, shown, progress);
+    takeLock(fd, hold == Hold::shared ? LOCK_SH : LOCK_EX, shown, progress);
     // The update that held the lock may have put a new archive in place, or removed it.
     struct stat locked {};
     struct stat atName {};
@@ -121,6 +122,12 @@ dos::Fd ArchiveLock::openForWriting() const {
 void ArchiveLock::settled() {
     createdHere_ = false;
     created_.forget();
+}
+
+void ArchiveLock::release() {
+    if (fd_.valid()) {
+        ::flock(fd_.get(), LOCK_UN);
+    }
 }
 
 ArchiveLock::~ArchiveLock() {

@@ -15,8 +15,9 @@ namespace archivers {
 // archive has replaced it or an append to it is on the disk, so that two updates of one
 // archive never work from the same old one: an advisory lock (flock) on the archive file. A
 // rewritten archive is another file; a run that waited on the old one sees that the name has
-// moved on and locks again. Readers take the lock only to settle a stopped append (see
-// ArchiveReader): otherwise they see the old archive or the new one, never a half-written one.
+// moved on and locks again. Readers take the lock only to settle a stopped append, or shared
+// to judge one (see ArchiveReader): otherwise they see the old archive or the new one, never a
+// half-written one.
 //
 // An archive given as a symbolic link is changed where the link points, and the link stays.
 // For an update a missing archive is created empty (to us an archive without members), so that
@@ -29,10 +30,15 @@ public:
         absent,  // a reader's: a missing archive stays missing (exists() is false)
     };
 
+    enum class Hold {
+        exclusive,  // the right to change the archive, or to settle what a stopped append left
+        shared,     // only to look: no update begins while it is held, and no other is at work
+    };
+
     // construction
     // Waits for the lock; throws DosError when the archive cannot be opened or created.
     ArchiveLock(const std::filesystem::path& archive, const std::string& shown, Progress& progress,
-                Missing missing = Missing::create);
+                Missing missing = Missing::create, Hold hold = Hold::exclusive);
     ArchiveLock(const ArchiveLock&) = delete;
     ArchiveLock& operator=(const ArchiveLock&) = delete;
     ~ArchiveLock();
@@ -52,10 +58,15 @@ public:
     // The update has replaced or removed the archive: an archive this run created is no longer
     // its own to remove.
     void settled();
+    // Lets other runs at the archive while this one still reads what it mapped under the lock
+    // (the descriptor stays open): a reader's, once the archive is settled at the length it
+    // reads, which no later append or cut back goes below.
+    void release();
 
 private:
     // Opens the archive, creating it when missing; false when the name has moved on meanwhile.
-    [[nodiscard]] bool tryLock(const std::string& shown, Progress& progress, Missing missing);
+    [[nodiscard]] bool tryLock(const std::string& shown, Progress& progress, Missing missing,
+                               Hold hold);
 
     std::filesystem::path target_;
     std::string name_;

@@ -8,7 +8,6 @@
 #include <exception>
 
 #include "archivers/AppendIntent.h"
-#include "archivers/AppendRepair.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -23,7 +22,7 @@ namespace {
 }  // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
-                             Progress& progress) {
+                             Progress& progress, StoppedAppend stopped) {
     const auto target = endOfLinks(archive);
     const auto parent = target.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
@@ -34,16 +33,22 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::st
     file_.reset();
     fd_ = dos::Fd();
     if (readBeforeTheAppend(archive, shown, progress)) {
+        besideAppend_ = true;
         return;
     }
     file_.reset();
     fd_ = dos::Fd();
-    lock_.emplace(archive, shown, progress, ArchiveLock::Missing::absent);
+    const bool leave = stopped == StoppedAppend::leave;
+    lock_.emplace(archive, shown, progress, ArchiveLock::Missing::absent,
+                  leave ? ArchiveLock::Hold::shared : ArchiveLock::Hold::exclusive);
     if (!lock_->exists()) {
         return;
     }
-    const std::uint64_t length = settleAppend(*lock_, Settler::reader, progress);
-    file_.emplace(lock_->fd(), shown, progress, length);
+    const Settling settling = leave ? judgeStoppedAppend(*lock_, progress)
+                                    : settleAppend(*lock_, Settler::reader, progress);
+    stopped_ = settling.verdict;
+    file_.emplace(lock_->fd(), shown, progress, settling.length);
+    lock_->release();
 }
 
 bool ArchiveReader::readUnlocked(const std::filesystem::path& archive, const std::string& shown,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "archivers/AppendRepair.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/Progress.h"
@@ -11,23 +12,37 @@
 
 namespace archivers {
 
+// What a reader does about a stopped append: its intent left beside the archive, and no run at
+// work on it.
+enum class StoppedAppend {
+    settle,  // settles it under the lock first, as every tool run does
+    leave,   // changes nothing: reads the archive as settling it would leave it, judged under a
+             // shared lock, so that no update begins meanwhile
+};
+
 // An archive opened for reading as pkunzip and ukaz read it. While no append is under way the
 // archive is read without a lock: a rewrite puts a new file in place and an append writes only
 // past the old end, so what was opened stays whole. When an append's intent lies beside the
 // archive: while another run holds the lock (the append is under way) the old archive is read,
 // as long as the intent gives it; else the reader takes the lock, settles what a stopped append
-// left (see AppendRepair) and reads the archive then, as it does when the archive grew while it
-// was being read.
+// left (see AppendRepair) or only judges it, and reads the archive then, as it does when the
+// archive grew while it was being read. The lock is let go once the archive is mapped: no
+// append or cut back goes below the length read, so the reading never holds up an update.
 class ArchiveReader {
 public:
     // construction
     // Throws DosError; a missing archive is no failure (exists() is false).
     ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
-                  Progress& progress);
+                  Progress& progress, StoppedAppend stopped = StoppedAppend::settle);
 
     // queries
     [[nodiscard]] bool exists() const { return file_.has_value(); }
     [[nodiscard]] const ArchiveFile& file() const { return *file_; }
+    // Whether an append was under way: what was read is the archive before it.
+    [[nodiscard]] bool besideAppend() const { return besideAppend_; }
+    // The verdict on a stopped append found beside the archive (settled, or only judged);
+    // nullopt when there was none.
+    [[nodiscard]] const std::optional<AppendVerdict>& stoppedAppend() const { return stopped_; }
 
 private:
     // The read without a lock; false when it must be made again under the lock.
@@ -42,6 +57,8 @@ private:
     dos::Fd fd_;
     std::optional<ArchiveLock> lock_;
     std::optional<ArchiveFile> file_;
+    bool besideAppend_ = false;
+    std::optional<AppendVerdict> stopped_;
 };
 
 }  // namespace archivers

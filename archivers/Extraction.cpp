@@ -219,9 +219,14 @@ private:
 
 void copyMember(const ArchiveFile& archive, const MemberRecord& record, NewFile& file,
                 Progress& progress) {
-    readMember(
-        memberData(archive.bytes(), archive.end(), record), record,
-        [&](const unsigned char* data, std::size_t size) { file.write(data, size); }, &progress);
+    const Bytes data = memberData(archive.bytes(), archive.end(), record);
+    (void)readMember(
+        data, record,
+        [&](const unsigned char* bytes, std::size_t size) {
+            file.write(bytes, size);
+            return true;
+        },
+        [&](std::size_t used) { progress.read(used, data.size()); });
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint16_t stored = 0;
+constexpr std::uint16_t storedMethod = 0;
 constexpr std::uint16_t deflated = 8;
 
 struct Method {
@@ -44,44 +44,47 @@ constexpr std::array methods{
 
 constexpr std::size_t chunk = 64 * 1024;
 
-void report(Progress* progress, std::uint64_t done, std::uint64_t total) {
-    if (progress != nullptr) {
-        progress->read(done, total);
+void tell(const StoredRead& used, std::size_t upTo) {
+    if (used) {
+        used(upTo);
     }
 }
 
-void copyStored(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc,
-                Progress* progress) {
+Reading copyStored(Bytes data, const MemberRecord& record, const DataVisitor& visit,
+                   const StoredRead& used, uLong& crc) {
     if (data.size() != record.size) {
         damaged();
     }
     for (std::size_t at = 0; at < data.size(); at += chunk) {
         const std::size_t n = std::min(chunk, data.size() - at);
         crc = crc32_z(crc, data.data() + at, n);
-        sink(data.data() + at, n);
-        report(progress, at + n, data.size());
+        if (!visit(data.data() + at, n)) {
+            return Reading::stopped;
+        }
+        tell(used, at + n);
     }
+    return Reading::whole;
 }
 
 struct InflateEnd {
     void operator()(z_stream* stream) const { inflateEnd(stream); }
 };
 
-void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLong& crc,
-               Progress* progress) {
+Reading inflateTo(Bytes data, const MemberRecord& record, const DataVisitor& visit,
+                  const StoredRead& used, uLong& crc) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         throw dos::DosError(dos::ErrorCode::OutOfMemory);
     }
     const std::unique_ptr<z_stream, InflateEnd> owner(&stream);
-    const auto out = std::make_unique<unsigned char[]>(chunk);
+    const auto out = std::make_unique_for_overwrite<unsigned char[]>(chunk);
     std::size_t fed = 0;
     std::uint64_t total = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
         if (stream.avail_in == 0 && fed < data.size()) {
-            // A chunk at a time, so that the progress moves.
-            const std::size_t n = std::min<std::size_t>(data.size() - fed, chunk);
+            // A chunk at a time, so that what is told of the stored data moves.
+            const std::size_t n = std::min(chunk, data.size() - fed);
             stream.next_in = const_cast<Bytef*>(data.data() + fed);
             stream.avail_in = static_cast<uInt>(n);
             fed += n;
@@ -96,12 +99,15 @@ void inflateTo(Bytes data, const MemberRecord& record, const DataSink& sink, uLo
         }
         total += produced;
         crc = crc32_z(crc, out.get(), produced);
-        sink(out.get(), produced);
-        report(progress, fed - stream.avail_in, data.size());
+        if (produced > 0 && !visit(out.get(), produced)) {
+            return Reading::stopped;
+        }
+        tell(used, fed - stream.avail_in);
     }
     if (total != record.size) {
         damaged();
     }
+    return Reading::whole;
 }
 
 }  // namespace
@@ -112,22 +118,22 @@ void requireReadable(const MemberRecord& record, const std::string& shownMember,
         progress.now(named(shownMember) + " is encrypted");
         throw dos::DosError(dos::ErrorCode::PermissionDenied);
     }
-    if (record.method != stored && record.method != deflated) {
+    if (record.method != storedMethod && record.method != deflated) {
         progress.now(named(shownMember) + " is compressed with " + methodName(record.method));
         throw dos::DosError(dos::ErrorCode::BadFileMode);
     }
 }
 
-void readMember(Bytes data, const MemberRecord& record, const DataSink& sink, Progress* progress) {
+Reading readMember(Bytes data, const MemberRecord& record, const DataVisitor& visit,
+                   const StoredRead& used) {
     uLong crc = crc32_z(0, nullptr, 0);
-    if (record.method == stored) {
-        copyStored(data, record, sink, crc, progress);
-    } else {
-        inflateTo(data, record, sink, crc, progress);
-    }
-    if (crc != record.crc) {
+    const Reading reading = record.method == storedMethod
+                                ? copyStored(data, record, visit, used, crc)
+                                : inflateTo(data, record, visit, used, crc);
+    if (reading == Reading::whole && crc != record.crc) {
         damaged();
     }
+    return reading;
 }
 
 }  // namespace archivers

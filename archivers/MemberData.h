@@ -15,14 +15,24 @@ namespace archivers {
 void requireReadable(const MemberRecord& record, const std::string& shownMember,
                      Progress& progress);
 
-// Where the member's data goes, piece by piece.
-using DataSink = std::function<void(const unsigned char* data, std::size_t size)>;
+// Where a member's data goes as it is read, piece by piece; returning false stops the reading
+// there.
+using DataVisitor = std::function<bool(const unsigned char* data, std::size_t size)>;
 
-// Passes the member's data, decompressed, to sink. The data must come out as large as the
-// record says, with the CRC it gives: damage, a truncated stream or a stream longer than the
-// record throws "Disk-media error", perhaps after some data has reached the sink. With
-// progress given, it hears how much of the stored data has been read.
-void readMember(Bytes stored, const MemberRecord& record, const DataSink& sink,
-                Progress* progress = nullptr);
+// How much of the stored data (from its start) the reading has used up so far.
+using StoredRead = std::function<void(std::size_t used)>;
+
+enum class Reading {
+    whole,    // read to its end, size and CRC as the record gives them
+    stopped,  // the visitor asked to stop
+};
+
+// Passes the member's data, decompressed, to visit in pieces of at most 64 KB, and tells used
+// (when given) how far into the stored data it has got. Read to its end, the data must
+// come out as large as the record says, with the CRC it gives: damage, a truncated stream or
+// a stream longer than the record throws "Disk-media error", perhaps after some data has
+// reached the visitor. The method must be stored or deflated (see requireReadable).
+[[nodiscard]] Reading readMember(Bytes stored, const MemberRecord& record, const DataVisitor& visit,
+                                 const StoredRead& used = {});
 
 }  // namespace archivers

@@ -1,22 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 
 #include "archivers/ArchiveFile.h"
+#include "archivers/MemberData.h"
 #include "archivers/Progress.h"
 #include "archivers/ZipLayout.h"
 
 namespace archivers {
-
-// Where a member's data goes as it is read, piece by piece; returning false stops the reading
-// there.
-using DataVisitor = std::function<bool(const unsigned char* data, std::size_t size)>;
-
-enum class Reading {
-    whole,    // read to its end, size and CRC as the record gives them
-    stopped,  // the visitor asked to stop
-};
 
 // A pass through an archive's members: the pages of its mapping that the reading has left
 // behind are handed back a megabyte at a time, so that a pass through a large archive holds
@@ -43,12 +34,10 @@ private:
 };
 
 // Reads a member's data, decompressed, in pieces of at most 64 KB without extracting it
-// anywhere: for reading a member in the program itself (showing it, searching it, checking
-// it), the stored bytes a slice at a time. Read to its end, the data must come out as large as
-// the record says and with its CRC: damage throws "Disk-media error", perhaps after some data
-// has reached the visitor. A member that cannot be read at all is refused before any data,
-// progress saying why: encrypted ("Permission denied"), or in a method other than stored or
-// deflated ("Bad file mode").
+// anywhere, as readMember reads it: for reading a member in the program itself (showing it,
+// searching it, checking it), the pass told how far the reading has got. A member that cannot be
+// read at all is refused before any data, progress saying why: encrypted ("Permission denied"), or
+// in a method other than stored or deflated ("Bad file mode").
 [[nodiscard]] Reading streamMember(const ArchiveFile& archive, const MemberRecord& record,
                                    Progress& progress, const DataVisitor& visit, ArchivePass& pass);
 // The same for one member alone.

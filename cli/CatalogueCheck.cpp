@@ -7,7 +7,9 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveReader.h"
 #include "archivers/MemberStream.h"
+#include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "cli/Text.h"
@@ -51,9 +53,7 @@ public:
                     "left by an interrupted add or remove; MORAK finishes or undoes it when it "
                     "next starts, or " +
                         Repairs() + " does");
-        checkIntent("." + archiveName() + ".intent", ProblemKind::appendInterrupted,
-                    "left by an interrupted append to " + archiveName() +
-                        "; the next archiver run on it mends the archive first");
+        checkAppendIntent();
         return std::move(problems_);
     }
 
@@ -136,16 +136,56 @@ private:
         }
     }
 
-    // Every member read through; false when the archive itself cannot be read.
+    // The intent of an append stopped midway, as the reading of the archive found it; an
+    // append under way is none (the archive was read as it was before it). Without an archive
+    // read, whatever lies at the intent's name.
+    void checkAppendIntent() {
+        const std::string name = "." + archiveName() + ".intent";
+        if (!archiveRead_) {
+            checkIntent(name, ProblemKind::appendInterrupted, stoppedAppendText(std::nullopt));
+        } else if (stoppedAppend_) {
+            add(ProblemKind::appendInterrupted, name, stoppedAppendText(stoppedAppend_));
+        }
+    }
+
+    // What settling the stopped append will do, when it is known.
+    [[nodiscard]] std::string stoppedAppendText(
+        std::optional<archivers::AppendVerdict> verdict) const {
+        const std::string settler = "the next archiver run on it, or " + Repairs() + ", ";
+        if (!verdict) {
+            return "left by an interrupted append to " + archiveName() + "; " + settler +
+                   "mends the archive first";
+        }
+        switch (*verdict) {
+            case archivers::AppendVerdict::cutBack:
+                return "left by an interrupted append to " + archiveName() +
+                       ", which is read as it was before it: " + settler +
+                       "cuts away what the append wrote";
+            case archivers::AppendVerdict::keep:
+                return "left by an append to " + archiveName() +
+                       " that was stopped once it had written all: " + settler + "keeps it";
+            case archivers::AppendVerdict::stale:
+                break;
+        }
+        return "does not describe " + archiveName() + " as it is: " + settler +
+               "removes it and leaves the archive as it is";
+    }
+
+    // Every member read through; false when the archive itself cannot be read. The archive is
+    // read as the archivers read it, but a stopped append is only judged, not settled: the
+    // check changes nothing.
     bool checkArchive() {
         try {
-            const auto fd = archivers::openArchive(fs_.toHost(archiveName()));
-            if (!fd) {
+            archivers::Progress progress;
+            const archivers::ArchiveReader reader(fs_.toHost(archiveName()), archiveName(),
+                                                  progress, archivers::StoppedAppend::leave);
+            if (!reader.exists()) {
                 archiveMissing_ = true;
                 return true;
             }
-            archivers::Progress progress;
-            const archivers::ArchiveFile archive(fd->get(), archiveName(), progress);
+            archiveRead_ = true;
+            stoppedAppend_ = reader.stoppedAppend();
+            const archivers::ArchiveFile& archive = reader.file();
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
@@ -171,7 +211,7 @@ private:
         } catch (const dos::DosError& e) {
             if (e.code() == dos::ErrorCode::BadFileMode) {
                 add(ProblemKind::memberUnreadable, archivers::escaped(member.name),
-                    progress.step());
+                    archivers::plainStep(progress.step()));
             } else {
                 add(ProblemKind::memberDamaged, archivers::escaped(member.name),
                     "damaged in " + archiveName() + " (" + e.what() +
@@ -243,29 +283,14 @@ private:
     std::vector<std::pair<std::string, std::string>> members_;  // upper case, as shown
     std::vector<Problem> problems_;
     bool archiveMissing_ = false;
+    bool archiveRead_ = false;  // opened, and the intent beside it looked at
+    std::optional<archivers::AppendVerdict> stoppedAppend_;
 };
 
 }  // namespace
 
 std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group) {
     return GroupCheck(fs, group).run();
-}
-
-std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                           const catalog::GroupFiles& group) {
-    const std::string archiveName = group.baseName + ".ZIP";
-    std::vector<std::string> names;
-    const auto fd = archivers::openArchive(fs.toHost(archiveName));
-    if (!fd) {
-        return names;
-    }
-    archivers::Progress progress;
-    const archivers::ArchiveFile archive(fd->get(), archiveName, progress);
-    archivers::CentralDirectory members = archive.directory();
-    while (const std::optional<archivers::MemberRecord> member = members.next()) {
-        names.emplace_back(member->name);
-    }
-    return names;
 }
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {

@@ -39,14 +39,12 @@ struct Problem {
 
 // Proves one group whole, changing nothing: the record file against the counter, every listed
 // entry against the archive's members (names without regard to case) and back, every member's
-// data read through with its CRC compared, and the intent files of interrupted operations.
+// data read through with its CRC compared, and the intent files of interrupted operations. The
+// archive is read as pkunzip reads it (the old archive beside an append under way), except
+// that a stopped append is not settled: the archive is read as settling it would leave it,
+// and its intent is a problem.
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
-
-// The names of the members of the group's archive as they are stored: none when there is no
-// archive. A failure to read it is thrown (DosError).
-[[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                                         const catalog::GroupFiles& group);
 
 // The catalogue's own files that no group owns: list files left behind.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);

@@ -9,6 +9,7 @@
 #include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
+#include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "ui/dos/DosError.h"
@@ -52,10 +53,18 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     std::vector<Problem> problems = CheckGroup(fs, group);
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
+        const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
+        // The archive first, as every archiver run settles it before it reads: the recovery
+        // and the repair then read the archive as it stays.
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(
-                fs, catalog::LookupGroup(group.displayName), StoredMemberNames,
-                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
+            if (const std::optional<catalog::Mended> settled = SettleStoppedAppend(fs, files)) {
+                printMended(context, group.displayName, *settled);
+            }
+        });
+        mend(context, group.displayName, [&] {
+            catalog::RepairGroup(fs, files, StoredMemberNames, [&](const catalog::Mended& m) {
+                printMended(context, group.displayName, m);
+            });
         });
         problems = CheckGroup(fs, group);
     }

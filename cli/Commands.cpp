@@ -104,18 +104,20 @@ constexpr std::array kCommands = {
                 "file in the archive and a member without an entry (names without regard to\n"
                 "case), two entries of one name, every member's data read through with its CRC\n"
                 "compared, members stored in a way MORAK does not read, and the files that an\n"
-                "interrupted operation leaves behind. One line a problem: GROUP ('-' for the\n"
-                "catalogue's own files), the file or entry, and what is wrong, with what to do.\n"
-                "Nothing is changed unless --repair is given. Exit status 0 when whole, 1 with\n"
-                "problems.\n"
+                "interrupted operation leaves behind. An archive is read as pkunzip reads it,\n"
+                "but an add to it that was stopped is only said, not settled. One line a\n"
+                "problem: GROUP ('-' for the catalogue's own files), the file or entry, and what\n"
+                "is wrong, with what to do. Nothing is changed unless --repair is given. Exit\n"
+                "status 0 when whole, 1 with problems.\n"
                 "\n"
                 "--repair mends what can be mended without losing a file, a line each thing it\n"
-                "did, in the same columns, its text starting 'mended: ': an operation cut short\n"
-                "finished or undone, as the next start would; an entry whose file the archive\n"
-                "does not hold marked removed (never while the archive is missing altogether);\n"
-                "the counter set to the number of records; list files removed. It deletes no\n"
-                "file, member or record. Then it says the problems left; exit status 0 when the\n"
-                "catalogue is whole after.\n",
+                "did, in the same columns, its text starting 'mended: ': an add to an archive\n"
+                "that was stopped settled, as the next archiver run would; an operation cut\n"
+                "short finished or undone, as the next start would; an entry whose file the\n"
+                "archive does not hold marked removed (never while the archive is missing\n"
+                "altogether); the counter set to the number of records; list files removed. It\n"
+                "deletes no file, member or record. Then it says the problems left; exit status\n"
+                "0 when the catalogue is whole after.\n",
                 kCheckOptions, RunCheck},
 };
 

@@ -4,9 +4,9 @@
 
 #include "catalog/FileNames.h"
 #include "catalog/Removal.h"
-#include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
+#include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "ui/dos/DosError.h"

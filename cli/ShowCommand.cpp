@@ -1,10 +1,11 @@
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveReader.h"
 #include "archivers/MemberStream.h"
+#include "archivers/Reason.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "ui/dos/DosError.h"
@@ -22,12 +23,12 @@ int RunShow(const Invocation& invocation, const Context& context) {
     const std::string archiveName = std::string(group->baseName) + ".ZIP";
     archivers::Progress progress;
     try {
-        const auto fd = archivers::openArchive(context.catalogue().toHost(archiveName));
-        std::optional<archivers::ArchiveFile> archive;
-        if (fd) {
-            archive.emplace(fd->get(), archiveName, progress);
-        }
-        const auto found = archive ? archive->find(name) : std::vector<archivers::FoundMember>{};
+        // As pkunzip reads it: the old archive beside an append under way, a stopped one
+        // settled.
+        const archivers::ArchiveReader reader(context.catalogue().toHost(archiveName), archiveName,
+                                              progress);
+        const auto found =
+            reader.exists() ? reader.file().find(name) : std::vector<archivers::FoundMember>{};
         if (found.empty()) {
             context.say(std::string(group->displayName) + " holds no file " +
                         archivers::escaped(name));
@@ -36,15 +37,15 @@ int RunShow(const Invocation& invocation, const Context& context) {
         const archivers::MemberRecord& member = archivers::preferred(found, name).record;
         progress.now("reading " + archivers::escaped(member.name) + " in " + archiveName);
         (void)archivers::streamMember(
-            *archive, member, progress, [&](const unsigned char* data, std::size_t size) {
+            reader.file(), member, progress, [&](const unsigned char* data, std::size_t size) {
                 context.out.write(std::string_view(reinterpret_cast<const char*>(data), size));
                 return true;
             });
         context.out.flush();
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
-        const std::string step =
-            progress.step().empty() ? archivers::escaped(name) : progress.step();
+        const std::string step = progress.step().empty() ? archivers::escaped(name)
+                                                         : archivers::plainStep(progress.step());
         context.say(step + ": " + e.what());
         return kNot;
     }

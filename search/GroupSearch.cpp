@@ -9,6 +9,7 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveReader.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
 #include "search/RecordBlocks.h"
@@ -108,12 +109,13 @@ private:
 void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBlocks& records,
                    std::unordered_map<std::string, Entry>& byName, GroupHits& out,
                    const std::atomic<bool>& stop) {
-    const std::optional<dos::Fd> fd = archivers::openArchive(place.archive);
-    if (!fd) {
+    archivers::Progress progress;
+    // As pkunzip reads it: the old archive beside an append under way, a stopped one settled.
+    const archivers::ArchiveReader reader(place.archive, place.files.baseName + ".ZIP", progress);
+    if (!reader.exists()) {
         return;
     }
-    archivers::Progress progress;
-    const archivers::ArchiveFile archive(fd->get(), place.files.baseName + ".ZIP", progress);
+    const archivers::ArchiveFile& archive = reader.file();
     archivers::ArchivePass pass(archive);
     archivers::CentralDirectory members = archive.directory();
     while (const std::optional<archivers::MemberRecord> member = members.next()) {

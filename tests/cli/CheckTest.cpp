@@ -10,8 +10,8 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/Intent.h"
-#include "cli/Commands.h"
 #include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/InProcess.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/support/Records.h"
 
@@ -20,20 +20,14 @@ namespace {
 
 using archivers::testing::Member;
 using support::Record852;
+using testing::Found;
+using testing::FoundInGames;
+using testing::RunHere;
+using testing::Said;
 using testing::SmallCatalogue;
 
 const catalog::Group& games() {
     return catalog::kGroups[12];
-}
-
-struct Found {
-    ProblemKind kind;
-    std::string what;
-    friend bool operator==(const Found&, const Found&) = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << static_cast<int>(f.kind) << " " << f.what;
 }
 
 // A kind of damage, what the check finds, what --repair says it mended (the second column of
@@ -66,23 +60,6 @@ void note(const SmallCatalogue& c, catalog::IntentKind kind, int n, const std::s
     const catalog::GroupFiles files = catalog::LookupGroup("GAMES");
     const catalog::GroupLock lock(fs, files);
     catalog::WriteIntent(fs, files, {kind, n, catalog::CatalogueRecord::fromBytes(record)}, lock);
-}
-
-std::vector<Found> found(const SmallCatalogue& catalogue) {
-    std::vector<Found> problems;
-    for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
-        EXPECT_EQ(p.group, &games());
-        problems.push_back(Found{p.kind, p.what});
-    }
-    return problems;
-}
-
-// morak check --repair GAMES, in this process.
-int repair(const SmallCatalogue& catalogue, Output& out, Output& err) {
-    const dos::FileSystem fs = catalogue.fileSystem();
-    const std::vector<std::string> words = {"check", "--repair", "GAMES"};
-    return Run(
-        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
 }
 
 // The second column of the lines that say what was mended, and the number of the others.
@@ -244,30 +221,30 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {{K::operationInterrupted, ".HRY.intent"}},
          {},
          {{K::operationInterrupted, ".HRY.intent"}}},
-        {"an interrupted append",
+        // Not one that pkzip writes: settled as the archivers settle it, the archive left as
+        // it is.
+        {"a hostile append intent",
          [](const SmallCatalogue& c) { c.write(".HRY.ZIP.intent", "x"); },
          {{K::appendInterrupted, ".HRY.ZIP.intent"}},
-         {},
-         {{K::appendInterrupted, ".HRY.ZIP.intent"}}},
+         {".HRY.ZIP.intent"},
+         {}},
     };
     for (const DamageCase& c : cases) {
         const SmallCatalogue catalogue;
         c.damage(catalogue);
-        EXPECT_EQ(found(catalogue), c.problems) << c.name;
+        EXPECT_EQ(FoundInGames(catalogue), c.problems) << c.name;
 
         // --repair deletes no member and no record slot: the archive and the number of
         // records stay as they were.
         const std::string archive = archiveBytes(catalogue);
         const std::uintmax_t records = recordCount(catalogue);
-        TextOutput out;
-        TextOutput err;
-        const int status = repair(catalogue, out, err);
-        EXPECT_EQ(mendedColumn(out.text()), c.mended) << c.name << "\n" << out.text();
-        EXPECT_EQ(found(catalogue), c.left) << c.name;
-        EXPECT_EQ(status, c.left.empty() ? 0 : 1) << c.name << "\n" << err.text();
+        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        EXPECT_EQ(mendedColumn(repair.out), c.mended) << c.name << "\n" << repair.out;
+        EXPECT_EQ(FoundInGames(catalogue), c.left) << c.name;
+        EXPECT_EQ(repair.status, c.left.empty() ? 0 : 1) << c.name << "\n" << repair.err;
         EXPECT_EQ(archiveBytes(catalogue), archive) << c.name;
         EXPECT_EQ(recordCount(catalogue), records) << c.name;
-        EXPECT_EQ(problemLines(out.text()), c.left.size()) << c.name << "\n" << out.text();
+        EXPECT_EQ(problemLines(repair.out), c.left.size()) << c.name << "\n" << repair.out;
     }
 }
 
@@ -285,6 +262,19 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
                          "sets it",
                          "GUESS.C: records 1, 4 and 5 are all listed under this name",
                      }));
+}
+
+// What the archivers say of a member in plain words, without the marks of its names.
+TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
+    const SmallCatalogue catalogue;
+    archivers::testing::setMethod(catalogue.path("HRY.ZIP"), "HANOI.PAS", 14);
+    const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].text, "HANOI.PAS is compressed with LZMA");
+    const Said show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
+    EXPECT_EQ(show.status, 1);
+    EXPECT_EQ(show.err, "morak show: HANOI.PAS is compressed with LZMA: Bad file mode\n");
+    EXPECT_EQ(show.out, "");
 }
 
 TEST(CheckTest, ListFilesLeftBehind) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/archivers/Sandbox.h"
+#include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/support/Records.h"
 #include "tests/support/TempInstallation.h"
@@ -147,6 +150,47 @@ TEST_F(SearchTest, WhatCannotBeReadIsSaidAndTheRestSearched) {
     ASSERT_EQ(text.group->baseName, "TEXT");
     EXPECT_TRUE(text.hits.empty());
     EXPECT_EQ(text.troubles, (std::vector<Trouble>{{"TEXT.ZIP", "Disk-media error"}}));
+}
+
+// A content search reads the archive as pkunzip reads it: the old archive beside an append
+// under way (without waiting for it), an append that a kill -9 stopped settled first.
+TEST_F(SearchTest, AnAppendedArchiveIsReadAsPkunzipReadsIt) {
+    using archivers::testing::Left;
+    namespace fs = std::filesystem;
+    const archivers::testing::Sandbox box;
+    install.writeFile("HRY.DAT", install.readFile("HRY.DAT").substr(0, 4 * catalog::kRecordSize) +
+                                     Record852("Added", "X", "NEW.C"));
+    const fs::path input = box.root() / "NEW.C";
+    // Incompressible, so that what the kill leaves reaches far past the old end record.
+    archivers::testing::writeFile(input, "/* new */\nquokka\n" + archivers::testing::noise(300000));
+    const fs::path archive = install.hostPath("HRY.ZIP");
+    const fs::path intent = install.hostPath(".HRY.ZIP.intent");
+    // A member that no entry names, so large that pkzip appends to the archive.
+    writeArchive(
+        archive,
+        {Member("TETRIS.C", "int main(void) { return 0; }\n"),
+         Member("proces.c", "/* řízení */\r\nprogram Proces;\r\n  begin quokka end.\r\n"),
+         Member("GUESS.C", "line one\n"), Member("FILLER", archivers::testing::noise(20000))});
+    const std::string old = install.readFile("HRY.ZIP");
+    const std::vector<Found> oldHits = {{"HRY", "PROCES.C", 3, 1}, {"TEXT", "WORDCNT.C", 1, 0}};
+    const std::vector<Found> newHits = {
+        {"HRY", "PROCES.C", 3, 1}, {"HRY", "NEW.C", 2, 3}, {"TEXT", "WORDCNT.C", 1, 0}};
+
+    archivers::testing::killAppend(box, archive, input, Left::mostOfTheMember);
+    const std::string left = install.readFile("HRY.ZIP");
+    {
+        const archivers::testing::HeldArchive underWay(archive);
+        EXPECT_EQ(find("quokka", Scope::contents), oldHits) << "beside an append under way";
+        EXPECT_TRUE(install.readFile("HRY.ZIP") == left) << "the append's own";
+        EXPECT_TRUE(fs::exists(intent));
+    }
+    EXPECT_EQ(find("quokka", Scope::contents), oldHits) << "a stopped append cut back";
+    EXPECT_TRUE(install.readFile("HRY.ZIP") == old);
+    EXPECT_FALSE(fs::exists(intent));
+
+    archivers::testing::killAppend(box, archive, input, Left::wholeAppend);
+    EXPECT_EQ(find("quokka", Scope::contents), newHits) << "a stopped append kept";
+    EXPECT_FALSE(fs::exists(intent));
 }
 
 // Stopped between groups, the search hands over no group after that.

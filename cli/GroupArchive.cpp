@@ -1,0 +1,62 @@
+#include "cli/GroupArchive.h"
+
+#include "archivers/AppendIntent.h"
+#include "archivers/AppendRepair.h"
+#include "archivers/ArchiveLock.h"
+#include "archivers/ArchiveReader.h"
+
+namespace cli {
+
+namespace {
+
+[[nodiscard]] std::string SettledText(archivers::AppendVerdict verdict, const std::string& archive,
+                                      std::uint64_t length) {
+    switch (verdict) {
+        case archivers::AppendVerdict::cutBack:
+            return "an append cut short: " + archive + " is cut back to the " +
+                   std::to_string(length) + " bytes it had before it";
+        case archivers::AppendVerdict::keep:
+            return "an append stopped once it had written all: " + archive + " keeps it";
+        case archivers::AppendVerdict::stale:
+            break;
+    }
+    return "it did not describe " + archive + " as it is: removed, the archive left as it is";
+}
+
+}  // namespace
+
+std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
+                                                   const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    archivers::Progress progress;
+    const archivers::ArchiveLock lock(fs.toHost(archive), archive, progress,
+                                      archivers::ArchiveLock::Missing::absent);
+    if (!lock.exists()) {
+        return std::nullopt;
+    }
+    const archivers::Settling settled =
+        archivers::settleAppend(lock, archivers::Settler::updater, progress);
+    if (!settled.verdict) {
+        return std::nullopt;
+    }
+    return catalog::Mended{archivers::intentName(archive),
+                           SettledText(*settled.verdict, archive, settled.length)};
+}
+
+std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
+                                           const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    std::vector<std::string> names;
+    archivers::Progress progress;
+    const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
+    if (!reader.exists()) {
+        return names;
+    }
+    archivers::CentralDirectory members = reader.file().directory();
+    while (const std::optional<archivers::MemberRecord> member = members.next()) {
+        names.emplace_back(member->name);
+    }
+    return names;
+}
+
+}  // namespace cli

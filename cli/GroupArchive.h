@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/GroupTable.h"
+#include "catalog/Mending.h"
+#include "ui/dos/FileSystem.h"
+
+namespace cli {
+
+// A group's archive as the commands read and settle it, by the archivers' own code.
+
+// Settles an append to the group's archive that stopped midway, as the next pkzip run would
+// (see archivers::settleAppend): the archive cut back to its old length, or the whole new one
+// kept, and the intent removed. Waits for an append under way, which leaves nothing to settle.
+// What was done; nothing without an intent or an archive. A failure to settle is thrown.
+[[nodiscard]] std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
+                                                                 const catalog::GroupFiles& group);
+
+// The names of the members of the group's archive as they are stored, read as pkunzip reads
+// them: none when there is no archive. A failure to read it is thrown (DosError).
+[[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
+                                                         const catalog::GroupFiles& group);
+
+}  // namespace cli

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/CatalogueCheck.h"
+#include "tests/archivers/StoppedAppend.h"
+#include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/InProcess.h"
+#include "tests/cli/SmallCatalogue.h"
+#include "tests/support/Records.h"
+
+// `morak show` and `morak check` read a group's archive as pkunzip reads it: beside an append
+// under way the old archive, without waiting; an append that a kill -9 stopped, show settles
+// first as every archiver run does, and check only judges (it changes nothing) and says so,
+// for --repair to settle.
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+using archivers::testing::HeldArchive;
+using archivers::testing::killAppend;
+using archivers::testing::Left;
+using testing::Found;
+using testing::FoundInGames;
+using testing::RunHere;
+using testing::Said;
+using testing::SmallCatalogue;
+
+// GAMES of the small catalogue with one more entry, large enough for pkzip to append to its
+// archive, and NEW.C that pkzip adds to it without an entry.
+class AppendedArchiveTest : public ::testing::Test {
+protected:
+    AppendedArchiveTest() {
+        using archivers::testing::Member;
+        catalogue.write("HRY.DAT",
+                        catalogue.read("HRY.DAT") + support::Record852("Big", "B", "BIG.C"));
+        catalogue.write("HRY.IDX", " 4 \r\n");
+        archivers::testing::writeArchive(
+            archive(),
+            {Member("GUESS.C", SmallCatalogue::guess), Member("HANOI.PAS", SmallCatalogue::hanoi),
+             Member("BIG.C", archivers::testing::noise(20000), true)});
+        old = catalogue.read("HRY.ZIP");
+        // Incompressible, so that what the kill leaves reaches far past the old end record:
+        // an archive read as it lies is then none.
+        archivers::testing::writeFile(input(), "int added;\n" + archivers::testing::noise(300000));
+    }
+
+    [[nodiscard]] fs::path input() const { return catalogue.sandbox.d() / "NEW.C"; }
+    [[nodiscard]] fs::path archive() const { return catalogue.path("HRY.ZIP"); }
+    [[nodiscard]] fs::path intent() const { return catalogue.path(".HRY.ZIP.intent"); }
+    void kill(Left left) const { killAppend(catalogue.sandbox, archive(), input(), left); }
+
+    SmallCatalogue catalogue;
+    std::string old;  // the archive before the append
+};
+
+TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
+    kill(Left::mostOfTheMember);
+    const std::string left = catalogue.read("HRY.ZIP");
+    const HeldArchive underWay(archive());
+    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
+    EXPECT_EQ(guess.status, 0) << guess.err;
+    EXPECT_EQ(guess.out, SmallCatalogue::guess);
+    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.err, "morak show: GAMES holds no file NEW.C\n");
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "the append's own";
+    EXPECT_TRUE(fs::exists(intent()));
+}
+
+TEST_F(AppendedArchiveTest, ShowSettlesAStoppedAppendFirst) {
+    kill(Left::mostOfTheMember);
+    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
+    EXPECT_EQ(guess.status, 0) << guess.err;
+    EXPECT_EQ(guess.out, SmallCatalogue::guess);
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == old) << "cut back";
+    EXPECT_FALSE(fs::exists(intent()));
+
+    kill(Left::wholeAppend);
+    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_TRUE(added.out == archivers::testing::readFile(input())) << "kept";
+    EXPECT_FALSE(fs::exists(intent()));
+}
+
+TEST_F(AppendedArchiveTest, CheckFindsNoDamageBesideAnAppendUnderWay) {
+    kill(Left::mostOfTheMember);
+    const std::string left = catalogue.read("HRY.ZIP");
+    const HeldArchive underWay(archive());
+    EXPECT_EQ(FoundInGames(catalogue), std::vector<Found>{}) << "the append's intent is in use";
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == left);
+    EXPECT_TRUE(fs::exists(intent()));
+}
+
+// Check reads the archive as settling it would leave it and says the intent is left; --repair
+// settles it by the archivers' own code.
+TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
+    using K = ProblemKind;
+    struct Case {
+        Left left;
+        std::vector<Found> found;
+        std::string says;  // in the intent's problem
+        std::string mended;
+        std::vector<Found> afterRepair;
+    };
+    const Case cases[] = {
+        {Left::mostOfTheMember,
+         {{K::appendInterrupted, ".HRY.ZIP.intent"}},
+         "cuts away what the append wrote",
+         "an append cut short: HRY.ZIP is cut back to the " + std::to_string(old.size()) +
+             " bytes it had before it",
+         {}},
+        {Left::wholeAppend,
+         {{K::memberWithoutRecord, "NEW.C"}, {K::appendInterrupted, ".HRY.ZIP.intent"}},
+         "keeps it",
+         "an append stopped once it had written all: HRY.ZIP keeps it",
+         {{K::memberWithoutRecord, "NEW.C"}}},
+    };
+    for (const Case& c : cases) {
+        catalogue.write("HRY.ZIP", old);
+        kill(c.left);
+        const std::string left = catalogue.read("HRY.ZIP");
+        EXPECT_EQ(FoundInGames(catalogue), c.found);
+        const std::vector<Problem> said = CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
+        EXPECT_NE(said.back().text.find(c.says), std::string::npos) << said.back().text;
+        EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "check changes nothing";
+        EXPECT_TRUE(fs::exists(intent()));
+
+        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        EXPECT_NE(repair.out.find("GAMES\t.HRY.ZIP.intent\tmended: " + c.mended + "\n"),
+                  std::string::npos)
+            << repair.out;
+        EXPECT_EQ(repair.err, "");
+        EXPECT_EQ(repair.status, c.afterRepair.empty() ? 0 : 1);
+        EXPECT_EQ(FoundInGames(catalogue), c.afterRepair);
+        EXPECT_TRUE(catalogue.read("HRY.ZIP") == (c.left == Left::wholeAppend ? left : old));
+        EXPECT_FALSE(fs::exists(intent()));
+    }
+}
+
+// The program itself, as a script runs it: the line check says, and what --repair says.
+TEST_F(AppendedArchiveTest, TheProgramSaysAStoppedAppendAndRepairSettlesIt) {
+    kill(Left::mostOfTheMember);
+    archivers::testing::RunOptions inCatalogue;
+    inCatalogue.cwd = catalogue.dir();
+    const auto check = catalogue.sandbox.run(MORAK_PATH, {"check", "GAMES"}, inCatalogue);
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_EQ(check.out,
+              "GAMES\t.HRY.ZIP.intent\tleft by an interrupted append to HRY.ZIP, which is read as "
+              "it was before it: the next archiver run on it, or 'morak check --repair', cuts "
+              "away what the append wrote\n");
+    const auto repair =
+        catalogue.sandbox.run(MORAK_PATH, {"check", "--repair", "GAMES"}, inCatalogue);
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_EQ(repair.out,
+              "GAMES\t.HRY.ZIP.intent\tmended: an append cut short: HRY.ZIP is cut "
+              "back to the " +
+                  std::to_string(old.size()) + " bytes it had before it\n");
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == old);
+}
+
+}  // namespace
+}  // namespace cli

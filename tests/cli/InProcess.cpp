@@ -1,0 +1,32 @@
+#include "tests/cli/InProcess.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/Commands.h"
+
+namespace cli::testing {
+
+std::ostream& operator<<(std::ostream& os, const Found& found) {
+    return os << static_cast<int>(found.kind) << " " << found.what;
+}
+
+std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
+    const catalog::Group& games = catalog::kGroups[12];
+    std::vector<Found> problems;
+    for (const Problem& p : CheckGroup(catalogue.fileSystem(), games)) {
+        EXPECT_EQ(p.group, &games);
+        problems.push_back(Found{p.kind, p.what});
+    }
+    return problems;
+}
+
+Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words) {
+    const dos::FileSystem fs = catalogue.fileSystem();
+    TextOutput out;
+    TextOutput err;
+    const int status = Run(
+        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
+    return {status, out.text(), err.text()};
+}
+
+}  // namespace cli::testing

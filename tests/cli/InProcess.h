@@ -1,0 +1,31 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/CatalogueCheck.h"
+#include "tests/cli/SmallCatalogue.h"
+
+namespace cli::testing {
+
+// A problem the check finds, as the tests compare it: its kind and where it lies.
+struct Found {
+    ProblemKind kind;
+    std::string what;
+    friend bool operator==(const Found&, const Found&) = default;
+};
+std::ostream& operator<<(std::ostream& os, const Found& found);
+
+// The problems the check finds in GAMES (HRY), each of that group.
+[[nodiscard]] std::vector<Found> FoundInGames(const SmallCatalogue& catalogue);
+
+// What a command run in this process said.
+struct Said {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words);
+
+}  // namespace cli::testing
