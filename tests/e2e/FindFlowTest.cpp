@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "catalog/GroupTable.h"
+
 #include "tests/e2e/MorakFlow.h"
+#include "tests/e2e/Run.h"
 
 namespace e2e {
 namespace {
@@ -49,6 +54,51 @@ TEST_F(FindFlow, F3ToAHitInAnotherGroupAndBack) {
     }();
     ASSERT_GT(games, 0) << tmux.dump();
     EXPECT_EQ(main.bg(games, 22, 36), std::string(36, '0')) << "GAMES is the current group";
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
+// A search of the files' text long enough to show its progress: every group holds one entry,
+// LONG.C, of 684 MB of one source line (a 4 MB archive, linked into all thirty groups). Esc, as
+// the terminal sends it while the search runs, stops it with the groups done so far.
+TEST_F(FindFlow, EscStopsASlowSearchOfTheFilesText) {
+    const std::filesystem::path morak = driveC() / "MORAK";
+    const std::filesystem::path archive = home() / "long.zip";
+    const RunResult made = runProgram(
+        {"python3", "-c",
+         "import sys, zipfile\n"
+         "line = b'static int count_42(int value) { return value * 3 + 1; }\\n' * 20000\n"
+         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=1) as z:\n"
+         "    with z.open('LONG.C', 'w', force_zip64=True) as f:\n"
+         "        for i in range(600): f.write(line)\n",
+         archive.string()},
+        {pathVariable()});
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string record = "Long text" + std::string(21, ' ') + "nobody" +
+                               std::string(19, ' ') + "LONG.C" + std::string(6 + 40, ' ');
+    for (const catalog::Group& group : catalog::kGroups) {
+        const std::string base(group.baseName);
+        std::ofstream(morak / (base + ".DAT"), std::ios::binary) << record;
+        std::ofstream(morak / (base + ".IDX"), std::ios::binary) << " 1 \r\n";
+        std::filesystem::remove(morak / (base + ".ZIP"));
+        std::filesystem::create_hard_link(archive, morak / (base + ".ZIP"));
+    }
+
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"F3"});
+    ASSERT_TRUE(tmux.waitForText("Search file contents"));
+    tmux.type("zzzqqq");
+    tmux.keys({"M-c", "Enter"});
+    ASSERT_TRUE(tmux.waitForText("Searching: "));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Stopped after ")) << tmux.dump();
+    const std::string status = tmux.row(23);
+    EXPECT_NE(status.find(" of 30 groups: no match."), std::string::npos) << tmux.dump();
+    EXPECT_EQ(status.find("30 of 30"), std::string::npos) << tmux.dump();
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
     tmux.keys({"Escape"});
     ASSERT_TRUE(tmux.waitForEnd());
     EXPECT_EQ(tmux.exitStatus(), 0);

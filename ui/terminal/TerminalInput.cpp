@@ -35,14 +35,18 @@ TerminalInput::Result TerminalInput::wait(std::int64_t timeoutMs) {
     const std::int64_t start = steadyNowMs();
     const std::optional<std::int64_t> endMs =
         timeoutMs < 0 ? std::nullopt : std::optional<std::int64_t>(start + timeoutMs);
+    // The terminal is looked at once at least, so that a wait of no time (letting pending
+    // events run) sees what was typed meanwhile.
+    bool looked = false;
     for (;;) {
         const std::int64_t now = steadyNowMs();
         if (std::optional<Event> ev = parser_.next(now)) {
             return {Wake::event, ev};
         }
-        if (endMs && now >= *endMs) {
+        if (endMs && now >= *endMs && looked) {
             return {Wake::timeout, std::nullopt};
         }
+        looked = true;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         const nfds_t count = wakeFd_ >= 0 ? 2 : 1;
         const int ready = ::poll(fds, count, pollTimeoutMs(now, endMs, parser_.deadline()));

@@ -80,6 +80,17 @@ TEST_F(TerminalInputTest, NothingWaitingTimesOutAtOnce) {
     EXPECT_FALSE(result.event.has_value());
 }
 
+// Letting pending events run (a search polling for Esc, say) waits no time, but still reads
+// what the terminal holds.
+TEST_F(TerminalInputTest, AWaitOfNoTimeSeesWhatWasTypedMeanwhile) {
+    TerminalInput input(terminal[0], wake[0]);
+    send(terminal[1], "a");
+    const TerminalInput::Result result = input.wait(0);
+    ASSERT_EQ(result.wake, Wake::event);
+    EXPECT_EQ(result.event, std::optional<Event>(Key::character('a')));
+    EXPECT_EQ(input.wait(0).wake, Wake::timeout);
+}
+
 TEST_F(TerminalInputTest, AWakeUpIsAResizeAndIsTakenOnce) {
     TerminalInput input(terminal[0], wake[0]);
     send(wake[1], "ww");
