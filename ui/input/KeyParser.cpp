@@ -48,8 +48,10 @@ std::size_t unfinishedTail(std::string_view bytes) {
     }
     for (std::size_t n = 1; n <= std::min<std::size_t>(bytes.size(), 3); ++n) {
         const std::string_view tail = bytes.substr(bytes.size() - n);
-        if (static_cast<std::uint8_t>(tail.front()) >= 0xC0) {
-            return utf8::decodeFirst(tail).status == utf8::Status::incomplete ? n : 0;
+        const auto first = static_cast<std::uint8_t>(tail.front());
+        if ((first & 0xC0) != 0x80) {  // not a continuation byte: where a character starts
+            return first >= 0xC0 && utf8::decodeFirst(tail).status == utf8::Status::incomplete ? n
+                                                                                               : 0;
         }
     }
     return 0;
