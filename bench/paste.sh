@@ -41,7 +41,7 @@ wait_for() {
 }
 cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
 
-# One paste: prints "CPU_MS WALL_MS".
+# One paste: prints "CPU_US WALL_US".
 paste_once() {
     local size=$1 kind=$2
     head -c "$size" /dev/zero | tr '\0' 'x' >"$work/text"
@@ -61,9 +61,9 @@ paste_once() {
     tmux -S "$sock" send-keys -t paste BSpace Z
     wait_for "xZ"
     local end=${EPOCHREALTIME/./}
-    local cpu=$(( ($(cpu_ns "$pid") - cpu_start) / 1000000 ))
+    local cpu=$(( ($(cpu_ns "$pid") - cpu_start) / 1000 ))
     tmux -S "$sock" kill-server
-    echo "$cpu $(( (end - start) / 1000 ))"
+    echo "$cpu $((end - start))"
 }
 
 for kind in $kinds; do
@@ -76,9 +76,10 @@ for kind in $kinds; do
         done
         cpu=$(printf '%s\n' "${cpus[@]}" | median)
         wall=$(printf '%s\n' "${walls[@]}" | median)
-        printf '%-9s paste of %8d bytes: CPU %7s ms, settled after %7s ms (median of %d)\n' \
-            "$kind" "$size" "$cpu" "$wall" "$runs"
-        ((cpu < 500)) || miss "$kind paste of $size bytes: $cpu ms of CPU"
+        printf '%-9s paste of %8d bytes: CPU %9s ms, settled after %9s ms (median of %d)\n' \
+            "$kind" "$size" "$(ms "$cpu")" "$(ms "$wall")" "$runs"
+        awk -v c="$cpu" 'BEGIN { exit !(c >= 500000) }' &&
+            miss "$kind paste of $size bytes: $(ms "$cpu") ms of CPU"
     done
 done
 exit "$failed"
