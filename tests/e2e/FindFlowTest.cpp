@@ -59,6 +59,39 @@ TEST_F(FindFlow, F3ToAHitInAnotherGroupAndBack) {
     EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
+// Text pasted into the Find field is text, its line ends too: no search starts until Enter is
+// typed. A paste longer than the field keeps what fits.
+TEST_F(FindFlow, APasteIntoTheFieldIsText) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"F3"});
+    ASSERT_TRUE(tmux.waitForText("Search file contents"));
+    tmux.paste("dis\ncs\n");
+    ASSERT_TRUE(tmux.waitForText("│  Find what:  discs" + std::string(43, ' ') + "│"));
+    tmux.keys({"M-c", "Enter"});
+    ASSERT_TRUE(tmux.waitForText("1 hit in 1 group."));
+
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"F3"});
+    ASSERT_TRUE(tmux.waitForText("Search file contents"));
+    std::string longer;
+    for (int i = 0; i < 2000; ++i) {
+        longer += "line " + std::to_string(i) + "\n";
+    }
+    tmux.keys({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+    tmux.paste(longer);
+    tmux.keys({"BSpace", "Z"});
+    ASSERT_TRUE(tmux.waitForText("│  Find what:  6line 7line 8line 9line 10line 11line Z "));
+    tmux.keys({"Home"});
+    ASSERT_TRUE(tmux.waitForText("│  Find what:  line 0line 1line 2line 3line 4line 5line "));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_EQ(tmux.exitStatus(), 0);
+}
+
 // A search of the files' text long enough to show its progress: every group holds one entry,
 // LONG.C, of 684 MB of one source line (a 4 MB archive, linked into all thirty groups). Esc, as
 // the terminal sends it while the search runs, stops it with the groups done so far.

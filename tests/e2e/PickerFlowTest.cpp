@@ -91,7 +91,8 @@ TEST_F(PickerFlow, AddAFileFromAnotherDirectoryEditItsHeaderAndRemoveIt) {
     tmux.keys({"C-F3"});
     tmux.type("Falling blocks");
     tmux.keys({"C-F10"});
-    ASSERT_TRUE(tmux.waitForText("Falling blocks"));
+    // The files window's line, not the field that shows the text as soon as it is typed.
+    ASSERT_TRUE(tmux.waitForText(field("Falling blocks", 35) + "A. Pajitnov"));
     EXPECT_EQ(readHostFile(games("DAT")).substr(214),
               field("Falling blocks", 30) + record.substr(30));
 

@@ -160,6 +160,13 @@ void TmuxSession::type(std::string_view text) {
     tmux({"send-keys", "-t", std::string(target), "-l", "--", std::string(text)});
 }
 
+void TmuxSession::paste(std::string_view text) {
+    const std::filesystem::path file = files_.path() / "pasted";
+    std::ofstream(file, std::ios::binary) << text;
+    tmux({"load-buffer", "-b", "pasted", file.string()});
+    tmux({"paste-buffer", "-p", "-d", "-b", "pasted", "-t", std::string(target)});
+}
+
 void TmuxSession::resize(int cols, int rows) {
     tmux({"resize-window", "-t", std::string(target), "-x", std::to_string(cols), "-y",
           std::to_string(rows)});

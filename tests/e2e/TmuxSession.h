@@ -55,6 +55,9 @@ public:
     void keys(std::initializer_list<std::string_view> names);
     // Characters typed as they are.
     void type(std::string_view text);
+    // Text pasted as a terminal pastes it (its line ends as CR), marked as pasted when the
+    // program asked for that (bracketed paste).
+    void paste(std::string_view text);
     void resize(int cols, int rows);
 
     // what the pane shows (rows from 1)

@@ -157,6 +157,33 @@ TEST_F(FindWindowTest, KeysOfTheQuestion) {
     }
 }
 
+// A pasted text is text: a line end in it is no Enter, and no search starts until Enter is
+// typed. A paste far longer than the field leaves its first 80 characters, with one beep.
+TEST_F(FindWindowTest, APastedLineEndStartsNoSearch) {
+    start();
+    term.key(Key::f3).sends("\x1b[200~guess\r\n\x1b[201~");
+    run();
+    EXPECT_EQ(find().txtWhat.Text(), "guess");
+    EXPECT_TRUE(find().txtWhat.visible());
+    EXPECT_FALSE(find().lstHits.visible());
+    EXPECT_EQ(term.bells(), 1);
+    EXPECT_EQ(term.text(9, 23, 40), "guess" + std::string(35, ' ')) << term.dump();
+    term.key(Key::enter);
+    run();
+    ASSERT_TRUE(find().lstHits.visible());
+    EXPECT_EQ(find().lblStatus.caption(), "1 hit in 1 group.");
+
+    term.key(Key::esc).key(Key::f3).keys({Key::end});
+    for (int i = 0; i < 5; ++i) {
+        term.key(Key::backspace);
+    }
+    term.sends("\x1b[200~" + std::string(100'000, 'x') + "\n\x1b[201~");
+    run();
+    EXPECT_EQ(find().txtWhat.Text(), std::string(80, 'x'));
+    EXPECT_FALSE(find().lstHits.visible());
+    EXPECT_EQ(term.bells(), 2);
+}
+
 // The hits over the whole screen, the first selected and its line below the list; Enter opens
 // the group of a hit at its entry, Esc there comes back to the hits, Esc in them to the groups.
 TEST_F(FindWindowTest, FromTheHitsToAnotherGroupsEntryAndBack) {

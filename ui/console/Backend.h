@@ -25,6 +25,9 @@ public:
     // Drops what was typed and not yet read: keys typed while the program was busy, which must
     // never answer a question asked after them.
     virtual void discardTypeahead() = 0;
+    // Whether an event can be read at once, without waiting: keys typed ahead, the rest of a
+    // paste the terminal did not mark as one.
+    [[nodiscard]] virtual bool inputWaiting() { return false; }
     virtual void bell() = 0;
     // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
     // for their length.

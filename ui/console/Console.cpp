@@ -1,10 +1,21 @@
 #include "ui/console/Console.h"
 
+#include <utility>
 #include <variant>
 
 #include "ui/console/Termination.h"
 
 namespace ui {
+
+void Console::present() {
+    backend_.present(screen_);
+    presentedMs_ = backend_.nowMs();
+}
+
+bool Console::presentCanWait() {
+    return presentedMs_ && backend_.inputWaiting() &&
+           backend_.nowMs() - *presentedMs_ < showAtLeastEveryMs;
+}
 
 std::optional<Event> Console::waitEvent(std::int64_t timeoutMs) {
     ThrowIfTerminationRequested();
@@ -14,12 +25,22 @@ std::optional<Event> Console::waitEvent(std::int64_t timeoutMs) {
 }
 
 Key Console::readKey(Wheel wheel) {
+    return std::get<Key>(read(wheel, false));
+}
+
+std::variant<Key, Paste> Console::readKeyOrPaste() {
+    return read(Wheel::ignored, true);
+}
+
+std::variant<Key, Paste> Console::read(Wheel wheel, bool takesPaste) {
     if (!wheelKeys_.empty()) {
         const Key key = wheelKeys_.front();
         wheelKeys_.pop_front();
         return key;
     }
-    present();
+    if (!presentCanWait()) {
+        present();
+    }
     for (;;) {
         std::optional<Event> ev = waitEvent(-1);
         if (!ev) {
@@ -27,6 +48,9 @@ Key Console::readKey(Wheel wheel) {
         }
         if (const Key* key = std::get_if<Key>(&*ev)) {
             return *key;
+        }
+        if (Paste* paste = std::get_if<Paste>(&*ev); paste != nullptr && takesPaste) {
+            return std::move(*paste);
         }
         const MouseEvent* mouse = std::get_if<MouseEvent>(&*ev);
         if (mouse != nullptr && wheel == Wheel::asArrows &&
@@ -36,7 +60,7 @@ Key Console::readKey(Wheel wheel) {
             wheelKeys_.assign({arrow, arrow});
             return arrow;
         }
-        if (std::holds_alternative<RefusedInput>(*ev)) {
+        if (std::holds_alternative<RefusedInput>(*ev) || std::holds_alternative<Paste>(*ev)) {
             backend_.bell();
         }
         if (std::holds_alternative<ResizeEvent>(*ev)) {

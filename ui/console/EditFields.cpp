@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace ui {
 
@@ -117,7 +118,12 @@ public:
             const CursorShape shape = insert_ ? kInsertCursor : kOverwriteCursor;
             screen_.setCursorShape(shape.start, shape.stop);
             screen_.showCursor(true);
-            Handle(console_.readKey());
+            std::variant<Key, Paste> typed = console_.readKeyOrPaste();
+            if (const Key* key = std::get_if<Key>(&typed)) {
+                Handle(*key);
+            } else {
+                TypePaste(std::get<Paste>(typed));
+            }
         }
         for (InputField& field : fields_) {
             std::replace(field.text.begin(), field.text.end(), '\0', ' ');
@@ -173,6 +179,40 @@ private:
             screen_.print(std::string_view(&ch, 1));
         }
         Act(Action::right);
+    }
+
+    // What typing the paste's characters one by one would leave, as far as the field reaches
+    // from the cursor: the rest is not typed over its last column but beeps, once.
+    void TypePaste(const Paste& paste) {
+        if (ReadOnly()) {
+            console_.bell();
+            return;
+        }
+        const auto at = static_cast<std::size_t>(column_);
+        const std::size_t room = Width(Field()) - at;
+        std::string typed;
+        bool refused = paste.refused;
+        for (const char ch : paste.text) {
+            if (!IsTyped(Key::character(static_cast<std::uint8_t>(ch)))) {
+                continue;
+            }
+            if (typed.size() == room) {
+                refused = true;
+                break;
+            }
+            typed += ch;
+        }
+        if (insert_) {
+            Text().insert(at, typed);
+            Text().resize(Width(Field()));
+        } else {
+            Text().replace(at, typed.size(), typed);
+        }
+        Draw(current_);
+        column_ = std::min(static_cast<int>(at + typed.size()), LastColumn());
+        if (refused) {
+            console_.bell();
+        }
     }
 
     void GoToField(std::size_t i) {

@@ -23,7 +23,8 @@ struct InputField {
 // A field editor for screens written straight to the text screen (the header screen is one),
 // knowing nothing of what the fields hold: draws every field in 0 on 7, then edits the texts in
 // place, key by key, until the user finishes with Enter on the last field or Ctrl+F10 (Esc
-// only beeps). Starts in overwrite mode with an empty clipboard. On
+// only beeps). Starts in overwrite mode with an empty clipboard. A paste is typed into the
+// current field as far as the field reaches from the cursor, with one beep for the rest. On
 // return every NUL byte is a blank, trailing blanks are gone and the cursor is hidden.
 void EditFields(Console& console, std::span<InputField> fields);
 

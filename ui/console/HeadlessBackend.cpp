@@ -1,8 +1,11 @@
 #include "ui/console/HeadlessBackend.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "ui/codepage/CodePage852.h"
+#include "ui/input/KeyParser.h"
 
 namespace ui {
 
@@ -33,6 +36,10 @@ void HeadlessBackend::discardTypeahead() {
     }
 }
 
+bool HeadlessBackend::inputWaiting() {
+    return !script_.empty() && std::holds_alternative<TypedAhead>(script_.front());
+}
+
 HeadlessBackend& HeadlessBackend::keys(std::initializer_list<Key> ks) {
     for (Key k : ks) {
         event(k);
@@ -43,6 +50,16 @@ HeadlessBackend& HeadlessBackend::keys(std::initializer_list<Key> ks) {
 HeadlessBackend& HeadlessBackend::type(std::string_view text) {
     for (char ch : text) {
         event(Key::character(static_cast<std::uint8_t>(ch)));
+    }
+    return *this;
+}
+
+HeadlessBackend& HeadlessBackend::sends(std::string_view bytes) {
+    KeyParser parser;
+    parser.feed(bytes, 0);
+    const std::int64_t later = std::max(KeyParser::escTimeoutMs, KeyParser::pasteTimeoutMs);
+    while (std::optional<Event> ev = parser.next(later)) {
+        event(std::move(*ev));
     }
     return *this;
 }

@@ -37,6 +37,9 @@ public:
     HeadlessBackend& typeAhead(Key k);
     HeadlessBackend& keys(std::initializer_list<Key> ks);
     HeadlessBackend& type(std::string_view text);  // characters of code page 852
+    // What a terminal sends, as the key parser reads it: keys, mouse actions, a paste. What is
+    // left unfinished at the end is taken as it stands.
+    HeadlessBackend& sends(std::string_view bytes);
     HeadlessBackend& mouse(MouseEvent ev);
     HeadlessBackend& click(int row, int col);        // press, release, click
     HeadlessBackend& doubleClick(int row, int col);  // a click, then a double click
@@ -74,6 +77,8 @@ public:
     void present(Screen& screen) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
     void discardTypeahead() override;
+    // The next thing in the script is a key typed ahead.
+    [[nodiscard]] bool inputWaiting() override;
     void bell() override { ++bells_; }
     void errorBeep() override { ++errorBeeps_; }
     // As a shell with job control: counted, and continued at once.

@@ -156,7 +156,9 @@ void Application::releaseHeldKeys() {
 
 void Application::step(std::int64_t maxWaitMs) {
     releaseHeldKeys();
-    refresh();
+    if (!console_.presentCanWait()) {
+        refresh();
+    }
     std::int64_t timeout = msToNextTimer();
     if (maxWaitMs >= 0 && (timeout < 0 || maxWaitMs < timeout)) {
         timeout = maxWaitMs;
@@ -221,7 +223,9 @@ void Application::runModal(Window& window) {
         window.show();
         while (!modal_[depth].ended && window.visible()) {
             releaseHeldKeys();
-            refresh();
+            if (!console_.presentCanWait()) {
+                refresh();
+            }
             if (std::optional<Event> ev = console_.waitEvent(-1)) {
                 dispatch(*ev);
             }
@@ -306,10 +310,22 @@ void Application::dispatch(const Event& ev) {
         target->dispatchKey(*key);
     } else if (const MouseEvent* mouse = std::get_if<MouseEvent>(&ev)) {
         dispatchMouse(*mouse);
+    } else if (const Paste* paste = std::get_if<Paste>(&ev)) {
+        dispatchPaste(*paste);
     } else if (std::holds_alternative<RefusedInput>(ev)) {
         bell();
     } else if (std::holds_alternative<ResizeEvent>(ev)) {
         screen().markAllChanged();
+    }
+}
+
+// Only a field takes a paste: nowhere else may pasted text answer a question, press a button
+// or choose a line, and a paste with no field to take it beeps once.
+void Application::dispatchPaste(const Paste& paste) {
+    Window* target = activeWindow();
+    const bool popupOpen = popup_ != nullptr && target != nullptr && &popup_->owner() == target;
+    if (target == nullptr || popupOpen || !target->dispatchPaste(paste)) {
+        bell();
     }
 }
 

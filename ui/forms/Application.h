@@ -34,7 +34,8 @@ public:
 // Input goes to the popup first, then to the window that takes the keys: the innermost modal
 // window, else the frontmost enabled one. A key that comes while no window can take it (every
 // window hidden while a picture is drawn, say) is held for the next window that can, in the
-// order it was typed; the mouse is not held.
+// order it was typed; the mouse is not held. A paste goes to the focused field of that window,
+// and beeps where there is none.
 class Application {
 public:
     // construction
@@ -96,7 +97,9 @@ public:
     // event loop
     // Dispatches events and timers until a handler throws ProgramExit.
     [[noreturn]] void run();
-    // One turn of the loop: waits at most maxWaitMs (negative: until an event or a timer).
+    // One turn of the loop: paints and pushes the screen unless that can wait for input already
+    // there (Console::presentCanWait), then waits at most maxWaitMs (negative: until an event
+    // or a timer).
     void step(std::int64_t maxWaitMs);
     // Lets pending events run, without waiting.
     void doEvents();
@@ -148,6 +151,7 @@ private:
     void paintDesktop();
     void paintPopupOver(const Window* owner);
     void dispatchMouse(const MouseEvent& ev);
+    void dispatchPaste(const Paste& paste);
     // Ctrl+Z at a window that lets the program stop there, with no box and no menu open.
     [[nodiscard]] bool suspendsHere(Key key, const Window& target) const;
     void putBack(const ModalRun& run);

@@ -140,6 +140,10 @@ bool Control::handleKey(Key) {
     return false;
 }
 
+bool Control::handlePaste(const Paste&) {
+    return false;
+}
+
 void Control::handleMouse(const MouseEvent& ev, int, int) {
     if (ev.kind == MouseEvent::Kind::click) {
         raise(Click);

@@ -98,6 +98,9 @@ public:
     virtual void paint(Canvas& canvas, const ScreenSettings& look) const = 0;
     // The control's own handling of a key the events left to it; true when used.
     virtual bool handleKey(Key key);
+    // Text pasted while the control has the focus; true when the control takes text, and then
+    // it beeps itself, once, for what it cannot keep.
+    virtual bool handlePaste(const Paste& paste);
     // A mouse action at a cell of the control (row and column relative to the control).
     virtual void handleMouse(const MouseEvent& ev, int row, int col);
     // A key the window offers every control before the focused one sees it; true when used.

@@ -1,6 +1,7 @@
 #include "ui/forms/TextBox.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "ui/forms/Application.h"
@@ -42,18 +43,33 @@ void TextBox::keepCaretInView() {
     }
 }
 
+namespace {
+bool typable(std::uint8_t ch) {
+    return ch >= 0x20 && ch != 0x7F;
+}
+}  // namespace
+
+bool TextBox::type(std::string& text, std::size_t& caret, char ch) const {
+    if (overwrite_ && caret < text.size()) {
+        text[caret] = ch;
+    } else if (text.size() < maxLength_) {
+        text.insert(caret, 1, ch);
+    } else {
+        return false;
+    }
+    ++caret;
+    return true;
+}
+
 bool TextBox::handleKey(Key key) {
-    if (!key.isExtended() && key.ch >= 0x20 && key.ch != 0x7F) {
+    if (!key.isExtended() && typable(key.ch)) {
         std::string text = text_;
-        if (overwrite_ && caret_ < text.size()) {
-            text[caret_] = static_cast<char>(key.ch);
-        } else if (text.size() < maxLength_) {
-            text.insert(caret_, 1, static_cast<char>(key.ch));
-        } else {
+        std::size_t caret = caret_;
+        if (!type(text, caret, static_cast<char>(key.ch))) {
             window().app().bell();
             return true;
         }
-        edit(std::move(text), caret_ + 1);
+        edit(std::move(text), caret);
         return true;
     }
     if (key == Key::backspace) {
@@ -81,6 +97,24 @@ bool TextBox::handleKey(Key key) {
         return true;
     }
     return false;
+}
+
+// Once the field is full the rest of the paste is not looked at: a paste costs what it keeps.
+bool TextBox::handlePaste(const Paste& paste) {
+    std::string text = text_;
+    std::size_t caret = caret_;
+    bool refused = paste.refused;
+    for (const char ch : paste.text) {
+        if (typable(static_cast<std::uint8_t>(ch)) && !type(text, caret, ch)) {
+            refused = true;
+            break;
+        }
+    }
+    if (refused) {
+        window().app().bell();
+    }
+    edit(std::move(text), caret);
+    return true;
 }
 
 void TextBox::handleMouse(const MouseEvent& ev, int, int col) {

@@ -13,7 +13,8 @@ namespace ui {
 // it. A text longer than the field scrolls sideways so that the caret stays in view. The
 // focused field shows the caret as its cell in reversed colours; a disabled one shows its text
 // in the Disabled Items colour. Change is raised whenever the text changes, by the user or the
-// program. Enter, Esc and Tab are left to the window.
+// program. Enter, Esc and Tab are left to the window. A paste goes in as its characters typed
+// one after another would, with one Change, and one beep for what the field cannot hold.
 class TextBox : public Control {
 public:
     TextBox(Window& window, std::string name, Rect rect, std::size_t maxLength);
@@ -30,11 +31,14 @@ public:
     [[nodiscard]] bool focusable() const override { return true; }
     void paint(Canvas& canvas, const ScreenSettings& look) const override;
     bool handleKey(Key key) override;
+    bool handlePaste(const Paste& paste) override;
     void handleMouse(const MouseEvent& ev, int row, int col) override;
     void keepAsDesign() override;
     void resetToDesign() override;
 
 private:
+    // Types a character into text at caret, as a key does; false when the field is full.
+    [[nodiscard]] bool type(std::string& text, std::size_t& caret, char ch) const;
     void edit(std::string text, std::size_t caret);
     void moveCaret(std::size_t caret);
     void keepCaretInView();

@@ -270,6 +270,11 @@ bool Window::dispatchKey(Key key) {
     return keyLeftOver(key);
 }
 
+bool Window::dispatchPaste(const Paste& paste) {
+    Control* c = focused_;
+    return c != nullptr && c->canTakeFocus() && c->handlePaste(paste);
+}
+
 void Window::dispatchMouse(const MouseEvent& ev) {
     Rect client = clientRect();
     int row = ev.row - client.row;

@@ -99,6 +99,8 @@ public:
     void paint(Screen& screen, const ScreenSettings& look, bool active) const;
     // true when the key was used.
     bool dispatchKey(Key key);
+    // A paste goes to the focused control alone; true when it takes text.
+    bool dispatchPaste(const Paste& paste);
     void dispatchMouse(const MouseEvent& ev);
     // The control after this one in tab order takes the focus (a label's access key).
     void focusAfter(const Control& control);

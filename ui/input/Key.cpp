@@ -95,6 +95,14 @@ std::ostream& operator<<(std::ostream& os, const RefusedInput& ev) {
     return os;
 }
 
+std::ostream& operator<<(std::ostream& os, const Paste& ev) {
+    std::string text;
+    for (const char c : ev.text) {
+        cp852::appendUtf8(text, cp852::toUnicode(static_cast<std::uint8_t>(c)));
+    }
+    return os << "Paste(\"" << text << '"' << (ev.refused ? ", refused" : "") << ')';
+}
+
 std::ostream& operator<<(std::ostream& os, const Event& ev) {
     std::visit([&os](const auto& e) { os << e; }, ev);
     return os;

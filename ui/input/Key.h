@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <variant>
 
 namespace ui {
@@ -72,7 +74,20 @@ struct RefusedInput {
 
 std::ostream& operator<<(std::ostream& os, const RefusedInput& ev);
 
-using Event = std::variant<Key, MouseEvent, ResizeEvent, RefusedInput>;
+// Text the terminal marked as pasted (bracketed paste): never keys. The text holds the
+// characters as typing them would give them, in code page 852; what typing would refuse (a
+// control character or line end, a character 852 cannot hold, bytes that are not UTF-8) is
+// left out and noted, and so is what lay past maxText.
+struct Paste {
+    static constexpr std::size_t maxText = 64 * 1024;
+    std::string text;
+    bool refused = false;
+    bool operator==(const Paste&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Paste& ev);
+
+using Event = std::variant<Key, MouseEvent, ResizeEvent, RefusedInput, Paste>;
 
 std::ostream& operator<<(std::ostream& os, const Event& ev);
 

@@ -1,5 +1,6 @@
 #include "ui/input/KeyParser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -34,10 +35,34 @@ bool introducesSequence(char c) {
     return c == '[' || c == 'O';
 }
 
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+// How many bytes at the end may yet be finished by bytes to come: a start of the paste's end
+// marker, or of a character.
+std::size_t unfinishedTail(std::string_view bytes) {
+    for (std::size_t n = std::min(bytes.size(), kPasteEnd.size() - 1); n > 0; --n) {
+        if (bytes.ends_with(kPasteEnd.substr(0, n))) {
+            return n;
+        }
+    }
+    for (std::size_t n = 1; n <= std::min<std::size_t>(bytes.size(), 3); ++n) {
+        const std::string_view tail = bytes.substr(bytes.size() - n);
+        const auto first = static_cast<std::uint8_t>(tail.front());
+        if ((first & 0xC0) != 0x80) {  // not a continuation byte: where a character starts
+            return first >= 0xC0 && utf8::decodeFirst(tail).status == utf8::Status::incomplete ? n
+                                                                                               : 0;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void KeyParser::feed(std::string_view bytes, std::int64_t nowMs) {
-    if (!pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
+    if (pasting_) {
+        pasteHeardMs_ = nowMs;
+    } else if (!pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
         decodePending(nowMs, true);
     }
     if (pending_.empty()) {
@@ -52,7 +77,8 @@ void KeyParser::feed(std::string_view bytes, std::int64_t nowMs) {
 }
 
 std::optional<Event> KeyParser::next(std::int64_t nowMs) {
-    if (!pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
+    if (pasting_ ? nowMs - pasteHeardMs_ >= pasteTimeoutMs
+                 : !pending_.empty() && nowMs - pendingSince_ >= escTimeoutMs) {
         decodePending(nowMs, true);
     }
     if (ready_.empty()) {
@@ -64,6 +90,9 @@ std::optional<Event> KeyParser::next(std::int64_t nowMs) {
 }
 
 std::optional<std::int64_t> KeyParser::deadline() const {
+    if (pasting_) {
+        return pasteHeardMs_ + pasteTimeoutMs;
+    }
     if (pending_.empty()) {
         return std::nullopt;
     }
@@ -72,6 +101,10 @@ std::optional<std::int64_t> KeyParser::deadline() const {
 
 std::size_t KeyParser::decodePending(std::int64_t nowMs, bool timedOut) {
     std::size_t used = 0;
+    // A paste timed out with nothing left unread ends all the same.
+    if (pasting_ && timedOut && pending_.empty()) {
+        endPaste();
+    }
     while (used < pending_.size()) {
         const std::string_view rest = std::string_view(pending_).substr(used);
         const std::optional<std::size_t> length = decodeOne(rest, timedOut, nowMs);
@@ -86,6 +119,9 @@ std::size_t KeyParser::decodePending(std::int64_t nowMs, bool timedOut) {
 
 std::optional<std::size_t> KeyParser::decodeOne(std::string_view bytes, bool timedOut,
                                                 std::int64_t nowMs) {
+    if (pasting_) {
+        return decodePasted(bytes, timedOut);
+    }
     const auto b = static_cast<std::uint8_t>(bytes.front());
     if (b == static_cast<std::uint8_t>(kEsc)) {
         return decodeEscape(bytes, timedOut, nowMs);
@@ -159,8 +195,68 @@ std::optional<std::size_t> KeyParser::decodeSequence(std::string_view bytes, boo
         }
         return bytes.size();
     }
+    if (bytes.substr(0, parsed.length) == kPasteStart) {
+        pasting_ = true;
+        pasteHeardMs_ = nowMs;
+        return parsed.length;
+    }
     emit(parsed, nowMs);
     return parsed.length;
+}
+
+// The text of a paste up to its end marker, or as much of it as bytes to come cannot change.
+// Timed out, what came is all there is.
+std::optional<std::size_t> KeyParser::decodePasted(std::string_view bytes, bool timedOut) {
+    if (const std::size_t end = bytes.find(kPasteEnd); end != std::string_view::npos) {
+        takePasted(bytes.substr(0, end));
+        endPaste();
+        return end + kPasteEnd.size();
+    }
+    if (timedOut) {
+        takePasted(bytes);
+        endPaste();
+        return bytes.size();
+    }
+    const std::size_t sure = bytes.size() - unfinishedTail(bytes);
+    if (sure == 0) {
+        return std::nullopt;
+    }
+    takePasted(bytes.substr(0, sure));
+    return sure;
+}
+
+// Characters as typing gives them; what typing would refuse is noted, and so is what lies
+// past the paste's limit.
+void KeyParser::takePasted(std::string_view bytes) {
+    std::string& text = paste_.text;
+    while (!bytes.empty()) {
+        if (text.size() >= Paste::maxText) {
+            paste_.refused = true;
+            return;
+        }
+        const auto b = static_cast<std::uint8_t>(bytes.front());
+        if (b >= 0x20 && b < 0x7F) {
+            text += static_cast<char>(b);
+            bytes.remove_prefix(1);
+            continue;
+        }
+        const utf8::Decoded d =
+            b < 0x80 ? utf8::Decoded{utf8::Status::ok, b, 1} : utf8::decodeFirst(bytes);
+        const std::optional<std::uint8_t> byte =
+            d.status == utf8::Status::ok ? cp852::fromUnicode(d.codePoint) : std::nullopt;
+        if (byte && *byte >= 0x20 && d.codePoint >= 0x80) {
+            text += static_cast<char>(*byte);
+        } else {
+            paste_.refused = true;
+        }
+        bytes.remove_prefix(std::max<std::size_t>(d.length, 1));
+    }
+}
+
+void KeyParser::endPaste() {
+    ready_.emplace_back(std::move(paste_));
+    paste_ = Paste{};
+    pasting_ = false;
 }
 
 // ESC ESC [ ... is a sequence with Alt (Alt+Down as ESC ESC [ B); ESC ESC otherwise is Esc,

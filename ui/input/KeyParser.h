@@ -28,10 +28,14 @@ struct MouseReport;
 // After the timeout, ESC [ and ESC O alone are Alt+[ and Alt+O; any other unfinished sequence
 // is dropped, as are complete sequences that mean no key here. Mouse presses and releases come
 // as they are, followed by the clicks made of them; wheel events carry button 0.
+// What the terminal marks as pasted (ESC [ 200 ~ to ESC [ 201 ~) is one Paste, never keys: an
+// ESC in it is a control character like any other. A paste whose end does not come is taken as
+// it stands once no byte came for pasteTimeoutMs.
 class KeyParser {
 public:
     // A lone Esc (or an unfinished sequence) is given up after this long.
     static constexpr std::int64_t escTimeoutMs = 25;
+    static constexpr std::int64_t pasteTimeoutMs = 1000;
 
     // operations
     void feed(std::string_view bytes, std::int64_t nowMs);
@@ -40,8 +44,11 @@ public:
     [[nodiscard]] std::optional<Event> next(std::int64_t nowMs);
 
     // queries
+    // Whether next() has an event now, without a timeout.
+    [[nodiscard]] bool hasEvent() const { return !ready_.empty(); }
     // When next() should be asked again although no byte came: the moment a pending
-    // unfinished sequence times out, or nothing.
+    // unfinished sequence or paste times out, or nothing. Bytes fed meanwhile keep a paste
+    // going, however late they are fed.
     [[nodiscard]] std::optional<std::int64_t> deadline() const;
 
 private:
@@ -56,6 +63,9 @@ private:
                                               std::int64_t nowMs);
     std::optional<std::size_t> decodeAltSequence(std::string_view bytes, bool timedOut,
                                                  std::int64_t nowMs);
+    std::optional<std::size_t> decodePasted(std::string_view bytes, bool timedOut);
+    void takePasted(std::string_view bytes);
+    void endPaste();
     void emit(const esc::Parsed& parsed, std::int64_t nowMs);
     void onMouse(const esc::MouseReport& report, std::int64_t nowMs);
     void onRelease(const esc::MouseReport& report, std::int64_t nowMs);
@@ -64,6 +74,10 @@ private:
     std::string pending_;
     std::int64_t pendingSince_ = 0;
     std::deque<Event> ready_;
+    // the paste under way, and when its last bytes came
+    bool pasting_ = false;
+    Paste paste_;
+    std::int64_t pasteHeardMs_ = 0;
     // mouse click synthesis: a release in the cell of the press is a click; a second click in
     // the same cell within doubleClickMs is a double click.
     static constexpr std::int64_t doubleClickMs = 500;

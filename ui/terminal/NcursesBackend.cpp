@@ -40,9 +40,11 @@ static_assert(term::curses_color::red == COLOR_RED && term::curses_color::blue =
               term::curses_color::yellow == COLOR_YELLOW &&
               term::curses_color::white == COLOR_WHITE);
 
-// xterm mouse reporting: clicks, drags, and the SGR form that has no coordinate limit.
-constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+// xterm mouse reporting (clicks, drags, and the SGR form that has no coordinate limit) and
+// bracketed paste, so that pasted text is never taken for keys. Terminals that know neither
+// pass over them.
+constexpr std::string_view inputModesOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h\x1b[?2004h";
+constexpr std::string_view inputModesOff = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -221,9 +223,9 @@ void NcursesBackend::startCurses() {
     acsc_ = capability("acsc");
     clearBytes_ = capability("clear");
     takeTerminalSize();
-    guard_->setLeaveBytes(std::string(mouseOff) + capability("sgr0") + capability("cnorm") +
+    guard_->setLeaveBytes(std::string(inputModesOff) + capability("sgr0") + capability("cnorm") +
                           capability("rmcup"));
-    writeAll(fd_, mouseOn);
+    writeAll(fd_, inputModesOn);
 }
 
 // Curses writes into memory, so the terminal's modes and size are the program's to set and
@@ -482,21 +484,27 @@ bool NcursesBackend::suspend() {
     if (ended_ || !term::shellHasJobControl(fd_)) {
         return false;
     }
-    writeAll(fd_, mouseOff);
+    writeAll(fd_, inputModesOff);
     curs_set(static_cast<int>(term::CursorLook::normal));
     endwin();
     sendFrame();
     ::tcsetattr(fd_, TCSANOW, &saved_);
     term::stopUntilContinued();
     setRawModes();
-    writeAll(fd_, mouseOn);
+    writeAll(fd_, inputModesOn);
     cursorLook_ = -1;
     (void)onResize();
     return true;
 }
 
+bool NcursesBackend::inputWaiting() {
+    return !ended_ && input_->inputWaiting();
+}
+
 void NcursesBackend::bell() {
-    if (!ended_) {
+    const std::int64_t now = nowMs();
+    if (!ended_ && now - bellRungMs_ >= bellMs) {
+        bellRungMs_ = now;
         beep();
         sendFrame();
     }
@@ -545,7 +553,7 @@ void NcursesBackend::shutDown() {
         return;
     }
     ended_ = true;
-    writeAll(fd_, mouseOff);
+    writeAll(fd_, inputModesOff);
     if (curses_ != nullptr) {
         curs_set(static_cast<int>(term::CursorLook::normal));
         endwin();

@@ -34,6 +34,8 @@ class TerminalInput;
 // finish() or the destructor, and a terminating signal or a crash.
 class NcursesBackend : public Backend {
 public:
+    static constexpr std::int64_t bellMs = 100;
+
     // construction
     // Takes over the controlling terminal (/dev/tty). Throws TerminalUnusable, with the
     // reason, when the terminal cannot show the screen (requireUsableTerminal) or cannot be
@@ -57,6 +59,9 @@ public:
     void present(Screen& screen) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
     void discardTypeahead() override;
+    [[nodiscard]] bool inputWaiting() override;
+    // A bell rung while the last one still sounds (within bellMs) is that bell: a run of refused
+    // keys, a paste the terminal did not mark into a full field, rings once.
     void bell() override;
     void errorBeep() override;
     [[nodiscard]] bool suspend() override;
@@ -79,6 +84,7 @@ private:
     std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
     bool ended_ = false;
+    std::int64_t bellRungMs_ = -bellMs;
     std::function<void()> quitWhileTooSmall_;
     std::optional<std::string> closingLines_;  // kept when Esc or q left a too small terminal
 

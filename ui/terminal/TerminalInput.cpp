@@ -40,6 +40,12 @@ TerminalInput::Result TerminalInput::wait(std::int64_t timeoutMs) {
     bool looked = false;
     for (;;) {
         const std::int64_t now = steadyNowMs();
+        // What the terminal holds is read before the parser gives up waiting for more: a paste
+        // that came while the program was busy is not cut short for that.
+        if (const std::optional<std::int64_t> due = parser_.deadline();
+            due && *due <= now && readable() && !readTerminal()) {
+            return {Wake::closed, std::nullopt};
+        }
         if (std::optional<Event> ev = parser_.next(now)) {
             return {Wake::event, ev};
         }
@@ -66,6 +72,11 @@ TerminalInput::Result TerminalInput::wait(std::int64_t timeoutMs) {
             return {Wake::closed, std::nullopt};
         }
     }
+}
+
+bool TerminalInput::readable() const {
+    pollfd fd{fd_, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
 }
 
 // Feeds what the terminal sent to the parser; false when the terminal is gone.

@@ -40,10 +40,16 @@ public:
     // Waits at most timeoutMs (negative: no limit) for what comes first.
     [[nodiscard]] Result wait(std::int64_t timeoutMs);
 
+    // queries
+    // Whether the parser has an event, or the terminal bytes, to be read now.
+    [[nodiscard]] bool inputWaiting() const { return parser_.hasEvent() || readable(); }
+
 private:
     int fd_;
     int wakeFd_;
     KeyParser parser_;
+    // The terminal has bytes (or news of its end) to read now.
+    [[nodiscard]] bool readable() const;
     bool readTerminal();
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <variant>
 
 #include "ui/console/HeadlessBackend.h"
 #include "ui/console/Termination.h"
@@ -47,6 +48,19 @@ TEST(Console, ARefusedCharacterRingsTheBell) {
     Console console(term);
     term.event(ui::RefusedInput{U'€'}).type("a");
     EXPECT_EQ(console.readKey(), Key::character('a'));
+    EXPECT_EQ(term.bells(), 1);
+}
+
+// A paste is no key: where only keys are read (a viewer, a notice screen) it beeps once and is
+// passed over, its Enter and Esc too; a field editor reads it whole.
+TEST(Console, APasteIsNoKey) {
+    HeadlessBackend term;
+    Console console(term);
+    term.sends("\x1b[200~q\r\x1b\x1b[201~").key(Key::character('x'));
+    EXPECT_EQ(console.readKey(), Key::character('x'));
+    EXPECT_EQ(term.bells(), 1);
+    term.sends("\x1b[200~q\x1b[201~");
+    EXPECT_EQ(console.readKeyOrPaste(), (std::variant<Key, ui::Paste>(ui::Paste{"q"})));
     EXPECT_EQ(term.bells(), 1);
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/console/Console.h"
@@ -13,25 +14,28 @@
 namespace ui {
 namespace {
 
+using ui::Event;
 using ui::Key;
+using ui::Paste;
 
-// Keys of a script: a key, or the characters of a text typed one by one.
+// Input of a script: a key, the characters of a text typed one by one, or a paste.
 struct Step {
-    Step(Key key) : keys{key} {}  // NOLINT: a key is a step
-    Step(const char* text) {      // NOLINT: so is a text
+    Step(Key key) : events{key} {}                   // NOLINT: a key is a step
+    Step(Paste paste) : events{std::move(paste)} {}  // NOLINT: so is a paste
+    Step(const char* text) {                         // NOLINT: and a text
         for (const char* c = text; *c != '\0'; ++c) {
-            keys.push_back(Key::character(static_cast<std::uint8_t>(*c)));
+            events.emplace_back(Key::character(static_cast<std::uint8_t>(*c)));
         }
     }
-    std::vector<Key> keys;
+    std::vector<Event> events;
 };
 
-std::vector<Key> Script(std::initializer_list<Step> steps) {
-    std::vector<Key> keys;
+std::vector<Event> Script(std::initializer_list<Step> steps) {
+    std::vector<Event> events;
     for (const Step& step : steps) {
-        keys.insert(keys.end(), step.keys.begin(), step.keys.end());
+        events.insert(events.end(), step.events.begin(), step.events.end());
     }
-    return keys;
+    return events;
 }
 
 // Three fields in column 36: rows 6 (width 10), 7 (width 5, read-only) and 8 (width 20).
@@ -64,12 +68,12 @@ void PrintTo(const Seen& seen, std::ostream* os) {
         << ", " << seen.bells << " bells}";
 }
 
-Seen Edit(const std::array<std::string, 3>& texts, const std::vector<Key>& keys) {
+Seen Edit(const std::array<std::string, 3>& texts, const std::vector<Event>& events) {
     ui::HeadlessBackend term;
     ui::Console console(term);
     std::vector<InputField> fields = Fields(texts);
-    for (Key key : keys) {
-        term.key(key);
+    for (const Event& ev : events) {
+        term.event(ev);
     }
     Seen seen;
     term.then([&] {
@@ -92,7 +96,7 @@ Seen Edit(const std::array<std::string, 3>& texts, const std::vector<Key>& keys)
 struct EditCase {
     const char* what;
     std::array<std::string, 3> start;
-    std::vector<Key> keys;
+    std::vector<Event> keys;
     Seen seen;
 };
 
@@ -220,14 +224,66 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"code page 852 bytes are typed", First(""), Script({"\x82\xA5"}),
                  On(6, 38, "\x82\xA5        ")}));
 
+// A paste is typed at the cursor as far as the field reaches; the rest is not typed over the
+// last column but beeps, once.
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, EditFieldsTest,
+    ::testing::Values(
+        EditCase{"a paste overwrites at the cursor", First("abcdef"),
+                 Script({Key::right, Paste{"XY"}}), On(6, 39, "aXYdef    ")},
+        EditCase{"a paste that fills the field", First(""), Script({Paste{"0123456789"}}),
+                 On(6, 45, "0123456789")},
+        EditCase{"a paste too long keeps what fits and beeps once", First(""),
+                 Script({Key::right, Key::right, Paste{"abcdefghijklmnop"}}),
+                 With(On(6, 45, "  abcdefgh"), false, 1)},
+        EditCase{"a paste in the last column", First("abcdefghij"),
+                 Script({Key::ctrlEnd, Paste{"XYZ"}}), With(On(6, 45, "abcdefghiX"), false, 1)},
+        EditCase{"insert mode moves the rest right", First("abcdefghij"),
+                 Script({Key::ins, Key::right, Paste{"XY"}}),
+                 With(On(6, 39, "aXYbcdefgh"), true, 0)},
+        EditCase{"insert mode, too long", First("abcdefghij"),
+                 Script({Key::ins, Key::ctrlEnd, Key::left, Paste{"XYZ"}}),
+                 With(On(6, 45, "abcdefghXY"), true, 1)},
+        EditCase{"refused characters beep once, the rest is typed", First(""),
+                 Script({Paste{"ab", true}}), With(On(6, 38, "ab        "), false, 1)},
+        EditCase{"what typing passes over, a paste passes over", First(""),
+                 Script({Paste{"a\xFF"
+                               "b"}}),
+                 On(6, 38, "ab        ")},
+        EditCase{"in the read-only field a paste beeps once", First(""),
+                 Script({Key::down, Paste{"xyz"}}), With(On(7, 36, kBlank10), false, 1)},
+        EditCase{"each paste beeps once", First(""), Script({Paste{"", true}, Paste{"", true}}),
+                 With(On(6, 36, kBlank10), false, 2)}));
+
+// As the terminal sends it, a pasted line end is no Enter and a pasted sequence no key: the
+// editor stays in the last field, with the text typed and one beep.
+TEST(EditFields, APasteIsNeverKeys) {
+    ui::HeadlessBackend term;
+    ui::Console console(term);
+    std::vector<InputField> fields = Fields({"", "NAME", ""});
+    term.key(Key::pgDn).sends("\x1b[200~ab\r\n\x1b[21;5~c\x1b\x1b[201~");
+    bool editing = false;
+    term.then([&] {
+        editing = true;
+        EXPECT_EQ(term.bytes(7).substr(35, 20), "ab[21;5~c" + std::string(11, ' '));
+        EXPECT_EQ(term.cursorRow(), 8);
+        EXPECT_EQ(term.bells(), 1);
+    });
+    term.key(Key::ctrlF10);
+    EditFields(console, fields);
+    EXPECT_TRUE(editing);
+    EXPECT_EQ(fields[2].text, "ab[21;5~c");
+}
+
 TEST(EditFields, FinishesByEnterOnTheLastFieldOrCtrlF10) {
-    for (const std::vector<Key>& keys : {Script({"a", Key::enter, Key::enter, "c", Key::enter}),
-                                         Script({"a", Key::pgDn, "c", Key::pgUp, Key::ctrlF10})}) {
+    for (const std::vector<Event>& keys :
+         {Script({"a", Key::enter, Key::enter, "c", Key::enter}),
+          Script({"a", Key::pgDn, "c", Key::pgUp, Key::ctrlF10})}) {
         ui::HeadlessBackend term;
         ui::Console console(term);
         std::vector<InputField> fields = Fields({"", "NAME", ""});
-        for (Key key : keys) {
-            term.key(key);
+        for (const Event& ev : keys) {
+            term.event(ev);
         }
         EditFields(console, fields);
         EXPECT_TRUE(term.scriptDone());

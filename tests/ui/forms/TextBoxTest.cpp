@@ -25,10 +25,12 @@ public:
         txtText.setColors(0, 3);
         designDone();
         txtText.Change = [this] { ++changes; };
+        cmdOK.Click = [this] { ++clicks; };
     }
     TextBox txtText;
     CommandButton cmdOK;
     int changes = 0;
+    int clicks = 0;
 };
 
 class TextBoxTest : public ::testing::Test {
@@ -112,6 +114,115 @@ TEST_F(TextBoxTest, TypingAndEditing) {
         EXPECT_EQ(bgAt(term, 2, 3, 8), c.bg) << c.name;
         w.hide();
     }
+}
+
+struct PasteCase {
+    std::string name;
+    std::vector<Key> keys;  // before the paste
+    Paste paste;
+    std::string text;
+    std::size_t caret;
+    int bells;
+    int changes;  // by the paste
+};
+
+// A paste goes in as its characters typed one by one would, with one Change, and one beep for
+// all that the field cannot hold.
+TEST_F(TextBoxTest, PastingIntoTheField) {
+    const std::vector<PasteCase> cases = {
+        {"fits", {}, Paste{"abc"}, "abc", 3, 0, 1},
+        {"at the caret", typed("ad") + std::vector{Key::left}, Paste{"bc"}, "abcd", 3, 0, 1},
+        {"exactly full", {}, Paste{"0123456789ab"}, "0123456789ab", 12, 0, 1},
+        {"too long: what fits, one beep",
+         {},
+         Paste{"0123456789abcdefghij"},
+         "0123456789ab",
+         12,
+         1,
+         1},
+        {"into a full field", typed("0123456789ab"), Paste{"xyz"}, "0123456789ab", 12, 1, 0},
+        {"refused characters: the rest, one beep", {}, Paste{"ab", true}, "ab", 2, 1, 1},
+        {"nothing but refused", {}, Paste{"", true}, "", 0, 1, 0},
+        {"⌂ is left out as typing leaves it",
+         {},
+         Paste{"a\x7F"
+               "b"},
+         "ab",
+         2,
+         0,
+         1},
+        {"overwrite", typed("abcd") + std::vector{Key::home, Key::ins}, Paste{"XY"}, "XYcd", 2, 0,
+         1},
+        {"overwrite, then insert up to the limit",
+         typed("0123456789") + std::vector{Key::home, Key::right, Key::ins},
+         Paste{"abcdefghijklmnop"}, "0abcdefghijk", 12, 1, 1},
+    };
+    for (const PasteCase& c : cases) {
+        FieldWindow w(app);
+        w.show();
+        for (const Key k : c.keys) {
+            term.key(k);
+        }
+        app.doEvents();
+        const int bells = term.bells();
+        const int changes = w.changes;
+        term.event(c.paste);
+        app.doEvents();
+        EXPECT_EQ(w.txtText.Text(), c.text) << c.name;
+        EXPECT_EQ(w.txtText.SelStart(), c.caret) << c.name;
+        EXPECT_EQ(term.bells() - bells, c.bells) << c.name;
+        EXPECT_EQ(w.changes - changes, c.changes) << c.name;
+        w.hide();
+    }
+}
+
+// As the terminal sends it: a pasted Tab, Enter or Esc, or a sequence, is no key, and the field
+// keeps the focus; one beep for what was left out.
+TEST_F(TextBoxTest, APasteIsNeverKeys) {
+    FieldWindow w(app);
+    w.setDefaultButton(&w.cmdOK);
+    w.show();
+    term.sends("\x1b[200~a\tb\x1b[Z\r\nc\x1b\x1bOP\x1b[201~");
+    app.doEvents();
+    EXPECT_EQ(w.txtText.Text(), "ab[ZcOP");
+    EXPECT_EQ(w.activeControl(), &w.txtText);
+    EXPECT_EQ(w.clicks, 0);
+    EXPECT_EQ(term.bells(), 1);
+    EXPECT_EQ(bytesAt(term, 2, 3, 8), "ab[ZcOP ");
+}
+
+// Only a field takes a paste: at a button it beeps once and presses nothing.
+TEST_F(TextBoxTest, APasteWithNoFieldToTakeItBeepsOnce) {
+    FieldWindow w(app);
+    w.show();
+    term.key(Key::tab);
+    term.sends("\x1b[200~ o\r\x1b[201~");
+    app.doEvents();
+    EXPECT_EQ(w.activeControl(), &w.cmdOK);
+    EXPECT_EQ(w.clicks, 0);
+    EXPECT_EQ(w.txtText.Text(), "");
+    EXPECT_EQ(term.bells(), 1);
+}
+
+// Keys that were typed ahead (a paste the terminal does not mark) are taken one by one, and the
+// screen is drawn once they are all in, not once a key.
+TEST_F(TextBoxTest, KeysTypedAheadAreDrawnOnceTheyAreIn) {
+    FieldWindow w(app);
+    w.show();
+    app.refresh();
+    const int presents = term.presents();
+    for (const Key k : typed("0123456789abcdefghij")) {
+        term.typeAhead(k);
+    }
+    int presentsWhenIn = -1;
+    term.then([&] { presentsWhenIn = term.presents() - presents; });
+    while (!term.scriptDone()) {
+        app.step(0);
+    }
+    EXPECT_EQ(presentsWhenIn, 1);
+    EXPECT_EQ(w.txtText.Text(), "0123456789ab");
+    EXPECT_EQ(bytesAt(term, 2, 3, 8), "56789ab ");
+    EXPECT_EQ(term.bells(), 8);
 }
 
 TEST_F(TextBoxTest, ChangeOnEveryChangeOfTheText) {

@@ -98,7 +98,7 @@ const std::vector<Case>& keyCases() {
         {"\x1b[1;2P\x1b[21;2~", {ext(84), ext(93)}},
         {"\x1b[1;3P\x1b[21;3~\x1b\x1b[21~", {ext(104), ext(113), ext(113)}},
         // sequences that mean no key here are dropped, never typed
-        {"\x1b[200~", {}},
+        {"\x1b[201~", {}},
         {"\x1b[?1;2c", {}},
         {"\x1b[12;40R", {}},
         {"\x1b[I\x1b[O", {}},

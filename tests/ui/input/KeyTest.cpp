@@ -67,6 +67,8 @@ TEST(Key, PrintsReadably) {
         {ui::ResizeEvent{24, 80}, "Resize(24 rows, 80 cols)"},
         {ui::RefusedInput{U'€'}, "Refused(U+20AC)"},
         {ui::RefusedInput{U'ñ'}, "Refused(U+00F1)"},
+        {ui::Paste{"P\x85vod"}, "Paste(\"Původ\")"},
+        {ui::Paste{"ab", true}, "Paste(\"ab\", refused)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printed(c.event), c.text);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 #include "tests/ui/terminal/PtyChild.h"
@@ -22,6 +24,8 @@ using term::PtyChild;
 
 constexpr std::string_view mouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
 constexpr std::string_view mouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+constexpr std::string_view pasteOn = "\x1b[?2004h";
+constexpr std::string_view pasteOff = "\x1b[?2004l";
 
 // Marks a point in the child's output stream.
 void mark(int tty, std::string_view name) {
@@ -85,6 +89,7 @@ TEST(NcursesBackend, SendsOnlyWhatChangedAndLeavesTheClosingLines) {
     const std::string& out = outcome.output;
     const std::string full = out.substr(0, out.find("<full>"));
     EXPECT_NE(full.find(mouseOn), std::string::npos);
+    EXPECT_NE(full.find(pasteOn), std::string::npos);
     EXPECT_NE(full.find("\u2592\u2592\u2592"), std::string::npos);
     EXPECT_NE(full.find("\x1b[96m\x1b[41m Press any key "), std::string::npos);
     EXPECT_EQ(between(out, "full", "unchanged"), "");
@@ -93,9 +98,34 @@ TEST(NcursesBackend, SendsOnlyWhatChangedAndLeavesTheClosingLines) {
     EXPECT_LT(oneCell.size(), 64u) << oneCell;
     const std::string end = after(out, "one cell");
     EXPECT_NE(end.find(mouseOff), std::string::npos);
+    EXPECT_NE(end.find(pasteOff), std::string::npos);
     EXPECT_TRUE(end.ends_with("\r\nMORAK -  closing\r\n(c) line\r\n")) << end;
     EXPECT_TRUE(outcome.modesAfter.c_lflag & ICANON);
     EXPECT_TRUE(outcome.modesAfter.c_lflag & ECHO);
+}
+
+// Bells rung while the first still sounds (refused keys one after another) ring once; one
+// rung after it rings again.
+TEST(NcursesBackend, BellsRungTogetherRingOnce) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        backend.present(screen);
+        mark(tty, "shown");
+        for (int i = 0; i < 50; ++i) {
+            backend.bell();
+        }
+        mark(tty, "together");
+        std::this_thread::sleep_for(std::chrono::milliseconds(NcursesBackend::bellMs));
+        backend.bell();
+        mark(tty, "later");
+        backend.finish(screen);
+        return 0;
+    });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(between(outcome.output, "shown", "together"), "\a");
+    EXPECT_EQ(between(outcome.output, "together", "later"), "\a");
 }
 
 TEST(NcursesBackend, EightColourTerminalShowsBrightAsBold) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace ui::term {
 namespace {
@@ -104,6 +106,18 @@ TEST_F(TerminalInputTest, LoneEscComesBackWithoutAnotherByte) {
     const TerminalInput::Result result = input.wait(-1);
     ASSERT_EQ(result.wake, Wake::event);
     EXPECT_EQ(result.event, std::optional<Event>(Key::esc));
+}
+
+// A paste whose end the terminal already holds is not cut short because the program was busy
+// for longer than a paste may pause: what the terminal holds is read first.
+TEST_F(TerminalInputTest, APasteReadLateIsStillOnePaste) {
+    TerminalInput input(terminal[0], wake[0]);
+    send(terminal[1], "\x1b[200~ab");
+    EXPECT_EQ(input.wait(0).wake, Wake::timeout);  // the start is read: the paste is under way
+    send(terminal[1], "c\r\x1b[201~x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(KeyParser::pasteTimeoutMs + 50));
+    EXPECT_EQ(input.wait(0).event, std::optional<Event>(Paste{"abc", true}));
+    EXPECT_EQ(input.wait(0).event, std::optional<Event>(Key::character('x')));
 }
 
 TEST_F(TerminalInputTest, GoneTerminalIsClosedAfterItsLastKeys) {
