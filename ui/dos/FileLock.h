@@ -1,11 +1,34 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include "ui/dos/Fd.h"
 #include "ui/dos/FileSystem.h"
 
 namespace dos {
+
+// How a wait for a lock that another program holds goes. Anyone who may read a catalogue file
+// may lock it, and hold it for good: such a wait is shown and can be given up. Asked as soon as
+// the lock is found taken and again as long as it stays taken; each answer comes after a short
+// wait of its own (a tenth of a second or so). False gives the wait up: the lock is then
+// "Permission denied", as a file that another program holds locked is on DOS.
+class LockWait {
+public:
+    virtual ~LockWait() = default;
+    // name: the DOS name of what is locked ("HRY.DAT", "." for the directory); waited: how long
+    // so far, zero at the first question.
+    [[nodiscard]] virtual bool keepWaiting(std::string_view name,
+                                           std::chrono::milliseconds waited) = 0;
+    // The lock came after a wait.
+    virtual void waitEnded() {}
+};
+
+// Takes an advisory lock on an open file, shared or exclusive, waiting as the file system's
+// LockWait says (without one, for as long as it takes).
+enum class LockKind : std::uint8_t { shared, exclusive };
+void takeLock(const FileSystem& fs, const Fd& fd, LockKind kind, std::string_view name);
 
 // An exclusive advisory lock on a file of the DOS machine, held from construction to the end of
 // the scope. Another FileLock on the same file, in this process or another, waits until it is
@@ -14,9 +37,10 @@ namespace dos {
 // to the file, not to its name.
 class FileLock {
 public:
-    // Waits for the lock. Throws DosError when the file cannot be opened ("Permission denied"
-    // for a new file in a directory we may not write) and "Path/File access error" when the
-    // name is not a regular file (a directory, a FIFO).
+    // Waits for the lock (see LockWait). Throws DosError when the file cannot be opened
+    // ("Permission denied" for a new file in a directory we may not write) and "Path/File
+    // access error" when the name is not a regular file (a directory, a FIFO, a symbolic link,
+    // which is never followed).
     FileLock(const FileSystem& fs, std::string_view dosPath);
 
 private:

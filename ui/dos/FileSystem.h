@@ -14,6 +14,8 @@
 
 namespace dos {
 
+class LockWait;
+
 // Which host directory each drive letter stands for.
 class DriveMap {
 public:
@@ -92,6 +94,9 @@ public:
     // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
     [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
     [[nodiscard]] bool driveReady(char letter) const;
+    // How a wait for a lock that another program holds is shown and given up; none: the wait
+    // lasts as long as the lock is held.
+    [[nodiscard]] LockWait* lockWait() const { return lockWait_; }
 
     // operations
     void rename(std::string_view from, std::string_view to) const;  // "File already exists"
@@ -100,6 +105,9 @@ public:
     // so a reader sees the old bytes or the new, never a half-written file.
     void atomicReplace(std::string_view dosPath, std::string_view bytes) const;
     [[nodiscard]] std::string readAll(std::string_view dosPath) const;
+    // The front end that shows a wait for a lock (the windows or the command line); it must
+    // outlive every lock taken through this file system.
+    void setLockWait(LockWait* wait) { lockWait_ = wait; }
 
 private:
     struct Location {
@@ -119,6 +127,7 @@ private:
     std::vector<std::pair<char, std::filesystem::path>> matchRoots_;
     std::array<std::string, 26> rootText_;  // each drive's host root, empty when unmapped
     char currentDrive_ = 'C';
+    LockWait* lockWait_ = nullptr;
     std::vector<std::string> currentNames_;  // host names below the current drive's root
     // Only spares readings of large directories, so a lookup answers the same with it or
     // without; it makes a FileSystem one thread's, even when const.
