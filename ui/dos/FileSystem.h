@@ -65,6 +65,9 @@ struct DirEntry {
     }
 };
 
+// What stands at a name, as lstat sees it: a symbolic link is never looked through.
+enum class EntryKind : std::uint8_t { none, regular, directory, link, fifo, other };
+
 // The DOS machine's view of the host: drives, the current drive and directory (the host
 // working directory seen through the map), and every path operation, without regard to case.
 // Failures throw DosError with the standard text.
@@ -91,6 +94,9 @@ public:
     // Whether a regular file of that name exists; a drive that is not ready throws.
     [[nodiscard]] bool fileExists(std::string_view dosPath) const;
     [[nodiscard]] bool directoryExists(std::string_view dosPath) const;
+    // What stands at the name (a link is a link, whatever it points to); a drive that is not
+    // ready throws, a directory missing on the way is none.
+    [[nodiscard]] EntryKind entryKind(std::string_view dosPath) const;
     // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
     [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
     [[nodiscard]] bool driveReady(char letter) const;
