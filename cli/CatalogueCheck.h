@@ -24,6 +24,10 @@ enum class ProblemKind {
     operationInterrupted,  // the group's intent file, left by an interrupted operation
     appendInterrupted,     // the archive's intent file, left by an interrupted append
     listFileLeft,          // a list file of an archiver run left behind
+    notAFile,              // a link, directory, FIFO or device where a catalogue file belongs
+    foreignNote,           // a file at a note's name that is no note MORAK writes
+    setAsideLeft,          // a file that a view which did not end set aside
+    viewNoteLeft,          // the note of a view that did not end, with nothing set aside
 };
 
 // One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a
@@ -46,7 +50,9 @@ struct Problem {
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
 
-// The catalogue's own files that no group owns: list files left behind.
+// The catalogue's own files that no group owns: list files left behind, what is not a file where
+// one belongs (SKUPINY.CIT, HELP.TXT, the settings, the list files, the set-aside name), and
+// a view's note that is not MORAK's or was left by a view that did not end.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
 }  // namespace cli

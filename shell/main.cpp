@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "catalog/WorkingBox.h"
+#include "cli/CommandLockWait.h"
 #include "cli/Commands.h"
 #include "cli/Output.h"
 #include "shell/Installation.h"
@@ -66,6 +68,7 @@ std::filesystem::path workingDirectory() {
 int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
     cli::FdOutput out(STDOUT_FILENO);
     cli::FdOutput err(STDERR_FILENO);
+    cli::CommandLockWait lockWait(err);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
@@ -82,6 +85,7 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
                                                " (no SKUPINY.CIT)");
             }
             fs.emplace(std::move(chosen));
+            fs->setLockWait(&lockWait);
         }
         return *fs;
     };
@@ -105,6 +109,8 @@ int run(const shell::StartPlace& place) {
         dos::FileSystem fs(place.drives, place.hostCwd);
         ui::NcursesBackend backend;
         ui::Application app(backend);
+        catalog::LockWaitBox lockWait(app.console());
+        fs.setLockWait(&lockWait);
         backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
         shell::Morak morak(app, fs);
         try {

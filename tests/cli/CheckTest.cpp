@@ -193,9 +193,9 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
              std::filesystem::remove(c.path("HRY.DAT"));
              std::filesystem::create_directory(c.path("HRY.DAT"));
          },
-         {{K::recordFileUnreadable, "HRY.DAT"}},
+         {{K::notAFile, "HRY.DAT"}},
          {},
-         {{K::recordFileUnreadable, "HRY.DAT"}}},
+         {{K::notAFile, "HRY.DAT"}}},
         {"an add cut short before its member",
          [](const SmallCatalogue& c) {
              addRecord(c, tetrisRecord, " 3 \r\n");
@@ -218,9 +218,9 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {}},
         {"a note that is none",
          [](const SmallCatalogue& c) { c.write(".HRY.intent", "add GUESS.C\n"); },
-         {{K::operationInterrupted, ".HRY.intent"}},
+         {{K::foreignNote, ".HRY.intent"}},
          {},
-         {{K::operationInterrupted, ".HRY.intent"}}},
+         {{K::foreignNote, ".HRY.intent"}}},
         // Not one that pkzip writes: settled as the archivers settle it, the archive left as
         // it is.
         {"a hostile append intent",

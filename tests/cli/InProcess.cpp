@@ -20,8 +20,10 @@ std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
     return problems;
 }
 
-Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words) {
-    const dos::FileSystem fs = catalogue.fileSystem();
+Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+             dos::LockWait* lockWait) {
+    dos::FileSystem fs = catalogue.fileSystem();
+    fs.setLockWait(lockWait);
     TextOutput out;
     TextOutput err;
     const int status = Run(

@@ -6,6 +6,7 @@
 
 #include "cli/CatalogueCheck.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "ui/dos/LockWait.h"
 
 namespace cli::testing {
 
@@ -26,6 +27,8 @@ struct Said {
     std::string out;
     std::string err;
 };
-[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words);
+// A wait for a lock is shown and given up as lockWait says; none waits for as long as it takes.
+[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+                           dos::LockWait* lockWait = nullptr);
 
 }  // namespace cli::testing

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "ui/dos/DosError.h"
 
@@ -48,8 +49,7 @@ void takeLock(const FileSystem& fs, const Fd& fd, LockKind kind, std::string_vie
         }
         return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    bool waited = false;
+    std::optional<std::chrono::steady_clock::time_point> since;
     for (;;) {
         const int err = tryLock(fd, operation | LOCK_NB);
         if (err == 0) {
@@ -58,13 +58,16 @@ void takeLock(const FileSystem& fs, const Fd& fd, LockKind kind, std::string_vie
         if (err != EWOULDBLOCK) {
             throwErrno(err);
         }
-        waited = true;
-        if (!wait->keepWaiting(name, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start))) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!since) {
+            since = now;
+        }
+        if (!wait->keepWaiting(
+                name, std::chrono::duration_cast<std::chrono::milliseconds>(now - *since))) {
             throw DosError(ErrorCode::PermissionDenied);
         }
     }
-    if (waited) {
+    if (since) {
         wait->waitEnded();
     }
 }
