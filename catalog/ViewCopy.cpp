@@ -333,6 +333,9 @@ void ViewCopy::DropNote() {
 }
 
 std::string PutBackDone::text() const {
+    if (noteOnly) {
+        return "left by a view of " + name + " that did not end, with nothing set aside: removed";
+    }
     if (keptAs.empty()) {
         return name + " put back from " + std::string(kSetAsideName);
     }
@@ -358,7 +361,7 @@ std::optional<PutBackDone> PutBackStrandedSetAside(const dos::FileSystem& fs) {
         return std::nullopt;  // none, one in use, or one that MORAK never acts on
     }
     const std::filesystem::path notePath = fs.toHost(kSetAsideNote);
-    std::optional<PutBackDone> done;
+    std::optional<PutBackDone> done = PutBackDone{found.noted.name, {}, true};
     if (state == ViewNoteState::stranded) {
         const std::string& name = found.noted.name;
         // The copy has the entry's name, in whatever case the archive gave it.
@@ -370,10 +373,10 @@ std::optional<PutBackDone> PutBackStrandedSetAside(const dos::FileSystem& fs) {
         const std::filesystem::path own = notePath.parent_path() / name;
         struct stat st {};
         if (::lstat(own.c_str(), &st) == 0) {
-            done = PutBackDone{name, PutBesideAsFree(fs, aside, own)};
+            done = PutBackDone{name, PutBesideAsFree(fs, aside, own), false};
         } else {
             RenameBack(aside, own);
-            done = PutBackDone{name, {}};
+            done = PutBackDone{name, {}, false};
         }
     }
     ::unlink(notePath.c_str());

@@ -76,6 +76,11 @@ struct PutBackDone {
     // not provably the view's copy: both stay, the set-aside file under this free name, which
     // the user must be told.
     std::string keptAs;
+    // Nothing was set aside: only the note of a view that died was removed.
+    bool noteOnly = false;
+
+    // The file it is about: the set-aside name, or the note's.
+    [[nodiscard]] std::string_view what() const { return noteOnly ? kSetAsideNote : kSetAsideName; }
 
     // One line for who asks ("HANOI.PAS put back from 12345678.910").
     [[nodiscard]] std::string text() const;
@@ -88,7 +93,7 @@ struct PutBackDone {
 // size and CRC-32 as the note says). A name taken by any other file is left alone, and the
 // set-aside file comes back beside it under a free name. A note that MORAK did not write (one
 // that names a path, is too long or no regular file) is never acted on. Nothing when there was
-// nothing to do.
+// nothing to do; a note of a view that died with nothing set aside is removed.
 [[nodiscard]] std::optional<PutBackDone> PutBackStrandedSetAside(const dos::FileSystem& fs);
 
 }  // namespace catalog

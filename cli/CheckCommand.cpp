@@ -85,7 +85,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             if (const std::optional<catalog::PutBackDone> putBack =
                     catalog::PutBackStrandedSetAside(fs)) {
                 printMended(context, "-",
-                            catalog::Mended{std::string(catalog::kSetAsideName), putBack->text()});
+                            catalog::Mended{std::string(putBack->what()), putBack->text()});
             }
         });
     }

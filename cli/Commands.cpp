@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLockWait.h"
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 
@@ -134,7 +135,12 @@ constexpr std::array kCommands = {
 
 [[nodiscard]] std::string helpOf(const CommandSpec& command) {
     std::string text = usageLine(command) + "\n" + std::string(command.summary) + ".\n\n" +
-                       std::string(command.details);
+                       std::string(command.details) +
+                       "\nA lock that another run holds is waited for, as a line on standard "
+                       "error says;\nafter " +
+                       std::to_string(kLockPatience.count()) +
+                       " seconds, or at once on Ctrl+C, the command gives up with exit status "
+                       "1.\n";
     if (!command.options.empty()) {
         std::vector<std::string> lefts;
         std::size_t column = 19;
