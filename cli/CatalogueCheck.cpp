@@ -63,7 +63,7 @@ constexpr std::string_view kInWords =
 [[nodiscard]] std::string NotAFileText(const std::string& what, std::string_view role,
                                        std::string_view stops) {
     return what + " where " + std::string(role) +
-           " belongs: MORAK neither follows nor opens it, so " + std::string(stops) +
+           " should be: MORAK neither follows nor opens it, so " + std::string(stops) +
            "; take it away (it is not MORAK's, and " + Repairs() + " leaves it)";
 }
 
