@@ -122,9 +122,7 @@ public:
                               "no file can be added to the group")) {
             checkCounter(*records);
         }
-        const bool membersRead = usable(archiveName(), "the group's archive",
-                                        "the group's files can be neither read nor changed") &&
-                                 checkArchive();
+        const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
@@ -229,6 +227,20 @@ private:
         }
     }
 
+    // The archivers still take an archive that is a link where it points, so that the group's
+    // files are read and written there: said, and the archive read as they read it.
+    bool archiveUsable() {
+        if (fs_.entryKind(archiveName()) == dos::EntryKind::link) {
+            add(ProblemKind::notAFile, OnDisk(fs_, archiveName()),
+                "a symbolic link where the group's archive should be: the archivers follow it, so "
+                "the group's files are read and written where it points; put the archive itself "
+                "there");
+            return true;
+        }
+        return usable(archiveName(), "the group's archive",
+                      "the group's files can be neither read nor changed");
+    }
+
     // The group's note of an add or remove: one that MORAK wrote was left by a run that died;
     // anything else at its name stops every add and remove until it is taken away.
     void checkGroupNote() {
@@ -261,7 +273,7 @@ private:
     void checkAppendIntent() {
         const std::string name = "." + archiveName() + ".intent";
         if (!usable(name, "the note of an append to " + archiveName(),
-                    "no file can be added to the group")) {
+                    "an add that appends to " + archiveName() + " fails")) {
             return;
         }
         if (!archiveRead_) {
