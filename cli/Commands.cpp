@@ -104,8 +104,10 @@ constexpr std::array kCommands = {
                 "not whole, a counter that is not the number of records, an entry without its\n"
                 "file in the archive and a member without an entry (names without regard to\n"
                 "case), two entries of one name, every member's data read through with its CRC\n"
-                "compared, members stored in a way MORAK does not read, and the files that an\n"
-                "interrupted operation leaves behind. An archive is read as pkunzip reads it,\n"
+                "compared, members stored in a way MORAK does not read, the files that an\n"
+                "interrupted operation leaves behind, and what blocks the catalogue (a link,\n"
+                "directory or FIFO where one of its files should be, a note MORAK did not\n"
+                "write). An archive is read as pkunzip reads it,\n"
                 "but an add to it that was stopped is only said, not settled. One line a\n"
                 "problem: GROUP ('-' for the catalogue's own files), the file or entry, and what\n"
                 "is wrong, with what to do. Nothing is changed unless --repair is given. Exit\n"
@@ -116,9 +118,10 @@ constexpr std::array kCommands = {
                 "that was stopped settled, as the next archiver run would; an operation cut\n"
                 "short finished or undone, as the next start would; an entry whose file the\n"
                 "archive does not hold marked removed (never while the archive is missing\n"
-                "altogether); the counter set to the number of records; list files removed. It\n"
-                "deletes no file, member or record. Then it says the problems left; exit status\n"
-                "0 when the catalogue is whole after.\n",
+                "altogether); the counter set to the number of records; list files, and the\n"
+                "notes of views that did not end, removed. It deletes no file, member or\n"
+                "record, and leaves what blocks the catalogue. Then it says the problems left;\n"
+                "exit status 0 when the catalogue is whole after.\n",
                 kCheckOptions, RunCheck},
 };
 
