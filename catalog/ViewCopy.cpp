@@ -133,6 +133,10 @@ struct Note {
     if (!contentToo) {
         return FileProof(st) == proof;
     }
+    // The content is read only for the file of that identity and size.
+    if (!proof.starts_with(Identity(st) + " " + std::to_string(st.st_size) + " ")) {
+        return false;
+    }
     try {
         const dos::Fd fd = dos::openRegular(file.c_str(), O_RDONLY);
         return CopyProof(fd.get()) == proof;
@@ -154,22 +158,6 @@ struct Note {
     }
 }
 
-[[nodiscard]] std::string WhatIsAt(dos::EntryKind kind) {
-    switch (kind) {
-        case dos::EntryKind::directory:
-            return "a directory";
-        case dos::EntryKind::link:
-            return "a symbolic link";
-        case dos::EntryKind::fifo:
-            return "a FIFO";
-        case dos::EntryKind::none:
-        case dos::EntryKind::regular:
-        case dos::EntryKind::other:
-            break;
-    }
-    return "a device or socket";
-}
-
 // A note found, read and judged under the directory lock; note is the open note while its
 // lock is held (for stale and stranded).
 struct Found {
@@ -186,8 +174,8 @@ struct Found {
         return found;
     }
     judged.state = ViewNoteState::refused;
-    if (kind != dos::EntryKind::regular) {
-        judged.why = WhatIsAt(kind);
+    if (const std::optional<std::string> what = NoFileThere(kind)) {
+        judged.why = *what;
         return found;
     }
     found.note = OpenNote(fs);

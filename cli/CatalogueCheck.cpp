@@ -1,6 +1,5 @@
 #include "cli/CatalogueCheck.h"
 
-#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -20,7 +19,6 @@
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
 
 namespace cli {
 
@@ -39,24 +37,6 @@ constexpr std::string_view kInWords =
 
 [[nodiscard]] std::string InWords(bool inWords) {
     return inWords ? std::string(kInWords) : std::string();
-}
-
-// What stands at a name that is no file, in words; nothing for a file or for nothing at all.
-[[nodiscard]] std::optional<std::string> NotAFile(dos::EntryKind kind) {
-    switch (kind) {
-        case dos::EntryKind::directory:
-            return "a directory";
-        case dos::EntryKind::link:
-            return "a symbolic link";
-        case dos::EntryKind::fifo:
-            return "a FIFO";
-        case dos::EntryKind::other:
-            return "a device or socket";
-        case dos::EntryKind::none:
-        case dos::EntryKind::regular:
-            break;
-    }
-    return std::nullopt;
 }
 
 // What blocks the catalogue where one of its files belongs, and what to do.
@@ -81,7 +61,7 @@ constexpr std::string_view kInWords =
                           std::string_view stops, const std::function<void(Problem)>& add) {
     std::optional<std::string> what;
     try {
-        what = NotAFile(fs.entryKind(name));
+        what = catalog::NoFileThere(fs.entryKind(name));
     } catch (const dos::DosError&) {
         return true;  // a directory that cannot be read is said by the checks of the files
     }
