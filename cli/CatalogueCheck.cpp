@@ -424,8 +424,7 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
         std::string_view stops;
     };
     constexpr std::string_view kNoView =
-        "no entry whose name a file of the directory has can "
-        "be viewed";
+        "no entry can be viewed while a file of its name lies in the catalogue directory";
     const Place places[] = {
         {"SKUPINY.CIT", "the group list", "the windows cannot start"},
         {"HELP.TXT", "the help", "Help shows nothing"},
@@ -470,11 +469,11 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
         case catalog::ViewNoteState::inUse:
             break;
         case catalog::ViewNoteState::refused:
-            problems.push_back(Problem{ProblemKind::foreignNote, nullptr, noteName,
-                                       "not a note that MORAK writes (" + note.why +
-                                           "): it is never acted on, and " + std::string(kNoView) +
-                                           " while it is there; look at it, and take it away (" +
-                                           Repairs() + " leaves it)"});
+            problems.push_back(Problem{
+                ProblemKind::foreignNote, nullptr, noteName,
+                "not a note that MORAK writes (" + note.why +
+                    "): it is never acted on, but while it is there " + std::string(kNoView) +
+                    "; look at it, and take it away (" + Repairs() + " leaves it)"});
             break;
         case catalog::ViewNoteState::stale:
             problems.push_back(Problem{
