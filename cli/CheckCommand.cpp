@@ -62,9 +62,9 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(fs, files, StoredMemberNames, [&](const catalog::Mended& m) {
-                printMended(context, group.displayName, m);
-            });
+            catalog::RepairGroup(
+                fs, context.helpers, files, StoredMemberNames,
+                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
         });
         problems = CheckGroup(fs, group);
     }

@@ -60,38 +60,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unknown group", PkunzipExtractLine("", "A.C         ", "C:\\"),
                  "PKUNZIP|-e|-o|A.C|C:\\|> list.lst"}));
 
-// Fake archivers in the current directory: each notes its arguments in args.txt, prints a line
+// Fake helpers: each notes its arguments in args.txt of the current directory, prints a line
 // and ends with the status asked for.
 class ArchiverRunTest : public TempDrive {
 protected:
     void fakeProgram(std::string_view name, int status) const {
-        writeScript(name, "printf '%s|' \"$@\" > args.txt\necho done\nexit " +
-                              std::to_string(status) + "\n");
+        standIn(name,
+                "printf '%s|' \"$@\" > args.txt\necho done\nexit " + std::to_string(status) + "\n");
     }
     [[nodiscard]] std::string arguments() const { return readFile("args.txt"); }
 };
 
 TEST_F(ArchiverRunTest, AddRunsPkzipAndDeletesTempList) {
     fakeProgram("pkzip", 0);
-    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\SRC\\TETRIS.C").ok());
+    EXPECT_TRUE(RunAdd(fs(), helpers(), "HRY", "C:\\SRC\\TETRIS.C").ok());
     EXPECT_EQ(arguments(), "-a|HRY|C:\\SRC\\TETRIS.C|");
     EXPECT_FALSE(exists("temp.lst"));
 }
 
 TEST_F(ArchiverRunTest, RemoveGivesTheMemberWithoutItsBlanks) {
-    fakeProgram("PKZIP", 0);
-    EXPECT_TRUE(RunRemove(fs(), "HRY", "TETRIS.C    ").ok());
+    fakeProgram("pkzip", 0);
+    EXPECT_TRUE(RunRemove(fs(), helpers(), "HRY", "TETRIS.C    ").ok());
     EXPECT_EQ(arguments(), "-d|HRY|TETRIS.C|");
     EXPECT_FALSE(exists("temp.lst"));
 }
 
 TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
     fakeProgram("pkunzip", 0);
-    EXPECT_TRUE(RunExtract(fs(), "HRY", "TETRIS.C    ", "C:\\OUT\\").ok());
+    EXPECT_TRUE(RunExtract(fs(), helpers(), "HRY", "TETRIS.C    ", "C:\\OUT\\").ok());
     EXPECT_EQ(arguments(), "-e|-o|HRY|TETRIS.C|C:\\OUT\\|");
     EXPECT_FALSE(exists("list.lst"));
 
-    EXPECT_TRUE(RunView(fs(), "HRY", "TETRIS.C    ").ok());
+    EXPECT_TRUE(RunView(fs(), helpers(), "HRY", "TETRIS.C    ").ok());
     EXPECT_EQ(arguments(), "-e|HRY|TETRIS.C|");
     EXPECT_FALSE(exists("list.lst"));
 }
@@ -99,9 +99,9 @@ TEST_F(ArchiverRunTest, ExtractAndViewDeleteTheListUnderTheOtherCase) {
 TEST_F(ArchiverRunTest, AHostPathWithBlanksStaysOneArgument) {
     fakeProgram("pkzip", 0);
     fakeProgram("pkunzip", 0);
-    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\MY  FILES\\X.C").ok());
+    EXPECT_TRUE(RunAdd(fs(), helpers(), "HRY", "C:\\MY  FILES\\X.C").ok());
     EXPECT_EQ(arguments(), "-a|HRY|C:\\MY  FILES\\X.C|");
-    EXPECT_TRUE(RunExtract(fs(), "HRY", "X.C         ", "D:\\NEW FOLDER\\").ok());
+    EXPECT_TRUE(RunExtract(fs(), helpers(), "HRY", "X.C         ", "D:\\NEW FOLDER\\").ok());
     EXPECT_EQ(arguments(), "-e|-o|HRY|X.C|D:\\NEW FOLDER\\|");
     EXPECT_FALSE(exists("list.lst"));
 }
@@ -109,7 +109,7 @@ TEST_F(ArchiverRunTest, AHostPathWithBlanksStaysOneArgument) {
 // The words reach the program as they are: nothing of a path is ever read as a redirection.
 TEST_F(ArchiverRunTest, APathWithARedirectionSignIsOneWordToo) {
     fakeProgram("pkzip", 0);
-    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\A>B.C").ok());
+    EXPECT_TRUE(RunAdd(fs(), helpers(), "HRY", "C:\\A>B.C").ok());
     EXPECT_EQ(arguments(), "-a|HRY|C:\\A>B.C|");
     EXPECT_FALSE(exists("B.C"));
     EXPECT_FALSE(exists("temp.lst"));
@@ -118,24 +118,25 @@ TEST_F(ArchiverRunTest, APathWithARedirectionSignIsOneWordToo) {
 TEST_F(ArchiverRunTest, FailedRunGivesItsStatusAndStillDeletesTheList) {
     fakeProgram("pkzip", 3);
     fakeProgram("pkunzip", 9);
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C").status, 3);
-    EXPECT_EQ(RunRemove(fs(), "HRY", "A.C         ").status, 3);
+    EXPECT_EQ(RunAdd(fs(), helpers(), "HRY", "C:\\A.C").status, 3);
+    EXPECT_EQ(RunRemove(fs(), helpers(), "HRY", "A.C         ").status, 3);
     EXPECT_FALSE(exists("temp.lst"));
-    EXPECT_EQ(RunExtract(fs(), "HRY", "A.C         ", "C:\\").status, 9);
-    EXPECT_EQ(RunView(fs(), "HRY", "A.C         ").status, 9);
+    EXPECT_EQ(RunExtract(fs(), helpers(), "HRY", "A.C         ", "C:\\").status, 9);
+    EXPECT_EQ(RunView(fs(), helpers(), "HRY", "A.C         ").status, 9);
     EXPECT_FALSE(exists("list.lst"));
 }
 
 TEST_F(ArchiverRunTest, MissingProgramIsAFailedRun) {
-    EXPECT_EQ(RunAdd(fs(), "HRY", "C:\\A.C").notStarted, dos::ErrorCode::FileNotFound);
-    EXPECT_EQ(RunView(fs(), "HRY", "A.C         ").notStarted, dos::ErrorCode::FileNotFound);
+    EXPECT_EQ(RunAdd(fs(), helpers(), "HRY", "C:\\A.C").notStarted, dos::ErrorCode::FileNotFound);
+    EXPECT_EQ(RunView(fs(), helpers(), "HRY", "A.C         ").notStarted,
+              dos::ErrorCode::FileNotFound);
     EXPECT_FALSE(exists("temp.lst"));
     EXPECT_FALSE(exists("list.lst"));
 }
 
 TEST_F(ArchiverRunTest, MissingListFileIsNoError) {
-    writeScript("pkzip", "rm -f temp.lst\n");
-    EXPECT_TRUE(RunAdd(fs(), "HRY", "C:\\A.C").ok());
+    standIn("pkzip", "rm -f temp.lst\n");
+    EXPECT_TRUE(RunAdd(fs(), helpers(), "HRY", "C:\\A.C").ok());
     EXPECT_FALSE(exists("temp.lst"));
 }
 
@@ -154,8 +155,8 @@ class DuplicateCheckTest : public TempDrive, public ::testing::WithParamInterfac
 
 TEST_P(DuplicateCheckTest, LooksForTheNameInEveryItem) {
     writeFile("listing.txt", GetParam().listing);
-    writeScript("UKAZ", "echo \"$1\" > args.txt\ncat listing.txt\n");
-    EXPECT_EQ(RunDuplicateCheck(fs(), "HRY", GetParam().name), GetParam().inArchive);
+    standIn("ukaz", "echo \"$1\" > args.txt\ncat listing.txt\n");
+    EXPECT_EQ(RunDuplicateCheck(fs(), helpers(), "HRY", GetParam().name), GetParam().inArchive);
     EXPECT_EQ(readFile("args.txt"), "HRY\n");
     EXPECT_FALSE(exists("list.lst"));
 }
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArchiverRunTest, DuplicateCheckWithoutUkazIsFileNotFound) {
     try {
-        (void)RunDuplicateCheck(fs(), "HRY", "TETRIS.C");
+        (void)RunDuplicateCheck(fs(), helpers(), "HRY", "TETRIS.C");
         ADD_FAILURE() << "a check that could not run passed";
     } catch (const dos::DosError& e) {
         EXPECT_EQ(e.code(), dos::ErrorCode::FileNotFound);
@@ -203,9 +204,9 @@ class FailedDuplicateCheckTest : public TempDrive,
 // A run that failed never counts as "not in the archive": its reason, the standard text after
 // the last ": " of the last line it wrote, fails the check.
 TEST_P(FailedDuplicateCheckTest, FailsWithTheReasonUkazGave) {
-    writeScript("ukaz", GetParam().script);
+    standIn("ukaz", GetParam().script);
     try {
-        (void)RunDuplicateCheck(fs(), "HRY", "TETRIS.C");
+        (void)RunDuplicateCheck(fs(), helpers(), "HRY", "TETRIS.C");
         ADD_FAILURE() << "a failed check passed";
     } catch (const dos::DosError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().text);
@@ -236,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ArchiverRunTest, DuplicateCheckOfAGroupWithoutArchiveFindsNothing) {
     // Ukaz lists nothing for an archive that does not exist yet, and succeeds.
-    writeScript("ukaz", "exit 0\n");
-    EXPECT_FALSE(RunDuplicateCheck(fs(), "HRY", "HRY"));
+    standIn("ukaz", "exit 0\n");
+    EXPECT_FALSE(RunDuplicateCheck(fs(), helpers(), "HRY", "HRY"));
     EXPECT_FALSE(exists("list.lst"));
 }
 

@@ -30,12 +30,12 @@ const std::string kHanoi =
     "Towers of Hanoi\tMorak Software Works\tHANOI.PAS\t1997-04-03\tPascal\tMORAK samples\n";
 const std::string kGames = kGuess + kHanoi;
 
-// A stand-in PKZIP in the catalogue directory, found before C:\PKZIP.EXE: it fails, giving
-// reason (when not empty) on the status channel as the real one does.
+// A stand-in for the installation's PKZIP: it fails, giving reason (when not empty) on the
+// status channel as the real one does.
 void failingPkzip(const SmallCatalogue& c, const std::string& reason, int status) {
-    c.write("pkzip", "#!/bin/sh\n" + (reason.empty() ? "" : "echo 'reason " + reason + "' >&3\n") +
-                         "exit " + std::to_string(status) + "\n");
-    fsys::permissions(c.path("pkzip"), fsys::perms(0755));
+    c.installed.helpers().standIn(
+        "pkzip", (reason.empty() ? "" : "echo 'reason " + reason + "' >&3\n") + "exit " +
+                     std::to_string(status) + "\n");
 }
 
 struct WriteCase {
@@ -80,7 +80,7 @@ protected:
     [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
         RunOptions options;
         options.cwd = catalogue.dir();
-        return catalogue.sandbox.run(MORAK_PATH, args, options);
+        return catalogue.sandbox.run(catalogue.installed.program().string(), args, options);
     }
 
     SmallCatalogue catalogue;
@@ -99,7 +99,7 @@ TEST_P(WritingCommandsTest, SaysWhatItDidAndLeavesTheCatalogueWhole) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, placed(c.err));
-    fsys::remove(catalogue.path("pkzip"));
+    catalogue.installed.helpers().restore("pkzip");
     EXPECT_EQ(morak({"list", "GAMES"}).out, c.games);
     if (c.after) {
         c.after(catalogue);
