@@ -120,7 +120,12 @@ public:
     }
     [[nodiscard]] const std::string& Name() const { return host_; }
 
-    void Delete() const {
+    // After a run that did not start there is no list file of ours: what stands in its place
+    // (a directory) is not ours to delete.
+    void Delete(const ArchiverRun& run) const {
+        if (run.notStarted) {
+            return;
+        }
         try {
             fs_.remove(host_);
         } catch (const dos::DosError& e) {
@@ -142,7 +147,7 @@ private:
                                        const ProgressHeard& progress = {}) {
     const ListFile list(fs, command.redirectTo);
     ArchiverRun run = Run(fs, helpers, list.Into(command), progress);
-    list.Delete();
+    list.Delete(run);
     return run;
 }
 
@@ -271,7 +276,7 @@ std::vector<std::string> ListArchive(const dos::FileSystem& fs, const Helpers& h
     } else {
         failure = FailureOf(fs, run, list.Name());
     }
-    list.Delete();
+    list.Delete(run);
     if (failure) {
         throw dos::DosError(*failure);
     }

@@ -288,5 +288,24 @@ TEST(CheckTest, ListFilesLeftBehind) {
     EXPECT_EQ(problems[0].group, nullptr);
 }
 
+// A directory where a list file is made is no list file: named, with what it keeps from
+// running, and kept by --repair, which removes only what is provably MORAK's.
+TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
+    const SmallCatalogue catalogue;
+    std::filesystem::create_directory(catalogue.path("temp.lst"));
+    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::listFileBlocked);
+    EXPECT_EQ(problems[0].what, "TEMP.LST");
+    EXPECT_EQ(problems[0].text,
+              "a directory, not a list file: add and remove cannot run until it is moved out of "
+              "the catalogue");
+    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(repair.status, 1);
+    EXPECT_NE(repair.out.find("TEMP.LST\ta directory, not a list file"), std::string::npos)
+        << repair.out;
+    EXPECT_TRUE(std::filesystem::is_directory(catalogue.path("temp.lst")));
+}
+
 }  // namespace
 }  // namespace cli

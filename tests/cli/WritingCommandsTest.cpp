@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +107,22 @@ TEST_P(WritingCommandsTest, SaysWhatItDidAndLeavesTheCatalogueWhole) {
     }
     const ToolRun check = morak({"check"});
     EXPECT_EQ(check.status == 0, c.whole) << check.out;
+}
+
+// Another user's links at the list files' names, leading to a file outside every drive.
+void linkListFiles(const SmallCatalogue& c, std::initializer_list<const char*> names) {
+    archivers::testing::writeFile(c.sandbox.root() / "keep.txt", "the user's own\n");
+    for (const char* name : names) {
+        fsys::create_symlink(c.sandbox.root() / "keep.txt", c.path(name));
+    }
+}
+
+// The file they lead to is as it was, and neither they nor a list file are left.
+void expectLinksLedNowhere(const SmallCatalogue& c) {
+    EXPECT_EQ(archivers::testing::readFile(c.sandbox.root() / "keep.txt"), "the user's own\n");
+    for (const char* name : {"list.lst", "temp.lst"}) {
+        EXPECT_FALSE(fsys::exists(fsys::symlink_status(c.path(name)))) << name;
+    }
 }
 
 std::string member(const SmallCatalogue& c, const std::string& name) {
@@ -363,7 +380,41 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "morak extract: ./HRY.IDX: File name not allowed in MORAK.\n",
                   kGames + "Odd\tX\tHRY.IDX\t1997-04-02\tC\tMORAK samples\n",
-                  [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 4 \r\n"); }}));
+                  [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 4 \r\n"); }},
+        WriteCase{"add with links at both list files",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"list.lst", "temp.lst"}); },
+                  {"add", "GAMES", "$D/TETRIS.C", "--description", "Tetris"},
+                  0,
+                  "",
+                  kGames + "Tetris\t\tTETRIS.C\t\t\t\n",
+                  expectLinksLedNowhere},
+        WriteCase{"remove with a link at temp.lst",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"temp.lst"}); },
+                  {"remove", "GAMES", "hanoi.pas"},
+                  0,
+                  "",
+                  kGuess,
+                  expectLinksLedNowhere},
+        WriteCase{"extract with a link at list.lst",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"list.lst"}); },
+                  {"extract", "GAMES", "guess.c", "$D/out"},
+                  0,
+                  "",
+                  kGames,
+                  expectLinksLedNowhere},
+        WriteCase{"add with a directory at temp.lst",
+                  [](const SmallCatalogue& c) { fsys::create_directory(c.path("temp.lst")); },
+                  {"add", "GAMES", "$D/TETRIS.C"},
+                  1,
+                  "morak add: Cannot add file TETRIS.C to MORAK. (temp.lst is a directory: "
+                  "Path/File access error)\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(c.read("HRY.DAT").size(), 3 * 107u) << "nothing is written";
+                      EXPECT_EQ(c.read("HRY.IDX"), " 3 \r\n");
+                      EXPECT_TRUE(fsys::is_directory(c.path("temp.lst")));
+                  },
+                  false}));
 
 }  // namespace
 }  // namespace cli
