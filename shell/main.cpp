@@ -49,7 +49,7 @@ int cannotStart(const std::string& reason) {
 
 // Where a new installation's files and the archivers lie, from the program's own directory in
 // the layout of an installed tree, which the build tree repeats (bin/morak, libexec/morak/,
-// share/morak/).
+// share/morak/). Those archivers are the only ones the program runs.
 shell::InstallationSource installationSource() {
     const std::filesystem::path bin = dos::programDirectory();
     return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(),
