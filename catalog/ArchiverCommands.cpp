@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalog/FileNames.h"
+#include "catalog/ReadOnly.h"
 #include "ui/dos/File.h"
 #include "ui/dos/FileLock.h"
 #include "ui/dos/NameCase.h"
@@ -104,7 +105,7 @@ private:
 class ListFile {
 public:
     ListFile(const dos::FileSystem& fs, std::string_view name) : fs_(fs) {
-        if (fs.mayChange(".")) {
+        if (!ReadOnlyForUser(fs)) {
             lock_.emplace(fs, ".");
             host_ = fs.toHost(name).string();
         } else {
@@ -250,7 +251,7 @@ ArchiverRun RunView(const dos::FileSystem& fs, const Helpers& helpers, std::stri
 }
 
 std::optional<ArchiverRun> BlockedRun(const dos::FileSystem& fs, const dos::CommandLine& line) {
-    if (!fs.mayChange(".")) {
+    if (ReadOnlyForUser(fs)) {
         return std::nullopt;  // its list file goes elsewhere
     }
     std::optional<std::string> why = ListFileBlocked(fs, line.redirectTo);

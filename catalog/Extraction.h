@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/dos/FileSystem.h"
@@ -12,5 +14,10 @@ namespace catalog {
 // read throws its failure.
 [[nodiscard]] bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir,
                                     std::string_view name);
+
+// The name, as the directory spells it, of its file of that name (without regard to case, as
+// DestinationHolds finds it); nothing when it holds none.
+[[nodiscard]] std::optional<std::string> NameHeld(const dos::FileSystem& fs, std::string_view dir,
+                                                  std::string_view name);
 
 }  // namespace catalog

@@ -1,18 +1,20 @@
 #include "files/ViewEntryFlow.h"
 
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
+#include "catalog/Extraction.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupTable.h"
+#include "catalog/ReadOnly.h"
 #include "catalog/ViewCopy.h"
 #include "files/Selection.h"
 #include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
 #include "ui/dos/PrivateDirectory.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/Window.h"
@@ -49,17 +51,11 @@ namespace {
     return "Cannot extract file " + catalog::ShownName(field) + ".\n" + run.reason;
 }
 
-// The copy in the private directory: the one file there of the entry's name, in whatever case
-// the archive gave it; the name itself when there is none.
+// The copy in the private directory: the file there of the entry's name, in whatever case the
+// archive gave it; the name itself when there is none.
 [[nodiscard]] std::string CopyIn(const dos::FileSystem& fs, const std::filesystem::path& dir,
                                  const std::string& name) {
-    const std::string folded = dos::foldedName(name);
-    for (const dos::DirEntry& entry : fs.list(dir.string())) {
-        if (!entry.is(dos::Attribute::directory) && dos::foldedName(entry.name) == folded) {
-            return (dir / entry.name).string();
-        }
-    }
-    return (dir / name).string();
+    return (dir / catalog::NameHeld(fs, dir.string(), name).value_or(name)).string();
 }
 
 // Nothing of the user's lies in a private directory, so nothing is set aside, and the copy goes
@@ -97,7 +93,7 @@ void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs,
             ui::ReportFailure(app, "File name not allowed in MORAK.", "MORAK");
             return;
         }
-        if (!fs.mayChange(".")) {
+        if (catalog::ReadOnlyForUser(fs)) {
             window.hide();
             ViewInPrivate(app, fs, helpers, group, field, name);
         } else {
