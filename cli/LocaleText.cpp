@@ -41,6 +41,26 @@ void appendHex(std::string& out, std::string_view bytes) {
     return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
+// Reads bytes in the thread's locale, a character at a time: visit(ch, its bytes), or
+// visit(nothing, one byte) for a byte that starts no character, the reading going on after it.
+template <typename Visit>
+void eachCharacter(std::string_view bytes, const Visit& visit) {
+    std::mbstate_t state{};
+    while (!bytes.empty()) {
+        wchar_t ch = 0;
+        const std::size_t n = std::mbrtowc(&ch, bytes.data(), bytes.size(), &state);
+        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
+            state = std::mbstate_t{};
+            visit(std::nullopt, bytes.substr(0, 1));
+            bytes.remove_prefix(1);
+        } else {
+            const std::size_t length = std::max<std::size_t>(n, 1);  // 0: the character NUL
+            visit(std::optional<wchar_t>(ch), bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        }
+    }
+}
+
 }  // namespace
 
 LocaleText LocaleText::FromEnvironment() {
@@ -71,17 +91,14 @@ std::optional<std::string> LocaleText::toUtf8(std::string_view typed) const {
     }
     const InLocale in(locale_.get());
     std::string utf8;
-    std::mbstate_t state{};
-    while (!typed.empty()) {
-        wchar_t ch = 0;
-        const std::size_t n = std::mbrtowc(&ch, typed.data(), typed.size(), &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            return std::nullopt;
+    bool valid = true;
+    eachCharacter(typed, [&](std::optional<wchar_t> ch, std::string_view) {
+        valid = valid && ch.has_value();
+        if (valid) {
+            ui::utf8::append(utf8, static_cast<char32_t>(*ch));
         }
-        ui::utf8::append(utf8, static_cast<char32_t>(ch));
-        typed.remove_prefix(n == 0 ? 1 : n);
-    }
-    return utf8;
+    });
+    return valid ? std::optional<std::string>(std::move(utf8)) : std::nullopt;
 }
 
 std::string LocaleText::shown(std::string_view bytes) const {
@@ -90,22 +107,13 @@ std::string LocaleText::shown(std::string_view bytes) const {
     }
     const InLocale in(locale_.get());
     std::string out;
-    std::mbstate_t state{};
-    while (!bytes.empty()) {
-        wchar_t ch = 0;
-        std::size_t n = std::mbrtowc(&ch, bytes.data(), bytes.size(), &state);
-        if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
-            state = std::mbstate_t{};
-            n = 1;
-            appendHex(out, bytes.substr(0, n));
-        } else if (n == 0 || isControl(ch)) {
-            n = std::max<std::size_t>(n, 1);
-            appendHex(out, bytes.substr(0, n));
+    eachCharacter(bytes, [&](std::optional<wchar_t> ch, std::string_view its) {
+        if (ch && !isControl(*ch)) {
+            ui::utf8::append(out, static_cast<char32_t>(*ch));
         } else {
-            ui::utf8::append(out, static_cast<char32_t>(ch));
+            appendHex(out, its);
         }
-        bytes.remove_prefix(n);
-    }
+    });
     return out;
 }
 
