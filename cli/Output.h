@@ -20,8 +20,8 @@ public:
     virtual void write(std::string_view bytes) = 0;
     // What is still held goes out now.
     virtual void flush() {}
-    // The errno of the first write that failed, 0 while none has: once one has, what is
-    // written is dropped, as the reader of a full disk or a closed pipe cannot have it.
+    // The errno of the first write that failed, 0 while none has. What is written after it is
+    // dropped: a full disk or a closed pipe takes nothing more.
     [[nodiscard]] virtual int failure() const { return 0; }
 
     // UTF-8 text, in the locale's character set.
@@ -41,7 +41,7 @@ private:
 };
 
 // A host file descriptor, written in pieces of 64 KB. What is held when it is destroyed goes
-// out then: flush first to learn of a failure.
+// out then; flush, then failure(), tells whether everything went out.
 class FdOutput final : public Output {
 public:
     FdOutput(int fd, const LocaleText& locale) : Output(locale), fd_(fd) {}
