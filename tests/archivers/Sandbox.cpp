@@ -108,10 +108,9 @@ StartedTool Sandbox::start(const std::string& program, const std::vector<std::st
     // A variable given replaces the parent's: the first of a name is the one a program reads.
     std::erase_if(envStrings, [&](const std::string& entry) {
         const std::string_view name(entry.data(), std::min(entry.find('='), entry.size()));
-        return std::any_of(options.environment.begin(), options.environment.end(),
-                           [&](const std::string& given) {
-                               return given.compare(0, given.find('='), name) == 0;
-                           });
+        return std::any_of(
+            options.environment.begin(), options.environment.end(),
+            [&](const std::string& given) { return given.compare(0, given.find('='), name) == 0; });
     });
     envStrings.insert(envStrings.end(), options.environment.begin(), options.environment.end());
     auto argv = pointers(argvStrings);
