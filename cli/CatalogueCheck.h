@@ -24,6 +24,7 @@ enum class ProblemKind {
     operationInterrupted,  // the group's intent file, left by an interrupted operation
     appendInterrupted,     // the archive's intent file, left by an interrupted append
     listFileLeft,          // a list file of an archiver run left behind
+    archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
 };
 
 // One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a
