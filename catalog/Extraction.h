@@ -14,10 +14,9 @@ namespace catalog {
 // read throws its failure.
 [[nodiscard]] bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir,
                                     std::string_view name);
-
-// The name, as the directory spells it, of its file of that name (without regard to case, as
-// DestinationHolds finds it); nothing when it holds none.
-[[nodiscard]] std::optional<std::string> NameHeld(const dos::FileSystem& fs, std::string_view dir,
-                                                  std::string_view name);
+// The name of that file as the directory spells it ("Dup.c" for DUP.C), or nothing.
+[[nodiscard]] std::optional<std::string> DestinationFile(const dos::FileSystem& fs,
+                                                         std::string_view dir,
+                                                         std::string_view name);
 
 }  // namespace catalog

@@ -17,6 +17,7 @@
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/File.h"
 
 namespace cli {
 
@@ -119,7 +120,7 @@ private:
             const long counter = catalog::ReadCounter(fs_, files_.counterFile);
             if (counter != records) {
                 add(ProblemKind::counterDisagrees, files_.counterFile,
-                    "holds " + std::to_string(counter) + ", but " + files_.recordFile + " holds " +
+                    "holds " + counterHolds(counter) + ", but " + files_.recordFile + " holds " +
                         std::to_string(records) + (records == 1 ? " record" : " records") + ": " +
                         Repairs() + " sets it");
             }
@@ -136,6 +137,31 @@ private:
                     std::string("cannot be read: ") + e.what());
             }
         }
+    }
+
+    // What the counter file holds: its number, or its first item quoted when that is none and
+    // what it reads as ("'junk', which reads as 0").
+    [[nodiscard]] std::string counterHolds(long counter) const {
+        std::string item;
+        try {
+            const std::string start =
+                dos::File(fs_, files_.counterFile, dos::File::Mode::input).readAt(0, 64);
+            if (const std::size_t from = start.find_first_not_of(" \r\n");
+                from != std::string::npos) {
+                item = start.substr(from, start.find_first_of(" ,\r\n", from) - from);
+            }
+        } catch (const dos::DosError&) {
+            // Read a moment ago: what it reads as is all there is to say.
+        }
+        const std::size_t digits = item.starts_with('-') || item.starts_with('+') ? 1 : 0;
+        if (item.size() > digits &&
+            item.find_first_not_of("0123456789", digits) == std::string::npos) {
+            return std::to_string(counter);
+        }
+        constexpr std::size_t kShown = 20;
+        const std::string shown =
+            item.size() > kShown ? FieldText(item.substr(0, kShown)) + "..." : FieldText(item);
+        return "'" + shown + "', which reads as " + std::to_string(counter);
     }
 
     // The intent of an append stopped midway, as the reading of the archive found it; an

@@ -25,6 +25,7 @@ enum class ProblemKind {
     appendInterrupted,     // the archive's intent file, left by an interrupted append
     listFileLeft,          // a list file of an archiver run left behind
     listFileBlocked,       // a directory where an archiver run makes its list file
+    archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
 };
 
 // One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a

@@ -5,6 +5,7 @@
 #include "archivers/ArchiveNames.h"
 #include "catalog/ReadOnly.h"
 #include "catalog/Recovery.h"
+#include "cli/Groups.h"
 #include "cli/Text.h"
 #include "ui/dos/DosError.h"
 
@@ -16,7 +17,7 @@ std::optional<std::filesystem::path> HostPath(const std::string& typed, const Co
         return path;
     }
     if (context.workingDirectory.empty()) {
-        context.say(archivers::escaped(typed) +
+        context.say(context.shown(typed) +
                     ": the working directory is gone: give the path from '/'");
         return std::nullopt;
     }
@@ -60,14 +61,10 @@ bool RecoveredFirst(const catalog::Group& group, const Context& context) {
     }
 }
 
-void SayNoSuchFile(const catalog::Group& group, std::string_view name, const Context& context) {
-    context.say(std::string(group.displayName) + " holds no file " + archivers::escaped(name));
-}
-
 std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std::string& name,
                                          catalog::Live live, const Context& context) {
     std::optional<catalog::Entry> entry;
-    if (const std::optional<std::string> name852 = FromArgument(name)) {
+    if (const std::optional<std::string> name852 = FromArgument(name, context.out.locale())) {
         entry = catalog::FindEntryNamed(context.catalogue(),
                                         catalog::LookupGroup(group.displayName), *name852, live);
     }
@@ -80,7 +77,7 @@ std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std:
 HeldSignals::HeldSignals(const Context& context) : context_(context) {
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         sigaddset(&held, signal);
     }
     ::sigprocmask(SIG_BLOCK, &held, &before_);
@@ -89,13 +86,8 @@ HeldSignals::HeldSignals(const Context& context) : context_(context) {
 HeldSignals::~HeldSignals() {
     // A signal held meanwhile ends the program the moment it is let through: what was to be
     // said goes out first.
-    for (Output* output : {&context_.out, &context_.err}) {
-        try {
-            output->flush();
-        } catch (const std::exception&) {
-            // Nothing more can be said where the output has gone.
-        }
-    }
+    context_.out.flush();
+    context_.err.flush();
     ::sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 

@@ -35,17 +35,15 @@ namespace cli {
 [[nodiscard]] bool RecoveredFirst(const catalog::Group& group, const Context& context);
 
 // The entry a command line names (FILE, without regard to case), live in that sense, or nothing
-// after saying that the group holds no such file.
+// after saying that the group holds no such file (the command then ends with kNoSuch).
 [[nodiscard]] std::optional<catalog::Entry> NamedEntry(const catalog::Group& group,
                                                        const std::string& name, catalog::Live live,
                                                        const Context& context);
 
-// "GAMES holds no file tetris.c".
-void SayNoSuchFile(const catalog::Group& group, std::string_view name, const Context& context);
-
-// SIGINT, SIGTERM and SIGHUP held while the catalogue is being changed, so that none cuts an
-// add or a remove off halfway: they take effect, as they would have, once the change is done
-// and what the command had to say has gone out. The archivers start with none held.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of the output gone) held while the catalogue is
+// being changed, so that none cuts an add or a remove off halfway: they take effect, as they
+// would have, once the change is done and what the command had to say has gone out. The
+// archivers start with none held.
 class HeldSignals {
 public:
     explicit HeldSignals(const Context& context);

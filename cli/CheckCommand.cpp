@@ -6,6 +6,7 @@
 #include "catalog/Mending.h"
 #include "catalog/Repair.h"
 #include "catalog/ViewCopy.h"
+#include "cli/Archivers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
@@ -88,7 +89,10 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
     }
-    const std::vector<Problem> problems = CheckCatalogueFiles(fs);
+    std::vector<Problem> problems = CheckArchivers(fs);
+    for (Problem& problem : CheckCatalogueFiles(fs)) {
+        problems.push_back(std::move(problem));
+    }
     print(context, problems);
     return problems.empty();
 }
@@ -107,7 +111,7 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     } else if (const catalog::Group* group = GroupArgument(invocation.arguments[0], context)) {
         groups.push_back(group);
     } else {
-        return kNot;
+        return kNoSuch;
     }
     const bool repair = invocation.has("--repair");
     bool whole = true;

@@ -15,7 +15,7 @@ namespace cli {
 int RunEdit(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
+        return kNoSuch;
     }
     const auto fields = GivenFields(invocation, context);
     if (!fields) {
@@ -37,7 +37,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         const std::optional<catalog::Entry> entry =
             NamedEntry(*group, name, catalog::Live::found, context);
         if (!entry) {
-            return kNot;
+            return kNoSuch;
         }
         catalog::CatalogueRecord edited = entry->record;
         for (const auto& [field, text] : *fields) {
@@ -47,7 +47,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
                                         catalog::LookupGroup(group->displayName), entry->number,
                                         entry->record.fileName, edited)) {
             SayNoSuchFile(*group, name, context);  // removed by another run meanwhile
-            return kNot;
+            return kNoSuch;
         }
     } catch (const dos::DosError& e) {
         context.say(std::string(group->baseName) + ".DAT: " + e.what());

@@ -55,7 +55,7 @@ namespace {
 // archive gave it; the name itself when there is none.
 [[nodiscard]] std::string CopyIn(const dos::FileSystem& fs, const std::filesystem::path& dir,
                                  const std::string& name) {
-    return (dir / catalog::NameHeld(fs, dir.string(), name).value_or(name)).string();
+    return (dir / catalog::DestinationFile(fs, dir.string(), name).value_or(name)).string();
 }
 
 // Nothing of the user's lies in a private directory, so nothing is set aside, and the copy goes

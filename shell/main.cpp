@@ -11,6 +11,7 @@
 
 #include "catalog/Helpers.h"
 #include "cli/Commands.h"
+#include "cli/LocaleText.h"
 #include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
@@ -62,19 +63,31 @@ std::filesystem::path workingDirectory() {
     return ec ? std::filesystem::path("/") : cwd;
 }
 
+// Help and version on standard output, in the locale's character set; a failure to write them
+// is said.
+int answer(std::string_view text) {
+    const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
+    cli::FdOutput out(STDOUT_FILENO, locale);
+    cli::FdOutput err(STDERR_FILENO, locale);
+    out << text;
+    return cli::StatusOnceWritten(0, out, err, "morak");
+}
+
 // A command of the command line, on the catalogue the windows would use: the place is chosen
-// only once the command asks for it (its --help needs none).
+// only once the command asks for it (its --help needs none). Its text comes and goes in the
+// locale's character set.
 int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
                const shell::InstallationSource& source) {
-    cli::FdOutput out(STDOUT_FILENO);
-    cli::FdOutput err(STDERR_FILENO);
+    const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
+    cli::FdOutput out(STDOUT_FILENO, locale);
+    cli::FdOutput err(STDERR_FILENO, locale);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
             const shell::StartPlace place =
                 shell::ChooseStartPlace(std::move(drives), workingDirectory(), source);
             if (!place.notice.empty()) {
-                err << place.notice << "\n";
+                err << locale.shown(place.notice) << "\n";
             }
             dos::FileSystem chosen(place.drives, place.hostCwd);
             // The windows show "CIT file not found" in such a directory; a command would
@@ -95,9 +108,10 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
         return cli::Run(words, catalogue, catalog::Helpers{source.archivers}, out, err,
                         ec ? std::filesystem::path() : shellDirectory);
     } catch (const shell::InstallationError& e) {
-        err << "morak: " << e.what() << "\n";
+        // Host paths in it: the locale's bytes.
+        err << "morak: " << locale.shown(e.what()) << "\n";
     } catch (const std::exception& e) {
-        err << "morak: " << dos::errorTextOf(e) << "\n";
+        err << "morak: " << locale.shown(dos::errorTextOf(e)) << "\n";
     }
     return kCannotStart;
 }
@@ -129,11 +143,9 @@ int main(int argc, char** argv) {
         shell::ParseStartOptions(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (options.action) {
         case shell::StartOptions::Action::help:
-            std::fputs(shell::UsageText(cli::CommandsHelp()).c_str(), stdout);
-            return 0;
+            return answer(shell::UsageText(cli::CommandsHelp()));
         case shell::StartOptions::Action::version:
-            std::fputs(kVersionText, stdout);
-            return 0;
+            return answer(kVersionText);
         case shell::StartOptions::Action::refuse:
             return refuse(options.refusal);
         case shell::StartOptions::Action::run:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/GroupLock.h"
@@ -262,6 +263,44 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
                          "sets it",
                          "GUESS.C: records 1, 4 and 5 are all listed under this name",
                      }));
+}
+
+// A counter that holds no plain number is said as it is, with what it reads as.
+TEST(CheckTest, ACounterIsSaidAsItIs) {
+    const SmallCatalogue catalogue;
+    for (const auto& [counter, text] : std::vector<std::pair<std::string, std::string>>{
+             {"junk\r\n", "holds 'junk', which reads as 0"},
+             {" 3.6 \r\n", "holds '3.6', which reads as 4"},
+             {"+02\r\n", "holds 2"},
+             {std::string(30, 'x'), "holds 'xxxxxxxxxxxxxxxxxxxx...', which reads as 0"},
+         }) {
+        catalogue.write("HRY.IDX", counter);
+        const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+        ASSERT_EQ(problems.size(), 1u) << counter;
+        EXPECT_EQ(problems[0].text,
+                  text + ", but HRY.DAT holds 3 records: 'morak check --repair' sets it");
+    }
+}
+
+// An archiver the start looks for, gone or leading nowhere, is named by the check with what
+// MORAK cannot do without it.
+TEST(CheckTest, AMissingArchiverIsNamed) {
+    const SmallCatalogue catalogue;
+    std::filesystem::remove(catalogue.sandbox.c() / "PKZIP.EXE");
+    std::filesystem::remove(catalogue.sandbox.c() / "UKAZ.EXE");
+    std::filesystem::create_symlink(catalogue.sandbox.root() / "gone",
+                                    catalogue.sandbox.c() / "UKAZ.EXE");
+    const Said check = RunHere(catalogue, {"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out,
+              "-\tC:\\PKZIP.EXE\tmissing: MORAK does not start, and no file can be added or "
+              "removed; link it to MORAK's own pkzip (libexec/morak/pkzip), as a start in the "
+              "per-user installation does\n"
+              "-\tC:\\UKAZ.EXE\tmissing: no file can be added (it lists the archive for the "
+              "duplicate check); link it to MORAK's own ukaz (libexec/morak/ukaz), as a start in "
+              "the per-user installation does\n");
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(RunHere(catalogue, {"check", "GAMES"}).status, 0) << "a group's check is its own";
 }
 
 // What the archivers say of a member in plain words, without the marks of its names.

@@ -20,10 +20,11 @@ std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
     return problems;
 }
 
-Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words) {
+Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+             const LocaleText& locale) {
     const dos::FileSystem fs = catalogue.fileSystem();
-    TextOutput out;
-    TextOutput err;
+    TextOutput out(locale);
+    TextOutput err(locale);
     const catalog::Helpers helpers{catalogue.installed.helpers().path()};
     const int status = Run(
         words, [&]() -> const dos::FileSystem& { return fs; }, helpers, out, err, catalogue.dir());

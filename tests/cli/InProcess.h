@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CatalogueCheck.h"
+#include "cli/LocaleText.h"
 #include "tests/cli/SmallCatalogue.h"
 
 namespace cli::testing {
@@ -20,12 +21,14 @@ std::ostream& operator<<(std::ostream& os, const Found& found);
 // The problems the check finds in GAMES (HRY), each of that group.
 [[nodiscard]] std::vector<Found> FoundInGames(const SmallCatalogue& catalogue);
 
-// What a command run in this process said.
+// What a command run in this process said, its text in the locale's character set (UTF-8
+// unless given).
 struct Said {
     int status = -1;
     std::string out;
     std::string err;
 };
-[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words);
+[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+                           const LocaleText& locale = LocaleText());
 
 }  // namespace cli::testing

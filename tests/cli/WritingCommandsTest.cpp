@@ -39,6 +39,15 @@ void failingPkzip(const SmallCatalogue& c, const std::string& reason, int status
                      std::to_string(status) + "\n");
 }
 
+// An archiver's link in the root of drive C gone, or leading nowhere: missing, as the start
+// finds it.
+void unlinkArchiver(const SmallCatalogue& c, const std::string& link, bool dangling = false) {
+    fsys::remove(c.sandbox.c() / link);
+    if (dangling) {
+        fsys::create_symlink(c.sandbox.root() / "gone", c.sandbox.c() / link);
+    }
+}
+
 struct WriteCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> before;
@@ -266,6 +275,25 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "morak add: Cannot add file TETRIS.C to MORAK. (pkzip ended with status 3)\n",
                   kGames},
+        WriteCase{"add without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKZIP.EXE"); },
+                  {"add", "GAMES", "$D/TETRIS.C", "--delete-original"},
+                  1,
+                  "morak add: the archiver C:\\PKZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(c.read("HRY.IDX"), " 3 \r\n");
+                      EXPECT_TRUE(fsys::exists(c.sandbox.d() / "TETRIS.C"));
+                  },
+                  false},
+        WriteCase{"add without the lister of the duplicate check",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "UKAZ.EXE", true); },
+                  {"add", "GAMES", "$D/TETRIS.C"},
+                  1,
+                  "morak add: the archiver C:\\UKAZ.EXE is missing: nothing done\n",
+                  kGames,
+                  {},
+                  false},
         WriteCase{"edit of two fields",
                   {},
                   {"edit", "games", "guess.c", "--author", "Jan Dvořák", "--date", "2001"},
@@ -275,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"edit of a removed entry",
                   {},
                   {"edit", "GAMES", "GONE.C", "--date", "2001"},
-                  1,
+                  2,
                   "morak edit: GAMES holds no file GONE.C\n",
                   kGames},
         WriteCase{"edit without a field",
@@ -299,18 +327,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"remove of a removed entry",
                   {},
                   {"remove", "GAMES", "GONE.C"},
-                  1,
+                  2,
                   "morak remove: GAMES holds no file GONE.C\n",
                   kGames},
         WriteCase{"remove whose archiver fails",
-                  [](const SmallCatalogue& c) {
-                      failingPkzip(c, "pkzip: writing the new HRY.ZIP: Disk full", 1);
-                  },
+                  [](const SmallCatalogue&
+                         c) { failingPkzip(c, "pkzip: writing the new HRY.ZIP: Disk full", 1); },
                   {"remove", "GAMES", "HANOI.PAS"},
                   1,
                   "morak remove: Cannot remove file HANOI.PAS from MORAK. (pkzip: writing the "
                   "new HRY.ZIP: Disk full)\n",
                   kGames},
+        WriteCase{"remove without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKZIP.EXE", true); },
+                  {"remove", "GAMES", "HANOI.PAS"},
+                  1,
+                  "morak remove: the archiver C:\\PKZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  {},
+                  false},
         WriteCase{"extract",
                   {},
                   {"extract", "GAMES", "guess.c", "$D/out"},
@@ -338,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"extract", "GAMES", "GUESS.C", "$D/out/"},
                   1,
-                  "morak extract: $D/out/GUESS.C already exists (--force replaces it)\n",
+                  "morak extract: $D/out/guess.c already exists (--force replaces it)\n",
                   kGames,
                   [](const SmallCatalogue& c) {
                       EXPECT_EQ(archivers::testing::entries(c.sandbox.d() / "out"),
@@ -361,6 +396,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(archivers::testing::readFile(c.sandbox.d() / "out" / there[0]),
                                 SmallCatalogue::guess);
                   }},
+        WriteCase{"extract without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKUNZIP.EXE"); },
+                  {"extract", "GAMES", "GUESS.C", "$D/out"},
+                  1,
+                  "morak extract: the archiver C:\\PKUNZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_TRUE(archivers::testing::entries(c.sandbox.d() / "out").empty());
+                  },
+                  false},
         WriteCase{"extract into a directory that is not there",
                   {},
                   {"extract", "GAMES", "GUESS.C", "$D/none"},
