@@ -89,7 +89,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
     }
-    std::vector<Problem> problems = CheckArchivers(fs);
+    std::vector<Problem> problems = CheckArchivers(fs, context.helpers);
     for (Problem& problem : CheckCatalogueFiles(fs)) {
         problems.push_back(std::move(problem));
     }

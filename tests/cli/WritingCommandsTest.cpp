@@ -51,7 +51,8 @@ void unlinkArchiver(const SmallCatalogue& c, const std::string& link, bool dangl
 struct WriteCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> before;
-    // $D stands for the host directory of drive D:, $O for one outside every drive
+    // $D stands for the host directory of drive D:, $O for one outside every drive, $H for the
+    // installation's helpers
     std::vector<std::string> args;
     int status;
     std::string err;    // $D as in args
@@ -80,7 +81,8 @@ protected:
     [[nodiscard]] fsys::path d() const { return catalogue.sandbox.d(); }
     [[nodiscard]] fsys::path outside() const { return catalogue.sandbox.root() / "outside"; }
     [[nodiscard]] std::string placed(std::string text) const {
-        for (const auto& [mark, dir] : {std::pair{"$D", d()}, std::pair{"$O", outside()}}) {
+        for (const auto& [mark, dir] : {std::pair{"$D", d()}, std::pair{"$O", outside()},
+                                        std::pair{"$H", catalogue.installed.helpers().path()}}) {
             for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
                 text.replace(at, 2, dir.string());
             }
@@ -287,10 +289,13 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   false},
         WriteCase{"add without the lister of the duplicate check",
-                  [](const SmallCatalogue& c) { unlinkArchiver(c, "UKAZ.EXE", true); },
+                  [](const SmallCatalogue& c) {
+                      unlinkArchiver(c, "UKAZ.EXE", true);  // only its helper runs
+                      fsys::remove(c.installed.helpers().path() / "ukaz");
+                  },
                   {"add", "GAMES", "$D/TETRIS.C"},
                   1,
-                  "morak add: the archiver C:\\UKAZ.EXE is missing: nothing done\n",
+                  "morak add: MORAK's own ukaz ($H/ukaz) is missing: nothing done\n",
                   kGames,
                   {},
                   false},
