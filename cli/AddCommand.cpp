@@ -98,7 +98,8 @@ int RunAdd(const Invocation& invocation, const Context& context) {
         return kBadUsage;
     }
     const std::optional<Original> original = Chosen(invocation.arguments[1], context);
-    if (!original || !ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context)) {
+    if (!original || !MayChangeCatalogue(context) ||
+        !ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context)) {
         return kNot;
     }
     catalog::CatalogueRecord record;
@@ -113,8 +114,8 @@ int RunAdd(const Invocation& invocation, const Context& context) {
         return kNot;
     }
     try {
-        const catalog::FilingOutcome outcome =
-            catalog::FileIntoGroup(context.catalogue(), files, record, original->path.string());
+        const catalog::FilingOutcome outcome = catalog::FileIntoGroup(
+            context.catalogue(), context.helpers, files, record, original->path.string());
         switch (outcome.result) {
             case catalog::Filed::yes:
                 return invocation.has("--delete-original") ? DeleteOriginal(*original, context)

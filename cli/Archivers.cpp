@@ -1,7 +1,10 @@
 #include "cli/Archivers.h"
 
+#include <unistd.h>
+
 #include <string>
 
+#include "archivers/ArchiveNames.h"
 #include "ui/dos/DosError.h"
 
 namespace cli {
@@ -20,7 +23,8 @@ constexpr ArchiverLink kLinks[] = {
      "MORAK does not start, and no file can be added or removed"},
     {Archiver::pkunzip, "C:\\PKUNZIP.EXE", "pkunzip",
      "MORAK does not start, and no file can be viewed or extracted"},
-    {Archiver::ukaz, "C:\\UKAZ.EXE", "ukaz",
+    // No start looks for a link to it, and what runs is the helper: its link is no matter.
+    {Archiver::ukaz, "", "ukaz",
      "no file can be added (it lists the archive for the duplicate check)"},
 };
 
@@ -34,7 +38,10 @@ constexpr ArchiverLink kLinks[] = {
 }
 
 // As the start looks: a link to no program (its target gone) is missing too.
-[[nodiscard]] bool present(const dos::FileSystem& fs, const ArchiverLink& link) {
+[[nodiscard]] bool linked(const dos::FileSystem& fs, const ArchiverLink& link) {
+    if (link.link.empty()) {
+        return true;
+    }
     try {
         return fs.fileExists(link.link);
     } catch (const dos::DosError&) {
@@ -42,23 +49,39 @@ constexpr ArchiverLink kLinks[] = {
     }
 }
 
+// What runs is the installation's own helper, whatever the link leads to: it must be there too.
+[[nodiscard]] bool installed(const catalog::Helpers& helpers, const ArchiverLink& link) {
+    return ::access(helpers.program(link.program).c_str(), X_OK) == 0;
+}
+
 }  // namespace
 
 bool ArchiversPresent(std::initializer_list<Archiver> archivers, const Context& context) {
     for (const Archiver archiver : archivers) {
         const ArchiverLink& link = linkOf(archiver);
-        if (!present(context.catalogue(), link)) {
+        if (!linked(context.catalogue(), link)) {
             context.say("the archiver " + std::string(link.link) + " is missing: nothing done");
+            return false;
+        }
+        if (!installed(context.helpers, link)) {
+            context.say("MORAK's own " + std::string(link.program) + " (" +
+                        archivers::escaped(context.helpers.program(link.program).string()) +
+                        ") is missing: nothing done");
             return false;
         }
     }
     return true;
 }
 
-std::vector<Problem> CheckArchivers(const dos::FileSystem& fs) {
+std::vector<Problem> CheckArchivers(const dos::FileSystem& fs, const catalog::Helpers& helpers) {
     std::vector<Problem> problems;
     for (const ArchiverLink& link : kLinks) {
-        if (!present(fs, link)) {
+        if (!installed(helpers, link)) {
+            problems.push_back(
+                Problem{ProblemKind::archiverMissing, nullptr,
+                        archivers::escaped(helpers.program(link.program).string()),
+                        "missing: " + std::string(link.without) + "; install MORAK again"});
+        } else if (!linked(fs, link)) {
             problems.push_back(Problem{
                 ProblemKind::archiverMissing, nullptr, std::string(link.link),
                 "missing: " + std::string(link.without) + "; link it to MORAK's own " +

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Command.h"
 #include "ui/dos/FileSystem.h"
@@ -11,7 +12,7 @@
 namespace cli {
 
 // The archivers a command runs, as the start of MORAK looks for them: the links in the root of
-// drive C, which must lead to a program.
+// drive C, which must lead to a program; and MORAK's own helper, which is what runs.
 enum class Archiver { pkzip, pkunzip, ukaz };
 
 // Whether the archivers a command runs are there; false, after saying which is missing, when one
@@ -20,6 +21,7 @@ enum class Archiver { pkzip, pkunzip, ukaz };
                                     const Context& context);
 
 // Each archiver that is missing, as the check says it: what MORAK cannot do without it.
-[[nodiscard]] std::vector<Problem> CheckArchivers(const dos::FileSystem& fs);
+[[nodiscard]] std::vector<Problem> CheckArchivers(const dos::FileSystem& fs,
+                                                  const catalog::Helpers& helpers);
 
 }  // namespace cli

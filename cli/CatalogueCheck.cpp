@@ -1,5 +1,7 @@
 #include "cli/CatalogueCheck.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <map>
 #include <optional>
@@ -321,9 +323,18 @@ std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group&
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     std::vector<Problem> problems;
-    for (const char* name : {"LIST.LST", "TEMP.LST"}) {
+    // The operations whose archivers write each list file.
+    constexpr std::pair<const char*, const char*> kListFiles[] = {
+        {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
+    for (const auto& [name, users] : kListFiles) {
         try {
-            if (fs.fileExists(name)) {
+            if (struct stat st{};
+                ::lstat(fs.toHost(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                problems.push_back(Problem{ProblemKind::listFileBlocked, nullptr, name,
+                                           std::string("a directory, not a list file: ") + users +
+                                               " cannot run until it is moved out of the "
+                                               "catalogue"});
+            } else if (fs.fileExists(name)) {
                 problems.push_back(
                     Problem{ProblemKind::listFileLeft, nullptr, name,
                             "a list file left behind by an interrupted archiver run: " + Repairs() +

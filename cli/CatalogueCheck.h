@@ -24,6 +24,7 @@ enum class ProblemKind {
     operationInterrupted,  // the group's intent file, left by an interrupted operation
     appendInterrupted,     // the archive's intent file, left by an interrupted append
     listFileLeft,          // a list file of an archiver run left behind
+    listFileBlocked,       // a directory where an archiver run makes its list file
     archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
 };
 
@@ -47,7 +48,8 @@ struct Problem {
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
 
-// The catalogue's own files that no group owns: list files left behind.
+// The catalogue's own files that no group owns: list files left behind, and a directory in a
+// list file's place, which keeps every archiver run that writes it from starting.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "archivers/ArchiveNames.h"
+#include "catalog/ReadOnly.h"
 #include "catalog/Recovery.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
@@ -32,10 +34,20 @@ std::string RunFailure(const catalog::ArchiverRun& run, std::string_view program
     return std::string(program) + " ended with status " + std::to_string(run.status);
 }
 
+bool MayChangeCatalogue(const Context& context) {
+    const dos::FileSystem& fs = context.catalogue();
+    if (!catalog::ReadOnlyForUser(fs)) {
+        return true;
+    }
+    context.say(archivers::escaped(fs.hostCwd().string()) + ": " +
+                std::string(catalog::kReadOnlyText));
+    return false;
+}
+
 bool RecoveredFirst(const catalog::Group& group, const Context& context) {
     try {
-        for (const catalog::Mended& mended :
-             catalog::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName))) {
+        for (const catalog::Mended& mended : catalog::RecoverGroup(
+                 context.catalogue(), context.helpers, catalog::LookupGroup(group.displayName))) {
             std::string line;
             AppendUtf8(line, mended.what + ": " + mended.text);
             context.say(line);

@@ -25,6 +25,10 @@ namespace cli {
 // not start, else its exit status.
 [[nodiscard]] std::string RunFailure(const catalog::ArchiverRun& run, std::string_view program);
 
+// Whether this user may change the catalogue (write its directory); where not, it says so
+// ("DIR: The catalogue is read-only for this user."), and the command changes nothing.
+[[nodiscard]] bool MayChangeCatalogue(const Context& context);
+
 // Before a group is changed, an add or remove that another run left halfway is finished or
 // undone, as the files window does when it opens the group, and each thing done is said. False,
 // after saying why, when that cannot be done now: the note must not be written over.

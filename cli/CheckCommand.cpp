@@ -63,9 +63,9 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(fs, files, StoredMemberNames, [&](const catalog::Mended& m) {
-                printMended(context, group.displayName, m);
-            });
+            catalog::RepairGroup(
+                fs, context.helpers, files, StoredMemberNames,
+                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
         });
         problems = CheckGroup(fs, group);
     }
@@ -89,7 +89,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
     }
-    std::vector<Problem> problems = CheckArchivers(fs);
+    std::vector<Problem> problems = CheckArchivers(fs, context.helpers);
     for (Problem& problem : CheckCatalogueFiles(fs)) {
         problems.push_back(std::move(problem));
     }

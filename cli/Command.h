@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "cli/Output.h"
 #include "ui/dos/FileSystem.h"
 
@@ -40,10 +41,12 @@ struct Invocation {
     }
 };
 
-// What a command works with: the catalogue (opened when first asked for), its two outputs,
-// and the shell's working directory, against which host paths typed by the user are read.
+// What a command works with: the catalogue (opened when first asked for), the archivers of the
+// running program's installation, its two outputs, and the shell's working directory, against
+// which host paths typed by the user are read.
 struct Context {
     std::function<const dos::FileSystem&()> catalogue;
+    const catalog::Helpers& helpers;
     Output& out;
     Output& err;
     std::string_view command;  // for messages: "morak list: ..."

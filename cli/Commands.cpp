@@ -180,8 +180,8 @@ std::string CommandsHelp() {
 }
 
 int Run(std::span<const std::string> words,
-        const std::function<const dos::FileSystem&()>& catalogue, Output& out, Output& err,
-        const std::filesystem::path& workingDirectory) {
+        const std::function<const dos::FileSystem&()>& catalogue, const catalog::Helpers& helpers,
+        Output& out, Output& err, const std::filesystem::path& workingDirectory) {
     const CommandSpec* command = findCommand(words.front());
     if (command == nullptr) {
         err << "morak: unknown command '" << err.locale().shown(words.front())
@@ -203,7 +203,7 @@ int Run(std::span<const std::string> words,
     // The catalogue is found before the command runs, so that a place that is none ends the
     // command line at once, whatever the command would have caught.
     (void)catalogue();
-    const Context context{catalogue, out, err, command->name, workingDirectory};
+    const Context context{catalogue, helpers, out, err, command->name, workingDirectory};
     return StatusOnceWritten(command->run(parsed.invocation, context), out, err, who);
 }
 

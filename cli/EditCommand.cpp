@@ -25,6 +25,9 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         context.say("nothing to change: give the fields to rewrite ('morak edit --help')");
         return kBadUsage;
     }
+    if (!MayChangeCatalogue(context)) {
+        return kNot;
+    }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
         return kNot;

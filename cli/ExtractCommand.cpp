@@ -89,7 +89,7 @@ int RunExtract(const Invocation& invocation, const Context& context) {
             return kNot;
         }
         const catalog::ArchiverRun run = catalog::RunExtract(
-            fs, group->baseName, member, *dir, {},
+            fs, context.helpers, group->baseName, member, *dir, {},
             force ? catalog::ExistingFile::replace : catalog::ExistingFile::keep);
         if (!run.ok()) {
             context.say("Cannot extract file " + catalog::ShownName(member) + ". (" +

@@ -61,6 +61,9 @@ int RunRemove(const Invocation& invocation, const Context& context) {
     }
     const catalog::GroupFiles files = catalog::LookupGroup(group->displayName);
     const std::string& name = invocation.arguments[1];
+    if (!MayChangeCatalogue(context)) {
+        return kNot;
+    }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
         return kNot;
@@ -75,8 +78,8 @@ int RunRemove(const Invocation& invocation, const Context& context) {
             if (!ArchiversPresent({Archiver::pkzip}, context)) {
                 return kNot;
             }
-            return Said(catalog::RemoveFromGroup(context.catalogue(), files, entry->number,
-                                                 entry->record.fileName),
+            return Said(catalog::RemoveFromGroup(context.catalogue(), context.helpers, files,
+                                                 entry->number, entry->record.fileName),
                         *group, name, catalog::ShownName(entry->record.fileName), context);
         }
         // Member names as show matches them.
@@ -89,8 +92,9 @@ int RunRemove(const Invocation& invocation, const Context& context) {
         if (!ArchiversPresent({Archiver::pkzip}, context)) {
             return kNot;
         }
-        return Said(catalog::RemoveUnlistedMember(context.catalogue(), files, *member), *group,
-                    name, catalog::ShownName(*member), context);
+        return Said(
+            catalog::RemoveUnlistedMember(context.catalogue(), context.helpers, files, *member),
+            *group, name, catalog::ShownName(*member), context);
     } catch (const dos::DosError& e) {
         context.say(std::string(group->displayName) + ": " + e.what());
         return kNot;

@@ -61,8 +61,8 @@ problems, a refused name or file, a duplicate, a missing or failed archiver);
 
 Environment:
   MORAK_DRIVE_X  the host directory of drive X: (A to Z), as --drive does
-  MORAK_PATH     where programs are looked for: DOS directories separated
-                 by ';' (default C:\)
+  MORAK_PATH     the DOS path of the command shell (default C:\); never
+                 where the archivers come from: those are morak's own
   XDG_DATA_HOME  where the per-user installation lies (default ~/.local/share)
   TERM           the terminal type
   LANG, LC_ALL   the character set of the screen and of the commands' text (a

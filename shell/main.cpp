@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "cli/Commands.h"
 #include "cli/LocaleText.h"
 #include "cli/Output.h"
@@ -49,7 +50,7 @@ int cannotStart(const std::string& reason) {
 
 // Where a new installation's files and the archivers lie, from the program's own directory in
 // the layout of an installed tree, which the build tree repeats (bin/morak, libexec/morak/,
-// share/morak/).
+// share/morak/). Those archivers are the only ones the program runs.
 shell::InstallationSource installationSource() {
     const std::filesystem::path bin = dos::programDirectory();
     return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(),
@@ -75,15 +76,16 @@ int answer(std::string_view text) {
 // A command of the command line, on the catalogue the windows would use: the place is chosen
 // only once the command asks for it (its --help needs none). Its text comes and goes in the
 // locale's character set.
-int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
+int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
+               const shell::InstallationSource& source) {
     const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
     cli::FdOutput out(STDOUT_FILENO, locale);
     cli::FdOutput err(STDERR_FILENO, locale);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
-            const shell::StartPlace place = shell::ChooseStartPlace(
-                std::move(drives), workingDirectory(), installationSource());
+            const shell::StartPlace place =
+                shell::ChooseStartPlace(std::move(drives), workingDirectory(), source);
             if (!place.notice.empty()) {
                 err << locale.shown(place.notice) << "\n";
             }
@@ -103,7 +105,8 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
         // working directory has gone.
         std::error_code ec;
         const std::filesystem::path shellDirectory = std::filesystem::current_path(ec);
-        return cli::Run(words, catalogue, out, err, ec ? std::filesystem::path() : shellDirectory);
+        return cli::Run(words, catalogue, catalog::Helpers{source.archivers}, out, err,
+                        ec ? std::filesystem::path() : shellDirectory);
     } catch (const shell::InstallationError& e) {
         // Host paths in it: the locale's bytes.
         err << "morak: " << locale.shown(e.what()) << "\n";
@@ -113,14 +116,14 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
     return kCannotStart;
 }
 
-int run(const shell::StartPlace& place) {
+int run(const shell::StartPlace& place, const catalog::Helpers& helpers) {
     int signal = 0;
     {
         dos::FileSystem fs(place.drives, place.hostCwd);
         ui::NcursesBackend backend;
         ui::Application app(backend);
         backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
-        shell::Morak morak(app, fs);
+        shell::Morak morak(app, fs, helpers);
         try {
             morak.Run();
         } catch (const ui::ProgramExit& exit) {
@@ -156,17 +159,18 @@ int main(int argc, char** argv) {
         }
     }
     if (options.action == shell::StartOptions::Action::command) {
-        return runCommand(options.command, std::move(drives));
+        return runCommand(options.command, std::move(drives), installationSource());
     }
     try {
         // Before anything is made or drawn: a terminal that cannot show the screen is said so.
         ui::requireUsableTerminal();
+        const shell::InstallationSource source = installationSource();
         const shell::StartPlace place =
-            shell::ChooseStartPlace(std::move(drives), workingDirectory(), installationSource());
+            shell::ChooseStartPlace(std::move(drives), workingDirectory(), source);
         if (!place.notice.empty()) {
             std::fprintf(stderr, "%s\n", place.notice.c_str());
         }
-        return run(place);
+        return run(place, catalog::Helpers{source.archivers});
     } catch (const ui::TerminalUnusable& e) {
         return cannotStart(e.what());
     } catch (const shell::InstallationError& e) {

@@ -287,20 +287,41 @@ TEST(CheckTest, ACounterIsSaidAsItIs) {
 TEST(CheckTest, AMissingArchiverIsNamed) {
     const SmallCatalogue catalogue;
     std::filesystem::remove(catalogue.sandbox.c() / "PKZIP.EXE");
-    std::filesystem::remove(catalogue.sandbox.c() / "UKAZ.EXE");
+    std::filesystem::remove(catalogue.sandbox.c() / "PKUNZIP.EXE");
     std::filesystem::create_symlink(catalogue.sandbox.root() / "gone",
-                                    catalogue.sandbox.c() / "UKAZ.EXE");
+                                    catalogue.sandbox.c() / "PKUNZIP.EXE");
+    std::filesystem::remove(catalogue.sandbox.c() / "UKAZ.EXE");  // only its helper runs
     const Said check = RunHere(catalogue, {"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
               "-\tC:\\PKZIP.EXE\tmissing: MORAK does not start, and no file can be added or "
               "removed; link it to MORAK's own pkzip (libexec/morak/pkzip), as a start in the "
               "per-user installation does\n"
-              "-\tC:\\UKAZ.EXE\tmissing: no file can be added (it lists the archive for the "
-              "duplicate check); link it to MORAK's own ukaz (libexec/morak/ukaz), as a start in "
+              "-\tC:\\PKUNZIP.EXE\tmissing: MORAK does not start, and no file can be viewed or "
+              "extracted; link it to MORAK's own pkunzip (libexec/morak/pkunzip), as a start in "
               "the per-user installation does\n");
     EXPECT_EQ(check.err, "");
     EXPECT_EQ(RunHere(catalogue, {"check", "GAMES"}).status, 0) << "a group's check is its own";
+}
+
+// What runs is the installation's own helper: with it gone the link on C: is no help, and the
+// commands that need it, and the check, say so.
+TEST(CheckTest, AMissingHelperIsNamed) {
+    const SmallCatalogue catalogue;
+    const std::filesystem::path ukaz = catalogue.installed.helpers().path() / "ukaz";
+    std::filesystem::remove(ukaz);
+    const Said check = RunHere(catalogue, {"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "-\t" + ukaz.string() +
+                             "\tmissing: no file can be added (it lists the archive for the "
+                             "duplicate check); install MORAK again\n");
+    const std::filesystem::path tetris = catalogue.sandbox.d() / "TETRIS.C";
+    archivers::testing::writeFile(tetris, "int tetris;\n");
+    const Said add = RunHere(catalogue, {"add", "GAMES", tetris.string()});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_EQ(add.err,
+              "morak add: MORAK's own ukaz (" + ukaz.string() + ") is missing: nothing done\n");
+    EXPECT_EQ(catalogue.read("HRY.IDX"), " 3 \r\n") << "nothing written";
 }
 
 // What the archivers say of a member in plain words, without the marks of its names.
@@ -325,6 +346,25 @@ TEST(CheckTest, ListFilesLeftBehind) {
     EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].what, "LIST.LST");
     EXPECT_EQ(problems[0].group, nullptr);
+}
+
+// A directory where a list file is made is no list file: named, with what it keeps from
+// running, and kept by --repair, which removes only what is provably MORAK's.
+TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
+    const SmallCatalogue catalogue;
+    std::filesystem::create_directory(catalogue.path("temp.lst"));
+    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::listFileBlocked);
+    EXPECT_EQ(problems[0].what, "TEMP.LST");
+    EXPECT_EQ(problems[0].text,
+              "a directory, not a list file: add and remove cannot run until it is moved out of "
+              "the catalogue");
+    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(repair.status, 1);
+    EXPECT_NE(repair.out.find("TEMP.LST\ta directory, not a list file"), std::string::npos)
+        << repair.out;
+    EXPECT_TRUE(std::filesystem::is_directory(catalogue.path("temp.lst")));
 }
 
 }  // namespace

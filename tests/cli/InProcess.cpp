@@ -25,8 +25,9 @@ Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& wo
     const dos::FileSystem fs = catalogue.fileSystem();
     TextOutput out(locale);
     TextOutput err(locale);
+    const catalog::Helpers helpers{catalogue.installed.helpers().path()};
     const int status = Run(
-        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
+        words, [&]() -> const dos::FileSystem& { return fs; }, helpers, out, err, catalogue.dir());
     return {status, out.text(), err.text()};
 }
 

@@ -92,6 +92,9 @@ public:
     // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
     [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
     [[nodiscard]] bool driveReady(char letter) const;
+    // Whether this user may make and remove files in the directory: its write and search rights
+    // for the effective user, none on a read-only mount. False for one that cannot be reached.
+    [[nodiscard]] bool mayChange(std::string_view dosDir) const;
 
     // operations
     void rename(std::string_view from, std::string_view to) const;  // "File already exists"
