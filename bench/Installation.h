@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "catalog/Helpers.h"
 #include "shell/Morak.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/console/HeadlessBackend.h"
@@ -20,8 +21,8 @@ inline std::string SampleRecord(int i) {
     return r;
 }
 
-// The program started on the headless terminal over a fresh installation, for the window
-// benchmarks.
+// The program started on the headless terminal over a fresh installation, with the build
+// tree's archivers, for the window benchmarks.
 class BenchInstallation {
 public:
     BenchInstallation() {
@@ -34,7 +35,7 @@ public:
 
     void start() {
         app = std::make_unique<ui::Application>(term);
-        morak = std::make_unique<shell::Morak>(*app, *fs_);
+        morak = std::make_unique<shell::Morak>(*app, *fs_, catalog::Helpers{MORAK_HELPERS_DIR});
         morak->frmSkupiny.load();
         morak->frmSkupiny.show();
         app->refresh();

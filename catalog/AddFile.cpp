@@ -47,8 +47,8 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
 // The header is written, the file stored and the original offered for deletion; a failure of
 // a file operation on the way is thrown.
 [[nodiscard]] AddResult Store(ui::Application& app, const dos::FileSystem& fs,
-                              const GroupFiles& group, const CatalogueRecord& record,
-                              std::string_view path) {
+                              const Helpers& helpers, const GroupFiles& group,
+                              const CatalogueRecord& record, std::string_view path) {
     ui::Console& console = app.console();
     BoxProgress progress(console);
     const ArchiverWatch watch{[&] {
@@ -56,7 +56,7 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
                                   progress.Start();
                               },
                               [&](int percent) { progress.Heard(percent); }};
-    const FilingOutcome outcome = FileIntoGroup(fs, group, record, path, watch);
+    const FilingOutcome outcome = FileIntoGroup(fs, helpers, group, record, path, watch);
     const std::string shown = ShownName(record.fitted().fileName);
     switch (outcome.result) {
         case Filed::yes:
@@ -76,8 +76,8 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
 
 }  // namespace
 
-AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                  std::string_view path, std::string_view name) {
+AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                  std::string_view group, std::string_view path, std::string_view name) {
     const GroupFiles files = LookupGroup(group);
     DrawHeaderBackground(app.console());
     try {
@@ -87,7 +87,7 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_v
     }
     const CatalogueRecord record = TypedHeader(app.console(), name);
     try {
-        if (IsFiled(fs, files, name)) {
+        if (IsFiled(fs, helpers, files, name)) {
             return ReportDuplicate(app, name);
         }
     } catch (const dos::DosError& e) {
@@ -99,7 +99,7 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, std::string_v
         return AddResult::notFiled;
     }
     try {
-        return Store(app, fs, files, record, path);
+        return Store(app, fs, helpers, files, record, path);
     } catch (const dos::DosError& e) {
         return Failed(app, e);
     }

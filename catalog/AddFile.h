@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
@@ -22,7 +23,7 @@ enum class AddResult {
 // PKZIP leaves no live record behind, says "Cannot add file N to MORAK." with the archiver's
 // reason, and never offers to delete the original. Runs while every window is hidden.
 [[nodiscard]] AddResult AddFile(ui::Application& app, const dos::FileSystem& fs,
-                                std::string_view group, std::string_view path,
-                                std::string_view name);
+                                const Helpers& helpers, std::string_view group,
+                                std::string_view path, std::string_view name);
 
 }  // namespace catalog

@@ -1,28 +1,33 @@
 #include "catalog/ArchiverCommands.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <optional>
 
 #include "catalog/FileNames.h"
+#include "catalog/ReadOnly.h"
 #include "ui/dos/File.h"
 #include "ui/dos/FileLock.h"
 #include "ui/dos/NameCase.h"
+#include "ui/dos/PrivateDirectory.h"
 
 namespace catalog {
 
 namespace {
 
-// The list files, as the command lines write them and as they are deleted: file names do not
-// distinguish letter case, so both spellings name the same file.
+// The list files, as the command lines write them; each is read and deleted as the very file
+// its run wrote.
 constexpr std::string_view kTempList = "temp.lst";
 constexpr std::string_view kListWritten = "list.lst";
-constexpr std::string_view kListDeleted = "LIST.LST";
 
 // A word that is empty (an unknown group's base name, a blank member) is no word, as the
 // command line of the DOS shell would have it.
 [[nodiscard]] dos::CommandLine Line(std::string_view program,
                                     std::initializer_list<std::string_view> words,
                                     std::string_view listFile) {
-    dos::CommandLine line{std::string(program), {}, std::string(listFile)};
+    dos::CommandLine line{
+        std::string(program), {}, std::string(listFile), dos::Redirection::madeAnew};
     for (std::string_view word : words) {
         if (!word.empty()) {
             line.arguments.emplace_back(word);
@@ -60,54 +65,103 @@ private:
     const ProgressHeard& progress_;
 };
 
-[[nodiscard]] ArchiverRun Run(const dos::FileSystem& fs, const dos::CommandLine& command,
-                              const ProgressHeard& progress) {
+// Why a run's list file cannot be made: a directory in its place, which is not ours to remove.
+[[nodiscard]] std::optional<std::string> ListFileBlocked(const dos::FileSystem& fs,
+                                                         std::string_view listFile) {
+    struct stat st {};
+    try {
+        const std::filesystem::path host = fs.toHost(listFile);
+        if (::lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return host.filename().string() +
+                   " is a directory: " + dos::errorText(dos::ErrorCode::PathFileAccessError);
+        }
+    } catch (const dos::DosError&) {
+        // The run itself says what is wrong with the place.
+    }
+    return std::nullopt;
+}
+
+[[nodiscard]] ArchiverRun Run(const dos::FileSystem& fs, const Helpers& helpers,
+                              const dos::CommandLine& command, const ProgressHeard& progress) {
     ArchiverRun run;
     StatusHeard heard(progress);
     try {
-        run.status = dos::runCommand(fs, command, dos::ProgramSearch::fromEnvironment(),
+        run.status = dos::runProgram(fs, helpers.program(command.program), command,
                                      [&heard](std::string_view line) { heard(line); });
     } catch (const dos::DosError& e) {
         run.notStarted = e.code();
+        run.reason = ListFileBlocked(fs, command.redirectTo).value_or("");
+        return run;
     }
     run.reason = std::move(heard.reason);
     return run;
 }
 
-void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
-    try {
-        fs.remove(name);
-    } catch (const dos::DosError& e) {
-        if (e.code() != dos::ErrorCode::FileNotFound) {
-            throw;
+// Where one run's list file lies, from the run to the list's deletion, as the exact host path
+// the shell makes it at, reads and deletes: in the current directory, under the name its command
+// line gives, where two MORAKs on one catalogue take turns with it under the directory's lock,
+// or one would read the other's output; where this user cannot write there, in a private
+// directory of the user's own, which no one else can reach and so needs no lock.
+class ListFile {
+public:
+    ListFile(const dos::FileSystem& fs, std::string_view name) : fs_(fs) {
+        if (!ReadOnlyForUser(fs)) {
+            lock_.emplace(fs, ".");
+            host_ = fs.toHost(name).string();
+        } else {
+            private_.emplace();
+            host_ = (private_->path() / name).string();
         }
     }
-}
 
-// The list files have fixed names in the current directory: two MORAKs on one catalogue take
-// turns with them, from the run to the list's deletion, or one would read the other's output.
-[[nodiscard]] dos::DirectoryLock ListFilesLock(const dos::FileSystem& fs) {
-    return dos::DirectoryLock(fs, ".");
-}
+    // The command line, its output going here.
+    [[nodiscard]] dos::CommandLine Into(dos::CommandLine line) const {
+        line.redirectTo = host_;
+        return line;
+    }
+    [[nodiscard]] const std::string& Name() const { return host_; }
 
-[[nodiscard]] ArchiverRun RunAndDelete(const dos::FileSystem& fs, const dos::CommandLine& command,
-                                       std::string_view listFile,
+    // After a run that did not start there is no list file of ours: what stands in its place
+    // (a directory) is not ours to delete.
+    void Delete(const ArchiverRun& run) const {
+        if (run.notStarted) {
+            return;
+        }
+        try {
+            fs_.remove(host_);
+        } catch (const dos::DosError& e) {
+            if (e.code() != dos::ErrorCode::FileNotFound) {
+                throw;
+            }
+        }
+    }
+
+private:
+    const dos::FileSystem& fs_;
+    std::optional<dos::DirectoryLock> lock_;
+    std::optional<dos::PrivateDirectory> private_;
+    std::string host_;
+};
+
+[[nodiscard]] ArchiverRun RunAndDelete(const dos::FileSystem& fs, const Helpers& helpers,
+                                       const dos::CommandLine& command,
                                        const ProgressHeard& progress = {}) {
-    const dos::DirectoryLock lock = ListFilesLock(fs);
-    ArchiverRun run = Run(fs, command, progress);
-    DeleteListFile(fs, listFile);
+    const ListFile list(fs, command.redirectTo);
+    ArchiverRun run = Run(fs, helpers, list.Into(command), progress);
+    list.Delete(run);
     return run;
 }
 
-[[nodiscard]] std::vector<std::string> ListingItems(const dos::FileSystem& fs) {
+[[nodiscard]] std::vector<std::string> ListingItems(const dos::FileSystem& fs,
+                                                    const std::string& listing) {
     std::vector<std::string> items;
-    if (!fs.fileExists(kListDeleted)) {
+    if (!fs.fileExists(listing)) {
         return items;
     }
-    dos::File listing(fs, kListDeleted, dos::File::Mode::input);
-    while (!listing.atEnd()) {
+    dos::File file(fs, listing, dos::File::Mode::input);
+    while (!file.atEnd()) {
         try {
-            items.push_back(listing.readItem());
+            items.push_back(file.readItem());
         } catch (const dos::DosError& e) {
             // Only line ends were left after the last item.
             if (e.code() == dos::ErrorCode::InputPastEndOfFile) {
@@ -120,12 +174,12 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
 }
 
 // The last line a failed run wrote, "ukaz: opening HRY.ZIP: Disk not ready".
-[[nodiscard]] std::string LastLineWritten(const dos::FileSystem& fs) {
+[[nodiscard]] std::string LastLineWritten(const dos::FileSystem& fs, const std::string& listing) {
     std::string last;
-    if (fs.fileExists(kListDeleted)) {
-        dos::File listing(fs, kListDeleted, dos::File::Mode::input);
-        while (!listing.atEnd()) {
-            std::string line = listing.readLine();
+    if (fs.fileExists(listing)) {
+        dos::File file(fs, listing, dos::File::Mode::input);
+        while (!file.atEnd()) {
+            std::string line = file.readLine();
             if (!line.empty()) {
                 last = std::move(line);
             }
@@ -136,11 +190,12 @@ void DeleteListFile(const dos::FileSystem& fs, std::string_view name) {
 
 // The status channel's reason comes first: the list file may be what the
 // failure kept from being written (a full disk).
-[[nodiscard]] dos::ErrorCode FailureOf(const dos::FileSystem& fs, const ArchiverRun& run) {
+[[nodiscard]] dos::ErrorCode FailureOf(const dos::FileSystem& fs, const ArchiverRun& run,
+                                       const std::string& listing) {
     if (run.notStarted) {
         return *run.notStarted;
     }
-    return ReasonCode(run.reason.empty() ? LastLineWritten(fs) : run.reason);
+    return ReasonCode(run.reason.empty() ? LastLineWritten(fs, listing) : run.reason);
 }
 
 }  // namespace
@@ -174,46 +229,64 @@ dos::CommandLine UkazLine(std::string_view base) {
     return Line("Ukaz", {base}, kListWritten);
 }
 
-ArchiverRun RunAdd(const dos::FileSystem& fs, std::string_view base, std::string_view path,
-                   const ProgressHeard& progress) {
-    return RunAndDelete(fs, PkzipAddLine(base, path), kTempList, progress);
+ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                   std::string_view path, const ProgressHeard& progress) {
+    return RunAndDelete(fs, helpers, PkzipAddLine(base, path), progress);
 }
 
-ArchiverRun RunRemove(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
-    return RunAndDelete(fs, PkzipDeleteLine(base, member), kTempList);
+ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                      std::string_view member) {
+    return RunAndDelete(fs, helpers, PkzipDeleteLine(base, member));
 }
 
-ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base, std::string_view member,
-                       std::string_view dir, const ProgressHeard& progress, ExistingFile existing) {
-    return RunAndDelete(fs, PkunzipExtractLine(base, member, dir, existing), kListDeleted,
-                        progress);
+ArchiverRun RunExtract(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                       std::string_view member, std::string_view dir, const ProgressHeard& progress,
+                       ExistingFile existing) {
+    return RunAndDelete(fs, helpers, PkunzipExtractLine(base, member, dir, existing), progress);
 }
 
-ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base, std::string_view member) {
-    return RunAndDelete(fs, PkunzipViewLine(base, member), kListDeleted);
+ArchiverRun RunView(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                    std::string_view member) {
+    return RunAndDelete(fs, helpers, PkunzipViewLine(base, member));
 }
 
-std::vector<std::string> ListArchive(const dos::FileSystem& fs, std::string_view base) {
-    const dos::DirectoryLock lock = ListFilesLock(fs);
-    const ArchiverRun run = Run(fs, UkazLine(base), {});
+std::optional<ArchiverRun> BlockedRun(const dos::FileSystem& fs, const dos::CommandLine& line) {
+    if (ReadOnlyForUser(fs)) {
+        return std::nullopt;  // its list file goes elsewhere
+    }
+    std::optional<std::string> why = ListFileBlocked(fs, line.redirectTo);
+    if (!why) {
+        return std::nullopt;
+    }
+    ArchiverRun run;
+    run.notStarted = dos::ErrorCode::PathFileAccessError;
+    run.reason = std::move(*why);
+    return run;
+}
+
+std::vector<std::string> ListArchive(const dos::FileSystem& fs, const Helpers& helpers,
+                                     std::string_view base) {
+    const ListFile list(fs, kListWritten);
+    const ArchiverRun run = Run(fs, helpers, list.Into(UkazLine(base)), {});
     // What a failed run wrote is its reason, not a listing of members: an archive that could
     // not be listed must never pass for one without the file.
     std::optional<dos::ErrorCode> failure;
     std::vector<std::string> items;
     if (run.ok()) {
-        items = ListingItems(fs);
+        items = ListingItems(fs, list.Name());
     } else {
-        failure = FailureOf(fs, run);
+        failure = FailureOf(fs, run, list.Name());
     }
-    DeleteListFile(fs, kListWritten);
+    list.Delete(run);
     if (failure) {
         throw dos::DosError(*failure);
     }
     return items;
 }
 
-bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base, std::string_view name) {
-    for (const std::string& item : ListArchive(fs, base)) {
+bool RunDuplicateCheck(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                       std::string_view name) {
+    for (const std::string& item : ListArchive(fs, helpers, base)) {
         if (dos::containsName(item, name)) {
             return true;
         }

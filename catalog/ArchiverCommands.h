@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "ui/dos/CommandShell.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
@@ -16,7 +17,8 @@ namespace catalog {
 // the list file their console output goes to. base is the group's base name (the archivers add
 // ZIP; an empty one is left out), member the 12-character file-name field as stored (its blanks
 // are no part of the name), path the full path of a file to add, dir a destination directory
-// ending in a backslash. Each path stays one word, blanks and all.
+// ending in a backslash. Each path stays one word, blanks and all. The list files are the
+// program's own scratch files, made anew for each run.
 [[nodiscard]] dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path);
 [[nodiscard]] dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member);
 // What an extraction does with a file of the member's name already in dir: replace it ("-o",
@@ -49,19 +51,28 @@ struct ArchiverRun {
 // Hears the archiver's progress while it runs: the percent of its input read so far.
 using ProgressHeard = std::function<void(int percent)>;
 
-// Each runner runs its command line in the current directory, then deletes the list file (a
-// missing one is no error; any other failure to delete it is thrown), and says how the run
-// went. The caller decides what a failed run means.
-[[nodiscard]] ArchiverRun RunAdd(const dos::FileSystem& fs, std::string_view base,
-                                 std::string_view path, const ProgressHeard& progress = {});
-[[nodiscard]] ArchiverRun RunRemove(const dos::FileSystem& fs, std::string_view base,
-                                    std::string_view member);
-[[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, std::string_view base,
-                                     std::string_view member, std::string_view dir,
-                                     const ProgressHeard& progress = {},
+// Each runner runs its command line in the current directory with the helper its program word
+// names, then deletes the list file (a missing one is no error; any other failure to delete it
+// is thrown), and says how the run went. The caller decides what a failed run means. Where this
+// user cannot write the current directory (a catalogue others keep), the list file goes to a
+// private directory of the user's instead, which goes with it.
+[[nodiscard]] ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers,
+                                 std::string_view base, std::string_view path,
+                                 const ProgressHeard& progress = {});
+[[nodiscard]] ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers,
+                                    std::string_view base, std::string_view member);
+[[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, const Helpers& helpers,
+                                     std::string_view base, std::string_view member,
+                                     std::string_view dir, const ProgressHeard& progress = {},
                                      ExistingFile existing = ExistingFile::replace);
-[[nodiscard]] ArchiverRun RunView(const dos::FileSystem& fs, std::string_view base,
-                                  std::string_view member);
+[[nodiscard]] ArchiverRun RunView(const dos::FileSystem& fs, const Helpers& helpers,
+                                  std::string_view base, std::string_view member);
+
+// A run of that command line that could not start now, for what lies in its list file's place
+// (a directory, which is never removed), with its reason: asked before anything is written for
+// the run, so that such an operation changes nothing. Nothing when nothing stands in its way.
+[[nodiscard]] std::optional<ArchiverRun> BlockedRun(const dos::FileSystem& fs,
+                                                    const dos::CommandLine& line);
 
 // The items of the archive's listing: Ukaz's output read item by item (items end at commas and
 // line ends, leading blanks dropped), the list file deleted afterwards. A failed run never
@@ -71,11 +82,11 @@ using ProgressHeard = std::function<void(int percent)>;
 // archive that does not exist yet lists nothing and succeeds. A failure to read or delete the
 // listing is thrown too.
 [[nodiscard]] std::vector<std::string> ListArchive(const dos::FileSystem& fs,
-                                                   std::string_view base);
+                                                   const Helpers& helpers, std::string_view base);
 
 // Whether the archive's listing holds the name inside any item, without regard to case, as the
 // archivers match members; fails as ListArchive does.
-[[nodiscard]] bool RunDuplicateCheck(const dos::FileSystem& fs, std::string_view base,
-                                     std::string_view name);
+[[nodiscard]] bool RunDuplicateCheck(const dos::FileSystem& fs, const Helpers& helpers,
+                                     std::string_view base, std::string_view name);
 
 }  // namespace catalog

@@ -24,8 +24,9 @@ namespace {
                              " already exists. Overwrite?");
 }
 
-[[nodiscard]] bool Extract(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                           std::string_view entryLine, std::string_view dir) {
+[[nodiscard]] bool Extract(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                           std::string_view group, std::string_view entryLine,
+                           std::string_view dir) {
     const GroupFiles files = LookupGroup(group);
     const std::string member = EntryFileName(entryLine);
     const std::string_view name = WithoutBlanks(member);
@@ -43,8 +44,8 @@ namespace {
         return false;
     }
     BoxProgress progress(app.console(), ShowExtractingBox);
-    const ArchiverRun run =
-        RunExtract(fs, files.baseName, member, dir, [&](int percent) { progress.Heard(percent); });
+    const ArchiverRun run = RunExtract(fs, helpers, files.baseName, member, dir,
+                                       [&](int percent) { progress.Heard(percent); });
     if (!run.ok()) {
         ReportArchiverFailure(app, "Cannot extract file " + ShownName(member) + ".", run);
         return false;
@@ -54,10 +55,10 @@ namespace {
 
 }  // namespace
 
-bool ExtractFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                 std::string_view entryLine, std::string_view dir) {
+bool ExtractFile(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                 std::string_view group, std::string_view entryLine, std::string_view dir) {
     try {
-        return Extract(app, fs, group, entryLine, dir);
+        return Extract(app, fs, helpers, group, entryLine, dir);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "ERROR");
         return false;

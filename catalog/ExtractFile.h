@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
@@ -15,7 +16,7 @@ namespace catalog {
 // text (both titled ERROR). A long extraction shows its progress in a Working box of its own.
 // The catalogue is not changed; the caller shows the files window again. Whether the file was
 // written.
-bool ExtractFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                 std::string_view entryLine, std::string_view dir);
+bool ExtractFile(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                 std::string_view group, std::string_view entryLine, std::string_view dir);
 
 }  // namespace catalog

@@ -7,13 +7,18 @@
 namespace catalog {
 
 bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir, std::string_view name) {
+    return DestinationFile(fs, dir, name).has_value();
+}
+
+std::optional<std::string> DestinationFile(const dos::FileSystem& fs, std::string_view dir,
+                                           std::string_view name) {
     const std::string folded = dos::foldedName(name);
     for (const dos::DirEntry& entry : fs.list(dir)) {
         if (!entry.is(dos::Attribute::directory) && dos::foldedName(entry.name) == folded) {
-            return true;
+            return entry.name;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace catalog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ui/dos/FileSystem.h"
@@ -12,5 +14,9 @@ namespace catalog {
 // read throws its failure.
 [[nodiscard]] bool DestinationHolds(const dos::FileSystem& fs, std::string_view dir,
                                     std::string_view name);
+// The name of that file as the directory spells it ("Dup.c" for DUP.C), or nothing.
+[[nodiscard]] std::optional<std::string> DestinationFile(const dos::FileSystem& fs,
+                                                         std::string_view dir,
+                                                         std::string_view name);
 
 }  // namespace catalog

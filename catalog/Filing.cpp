@@ -34,18 +34,24 @@ namespace {
 
 }  // namespace
 
-bool IsFiled(const dos::FileSystem& fs, const GroupFiles& group, std::string_view name) {
-    return RunDuplicateCheck(fs, group.baseName, name) ||
+bool IsFiled(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
+             std::string_view name) {
+    return RunDuplicateCheck(fs, helpers, group.baseName, name) ||
            ListedUnder(fs, group, WithoutBlanks(name));
 }
 
-FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const GroupFiles& group,
-                            const CatalogueRecord& record, std::string_view path,
-                            const ArchiverWatch& watch) {
+FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                            const GroupFiles& group, const CatalogueRecord& record,
+                            std::string_view path, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     FilingOutcome outcome;
-    if (IsFiled(fs, group, record.fileName)) {
+    if (IsFiled(fs, helpers, group, record.fileName)) {
         outcome.result = Filed::duplicate;
+        return outcome;
+    }
+    if (std::optional<ArchiverRun> blocked = BlockedRun(fs, PkzipAddLine(group.baseName, path))) {
+        outcome.result = Filed::archiverFailed;
+        outcome.run = std::move(*blocked);
         return outcome;
     }
     const Intent intent{IntentKind::add, NextNumber(fs, group), record.fitted()};
@@ -59,7 +65,7 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const GroupFiles& group,
     if (watch.starting) {
         watch.starting();
     }
-    outcome.run = RunAdd(fs, group.baseName, path, watch.progress);
+    outcome.run = RunAdd(fs, helpers, group.baseName, path, watch.progress);
     if (!outcome.run.ok()) {
         outcome.result = Filed::archiverFailed;
         outcome.takeBackFailure =

@@ -8,6 +8,7 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
@@ -26,8 +27,8 @@ struct ArchiverWatch {
 // Whether the group holds a file of that name already: the archive's listing holds it inside
 // an item (without regard to case), or a listed record has that name in any letter case, so
 // that two live records never share a name. Fails as ListArchive does.
-[[nodiscard]] bool IsFiled(const dos::FileSystem& fs, const GroupFiles& group,
-                           std::string_view name);
+[[nodiscard]] bool IsFiled(const dos::FileSystem& fs, const Helpers& helpers,
+                           const GroupFiles& group, std::string_view name);
 
 enum class Filed { yes, duplicate, archiverFailed };
 
@@ -45,10 +46,11 @@ struct FilingOutcome {
 // again (another MORAK may have filed the name meanwhile), the intent noted, the record written
 // at RecordCount() + 1 and synced, the counter set to that number, then PKZIP. A failed PKZIP
 // turns the new record into the deleted form in place, which needs no room on the disk and
-// keeps record count and counter equal. A failure before PKZIP runs is thrown with nothing
-// left written.
-[[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const GroupFiles& group,
-                                          const CatalogueRecord& record, std::string_view path,
-                                          const ArchiverWatch& watch = {});
+// keeps record count and counter equal. A PKZIP that cannot start for what lies in its list
+// file's place fails before anything is written. A failure before PKZIP runs is thrown with
+// nothing left written.
+[[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                          const GroupFiles& group, const CatalogueRecord& record,
+                                          std::string_view path, const ArchiverWatch& watch = {});
 
 }  // namespace catalog

@@ -59,8 +59,11 @@ std::optional<Mended> SetCounterToRecordCount(const dos::FileSystem& fs, const G
 std::vector<Mended> RemoveLeftListFiles(const dos::FileSystem& fs) {
     std::vector<Mended> done;
     const dos::DirectoryLock lock(fs, ".");
+    // Whatever lies there but a directory is the runs' own scratch: removed unread, a link
+    // without following it. A directory is said by the check and left alone.
     for (std::string_view name : {"TEMP.LST", "LIST.LST"}) {
-        if (fs.fileExists(name)) {
+        const dos::EntryKind kind = fs.entryKind(name);
+        if (kind != dos::EntryKind::none && kind != dos::EntryKind::directory) {
             fs.remove(name);
             done.push_back(Mended{std::string(name), "left behind by an archiver run, removed"});
         }

@@ -16,9 +16,9 @@ namespace catalog {
 
 namespace {
 
-[[nodiscard]] bool InArchive(const dos::FileSystem& fs, const GroupFiles& group,
-                             std::string_view name) {
-    for (const std::string& item : ListArchive(fs, group.baseName)) {
+[[nodiscard]] bool InArchive(const dos::FileSystem& fs, const Helpers& helpers,
+                             const GroupFiles& group, std::string_view name) {
+    for (const std::string& item : ListArchive(fs, helpers, group.baseName)) {
         if (dos::sameName(item, name)) {
             return true;
         }
@@ -60,7 +60,8 @@ namespace {
 
 }  // namespace
 
-std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group) {
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                 const GroupFiles& group) {
     std::vector<Mended> done;
     // Anything at the note's name, a link or a FIFO too, is looked at: it is refused with its
     // reason rather than passed over, since the next add would fail on it.
@@ -73,7 +74,7 @@ std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& gr
         return done;  // the run finished while we waited for the lock
     }
     WaitForArchiveUpdates(fs, group);
-    const bool inArchive = InArchive(fs, group, WithoutBlanks(intent->record.fileName));
+    const bool inArchive = InArchive(fs, helpers, group, WithoutBlanks(intent->record.fileName));
     const CatalogueRecord deleted = MakeDeleted(intent->record);
     const int n = intent->number;
     bool undone = false;
@@ -95,7 +96,7 @@ std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& gr
     return done;
 }
 
-CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs) {
+CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers) {
     CatalogueRecovery recovery;
     std::vector<std::string>& done = recovery.done;
     auto attempt = [&](auto step) {
@@ -111,7 +112,7 @@ CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs) {
         }
     };
     for (const Group& group : kGroups) {
-        attempt([&] { say(RecoverGroup(fs, LookupGroup(group.displayName))); });
+        attempt([&] { say(RecoverGroup(fs, helpers, LookupGroup(group.displayName))); });
     }
     attempt([&] { say(RemoveLeftListFiles(fs)); });
     attempt([&] {

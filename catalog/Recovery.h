@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
+#include "catalog/Helpers.h"
 #include "catalog/Mending.h"
 #include "ui/dos/FileSystem.h"
 
@@ -16,7 +17,8 @@ namespace catalog {
 // the deleted form), one whose member is still there gets its record back. The counter is then
 // set to the record count. Nothing is done without a note. What was done; a failure (an archive
 // that cannot be listed) is thrown and the note stays for the next time.
-[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group);
+[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                               const GroupFiles& group);
 
 // What the start of the program mended: one line each ("HRY.IDX: set to ..."), and what the
 // user must be told of it (a set-aside file that came back under another name), as box texts.
@@ -28,6 +30,6 @@ struct CatalogueRecovery {
 // What the start of the program mends: every group with an intent note, the list files a run
 // left behind (temp.lst, list.lst), and a file a view set aside. What cannot be mended now is
 // left for the next time.
-[[nodiscard]] CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs);
+[[nodiscard]] CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers);
 
 }  // namespace catalog

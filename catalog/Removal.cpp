@@ -8,14 +8,21 @@
 
 namespace catalog {
 
-RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& group, int n,
-                               std::string_view fileName, const ArchiverWatch& watch) {
+RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                               const GroupFiles& group, int n, std::string_view fileName,
+                               const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
     const std::optional<CatalogueRecord> before =
         LiveRecordAt(RecordFile(fs, group.recordFile), n, fileName);
     if (!before) {
         outcome.result = Removed::notFound;
+        return outcome;
+    }
+    if (std::optional<ArchiverRun> blocked =
+            BlockedRun(fs, PkzipDeleteLine(group.baseName, before->fileName))) {
+        outcome.result = Removed::archiverFailed;
+        outcome.run = std::move(*blocked);
         return outcome;
     }
     WriteIntent(fs, group, Intent{IntentKind::remove, n, *before}, lock);
@@ -28,7 +35,7 @@ RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& grou
     if (watch.starting) {
         watch.starting();
     }
-    outcome.run = RunRemove(fs, group.baseName, before->fileName);
+    outcome.run = RunRemove(fs, helpers, group.baseName, before->fileName);
     if (!outcome.run.ok()) {
         outcome.result = Removed::archiverFailed;
         outcome.takeBackFailure = TakeBackRecord(fs, group, n, *before, lock);
@@ -40,15 +47,15 @@ RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& grou
     return outcome;
 }
 
-RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const GroupFiles& group,
-                                    std::string_view name) {
+RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& helpers,
+                                    const GroupFiles& group, std::string_view name) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
     if (FindEntryNamed(fs, group, name, Live::listed)) {
         outcome.result = Removed::notFound;
         return outcome;
     }
-    outcome.run = RunRemove(fs, group.baseName, name);
+    outcome.run = RunRemove(fs, helpers, group.baseName, name);
     if (!outcome.run.ok()) {
         outcome.result = Removed::archiverFailed;
     }

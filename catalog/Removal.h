@@ -7,6 +7,7 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
@@ -24,17 +25,19 @@ struct RemovalOutcome {
 // Takes record n, the live record of that file name (its 12-character field), out of the group
 // under the group's lock: the intent noted, the deleted form written and synced, then PKZIP
 // deletes the member. A record that is no longer that live record (another MORAK removed it) is
-// notFound, and nothing is written. A failed PKZIP gets the record back as it was, so the entry
+// notFound, and nothing is written; nor is anything when PKZIP cannot start for what lies in its
+// list file's place. A failed PKZIP gets the record back as it was, so the entry
 // stays listed and in the archive. A failure before PKZIP runs is thrown with nothing changed.
-[[nodiscard]] RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const GroupFiles& group,
-                                             int n, std::string_view fileName,
+[[nodiscard]] RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                             const GroupFiles& group, int n,
+                                             std::string_view fileName,
                                              const ArchiverWatch& watch = {});
 
 // Takes a member out of the group's archive that no listed record names (in any letter case):
 // one whose record was lost, once the user has got it out, so that its name can be filed again.
 // Under the group's lock, where a listed record of that name makes it notFound with nothing
 // done. A member that is not there is no failure: PKZIP succeeds, the name being free.
-[[nodiscard]] RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs,
+[[nodiscard]] RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& helpers,
                                                   const GroupFiles& group, std::string_view name);
 
 }  // namespace catalog

@@ -17,10 +17,10 @@ namespace {
 
 // The deleted form goes in before PKZIP runs, so a record that cannot be written (a read-only
 // record file) stops the remove with the archive untouched; a failed PKZIP gets the record back.
-[[nodiscard]] bool Remove(ui::Application& app, const dos::FileSystem& fs,
+[[nodiscard]] bool Remove(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
                           const CurrentRecord& current, const std::string& name) {
     const ArchiverWatch watch{[&] { ShowRemovingBox(app.console()); }, {}};
-    const RemovalOutcome outcome = RemoveFromGroup(fs, current.group, current.entry.number,
+    const RemovalOutcome outcome = RemoveFromGroup(fs, helpers, current.group, current.entry.number,
                                                    current.entry.record.fileName, watch);
     switch (outcome.result) {
         case Removed::yes:
@@ -38,15 +38,16 @@ namespace {
 
 }  // namespace
 
-bool RemoveFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                std::string_view entryLine) {
+bool RemoveFile(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                std::string_view group, std::string_view entryLine) {
     try {
         const std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
         if (!current) {
             return false;
         }
         const std::string name = ShownName(current->entry.record.fileName);
-        return AskedYes(app, "Remove file " + name + "?") && Remove(app, fs, *current, name);
+        return AskedYes(app, "Remove file " + name + "?") &&
+               Remove(app, fs, helpers, *current, name);
     } catch (const dos::DosError& e) {
         ui::ReportFailure(app, e, "ERROR");
         return false;

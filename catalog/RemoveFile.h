@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
@@ -14,7 +15,7 @@ namespace catalog {
 // remove file N from MORAK." says so with the archiver's reason. Runs while every window is
 // hidden. Failures are reported here (error beep, the standard text, "ERROR"). Whether the
 // entry was removed.
-bool RemoveFile(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                std::string_view entryLine);
+bool RemoveFile(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                std::string_view group, std::string_view entryLine);
 
 }  // namespace catalog

@@ -48,9 +48,9 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
 
 }  // namespace
 
-void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
-                 const std::function<void(const Mended&)>& done) {
-    for (const Mended& recovered : RecoverGroup(fs, group)) {
+void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
+                 const MemberNames& members, const std::function<void(const Mended&)>& done) {
+    for (const Mended& recovered : RecoverGroup(fs, helpers, group)) {
         done(recovered);
     }
     const GroupLock lock(fs, group);

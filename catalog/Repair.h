@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
+#include "catalog/Helpers.h"
 #include "catalog/Mending.h"
 #include "ui/dos/FileSystem.h"
 
@@ -22,7 +23,7 @@ using MemberNames =
 // user's file are never deleted. An archive missing altogether leaves the records as they are:
 // it may only have been moved away. Nothing more is done while an intent note is left. Each
 // thing done is handed to done as soon as it is; a failure is thrown.
-void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
-                 const std::function<void(const Mended&)>& done);
+void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
+                 const MemberNames& members, const std::function<void(const Mended&)>& done);
 
 }  // namespace catalog

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "archivers/ArchiveNames.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/Filing.h"
+#include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
@@ -34,7 +34,7 @@ struct Original {
     if (!path) {
         return std::nullopt;
     }
-    Original original{*path, archivers::escaped(typed), path->filename().string()};
+    Original original{*path, context.shown(typed), path->filename().string()};
     if (::stat(original.path.c_str(), &original.st) != 0) {
         context.say(original.shown + ": " + dos::errorText(dos::errorFromErrno(errno)));
         return std::nullopt;
@@ -91,14 +91,15 @@ struct Original {
 int RunAdd(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
+        return kNoSuch;
     }
     const auto fields = GivenFields(invocation, context);
     if (!fields) {
         return kBadUsage;
     }
     const std::optional<Original> original = Chosen(invocation.arguments[1], context);
-    if (!original) {
+    if (!original || !MayChangeCatalogue(context) ||
+        !ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context)) {
         return kNot;
     }
     catalog::CatalogueRecord record;
@@ -113,8 +114,8 @@ int RunAdd(const Invocation& invocation, const Context& context) {
         return kNot;
     }
     try {
-        const catalog::FilingOutcome outcome =
-            catalog::FileIntoGroup(context.catalogue(), files, record, original->path.string());
+        const catalog::FilingOutcome outcome = catalog::FileIntoGroup(
+            context.catalogue(), context.helpers, files, record, original->path.string());
         switch (outcome.result) {
             case catalog::Filed::yes:
                 return invocation.has("--delete-original") ? DeleteOriginal(*original, context)

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
@@ -19,6 +20,7 @@
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/File.h"
 
 namespace cli {
 
@@ -70,6 +72,38 @@ constexpr std::string_view kInWords =
                     NotAFileText(*what, role, stops)});
     }
     return !what;
+}
+
+// The list files are the archiver runs' scratch files: whatever lies at their names but a
+// directory is removed unread by the next run, or by --repair; a directory keeps every run that
+// writes it from starting.
+void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
+    // The operations whose archivers write each list file.
+    constexpr std::pair<const char*, const char*> kListFiles[] = {
+        {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
+    for (const auto& [name, users] : kListFiles) {
+        dos::EntryKind kind = dos::EntryKind::none;
+        try {
+            kind = fs.entryKind(name);
+        } catch (const dos::DosError&) {
+            continue;  // the catalogue directory itself is said by the groups' checks
+        }
+        if (kind == dos::EntryKind::directory) {
+            add(Problem{ProblemKind::listFileBlocked, nullptr, name,
+                        std::string("a directory, not a list file: ") + users +
+                            " cannot run until it is moved out of the catalogue"});
+        } else if (kind == dos::EntryKind::regular) {
+            add(Problem{ProblemKind::listFileLeft, nullptr, name,
+                        "a list file left behind by an interrupted archiver run: " + Repairs() +
+                            " removes it"});
+        } else if (const std::optional<std::string> what = catalog::NoFileThere(kind)) {
+            add(Problem{ProblemKind::listFileLeft, nullptr, name,
+                        *what +
+                            " at a list file's name: the next archiver run removes it "
+                            "unread, as " +
+                            Repairs() + " does"});
+        }
+    }
 }
 
 // The listed entries of one name (its upper case): their record numbers, the name as the first
@@ -188,7 +222,7 @@ private:
             const long counter = catalog::ReadCounter(fs_, files_.counterFile);
             if (counter != records) {
                 add(ProblemKind::counterDisagrees, files_.counterFile,
-                    "holds " + std::to_string(counter) + ", but " + files_.recordFile + " holds " +
+                    "holds " + counterHolds(counter) + ", but " + files_.recordFile + " holds " +
                         std::to_string(records) + (records == 1 ? " record" : " records") + ": " +
                         Repairs() + " sets it");
             }
@@ -245,6 +279,31 @@ private:
                                   "it away")
                     : std::string("cannot be read: ") + e.what());
         }
+    }
+
+    // What the counter file holds: its number, or its first item quoted when that is none and
+    // what it reads as ("'junk', which reads as 0").
+    [[nodiscard]] std::string counterHolds(long counter) const {
+        std::string item;
+        try {
+            const std::string start =
+                dos::File(fs_, files_.counterFile, dos::File::Mode::input).readAt(0, 64);
+            if (const std::size_t from = start.find_first_not_of(" \r\n");
+                from != std::string::npos) {
+                item = start.substr(from, start.find_first_of(" ,\r\n", from) - from);
+            }
+        } catch (const dos::DosError&) {
+            // Read a moment ago: what it reads as is all there is to say.
+        }
+        const std::size_t digits = item.starts_with('-') || item.starts_with('+') ? 1 : 0;
+        if (item.size() > digits &&
+            item.find_first_not_of("0123456789", digits) == std::string::npos) {
+            return std::to_string(counter);
+        }
+        constexpr std::size_t kShown = 20;
+        const std::string shown =
+            item.size() > kShown ? FieldText(item.substr(0, kShown)) + "..." : FieldText(item);
+        return "'" + shown + "', which reads as " + std::to_string(counter);
     }
 
     // The intent of an append stopped midway, as the reading of the archive found it; an
@@ -418,6 +477,7 @@ std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group&
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     std::vector<Problem> problems;
     const auto add = [&](Problem problem) { problems.push_back(std::move(problem)); };
+    CheckListFiles(fs, add);
     struct Place {
         std::string_view name;
         std::string_view role;
@@ -432,24 +492,10 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
         {"CASFORM.IDX", "a clock setting", "the clock's time format is neither read nor saved"},
         {"COLOR.INI", "the colour settings", "the colours are neither read nor saved"},
         {"COLORDEF.INI", "the factory colours", "the control panel's Default reads none"},
-        {"LIST.LST", "a list file", "no archiver can run"},
-        {"TEMP.LST", "a list file", "no archiver can run"},
         {catalog::kSetAsideName, "the name a view sets a file aside under", kNoView},
     };
     for (const Place& place : places) {
-        if (!Usable(fs, place.name, place.role, place.stops, add)) {
-            continue;
-        }
-        try {
-            if (place.role == "a list file" && fs.fileExists(place.name)) {
-                problems.push_back(
-                    Problem{ProblemKind::listFileLeft, nullptr, std::string(place.name),
-                            "a list file left behind by an interrupted archiver run: " + Repairs() +
-                                " removes it"});
-            }
-        } catch (const dos::DosError&) {
-            // The catalogue directory itself is said by the groups' checks.
-        }
+        (void)Usable(fs, place.name, place.role, place.stops, add);
     }
     if (!Usable(fs, catalog::kSetAsideNote, "a view's note", kNoView, add)) {
         return problems;

@@ -28,6 +28,8 @@ enum class ProblemKind {
     foreignNote,           // a file at a note's name that is no note MORAK writes
     setAsideLeft,          // a file that a view which did not end set aside
     viewNoteLeft,          // the note of a view that did not end, with nothing set aside
+    listFileBlocked,       // a directory where an archiver run makes its list file
+    archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
 };
 
 // One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a
@@ -50,9 +52,10 @@ struct Problem {
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
 
-// The catalogue's own files that no group owns: list files left behind, what is not a file where
-// one belongs (SKUPINY.CIT, HELP.TXT, the settings, the list files, the set-aside name), and
-// a view's note that is not MORAK's or was left by a view that did not end.
+// The catalogue's own files that no group owns: list files left behind, a directory in a list
+// file's place (which keeps every archiver run that writes it from starting), what is not a file
+// where one belongs (SKUPINY.CIT, HELP.TXT, the settings, the set-aside name), and a view's note
+// that is not MORAK's or was left by a view that did not end.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
 }  // namespace cli

@@ -3,7 +3,9 @@
 #include <exception>
 
 #include "archivers/ArchiveNames.h"
+#include "catalog/ReadOnly.h"
 #include "catalog/Recovery.h"
+#include "cli/Groups.h"
 #include "cli/Text.h"
 #include "ui/dos/DosError.h"
 
@@ -15,7 +17,7 @@ std::optional<std::filesystem::path> HostPath(const std::string& typed, const Co
         return path;
     }
     if (context.workingDirectory.empty()) {
-        context.say(archivers::escaped(typed) +
+        context.say(context.shown(typed) +
                     ": the working directory is gone: give the path from '/'");
         return std::nullopt;
     }
@@ -32,10 +34,20 @@ std::string RunFailure(const catalog::ArchiverRun& run, std::string_view program
     return std::string(program) + " ended with status " + std::to_string(run.status);
 }
 
+bool MayChangeCatalogue(const Context& context) {
+    const dos::FileSystem& fs = context.catalogue();
+    if (!catalog::ReadOnlyForUser(fs)) {
+        return true;
+    }
+    context.say(archivers::escaped(fs.hostCwd().string()) + ": " +
+                std::string(catalog::kReadOnlyText));
+    return false;
+}
+
 bool RecoveredFirst(const catalog::Group& group, const Context& context) {
     try {
-        for (const catalog::Mended& mended :
-             catalog::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName))) {
+        for (const catalog::Mended& mended : catalog::RecoverGroup(
+                 context.catalogue(), context.helpers, catalog::LookupGroup(group.displayName))) {
             std::string line;
             AppendUtf8(line, mended.what + ": " + mended.text);
             context.say(line);
@@ -49,14 +61,10 @@ bool RecoveredFirst(const catalog::Group& group, const Context& context) {
     }
 }
 
-void SayNoSuchFile(const catalog::Group& group, std::string_view name, const Context& context) {
-    context.say(std::string(group.displayName) + " holds no file " + archivers::escaped(name));
-}
-
 std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std::string& name,
                                          catalog::Live live, const Context& context) {
     std::optional<catalog::Entry> entry;
-    if (const std::optional<std::string> name852 = FromArgument(name)) {
+    if (const std::optional<std::string> name852 = FromArgument(name, context.out.locale())) {
         entry = catalog::FindEntryNamed(context.catalogue(),
                                         catalog::LookupGroup(group.displayName), *name852, live);
     }
@@ -69,7 +77,7 @@ std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std:
 HeldSignals::HeldSignals(const Context& context) : context_(context) {
     sigset_t held;
     sigemptyset(&held);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         sigaddset(&held, signal);
     }
     ::sigprocmask(SIG_BLOCK, &held, &before_);
@@ -78,13 +86,8 @@ HeldSignals::HeldSignals(const Context& context) : context_(context) {
 HeldSignals::~HeldSignals() {
     // A signal held meanwhile ends the program the moment it is let through: what was to be
     // said goes out first.
-    for (Output* output : {&context_.out, &context_.err}) {
-        try {
-            output->flush();
-        } catch (const std::exception&) {
-            // Nothing more can be said where the output has gone.
-        }
-    }
+    context_.out.flush();
+    context_.err.flush();
     ::sigprocmask(SIG_SETMASK, &before_, nullptr);
 }
 

@@ -25,23 +25,25 @@ namespace cli {
 // not start, else its exit status.
 [[nodiscard]] std::string RunFailure(const catalog::ArchiverRun& run, std::string_view program);
 
+// Whether this user may change the catalogue (write its directory); where not, it says so
+// ("DIR: The catalogue is read-only for this user."), and the command changes nothing.
+[[nodiscard]] bool MayChangeCatalogue(const Context& context);
+
 // Before a group is changed, an add or remove that another run left halfway is finished or
 // undone, as the files window does when it opens the group, and each thing done is said. False,
 // after saying why, when that cannot be done now: the note must not be written over.
 [[nodiscard]] bool RecoveredFirst(const catalog::Group& group, const Context& context);
 
 // The entry a command line names (FILE, without regard to case), live in that sense, or nothing
-// after saying that the group holds no such file.
+// after saying that the group holds no such file (the command then ends with kNoSuch).
 [[nodiscard]] std::optional<catalog::Entry> NamedEntry(const catalog::Group& group,
                                                        const std::string& name, catalog::Live live,
                                                        const Context& context);
 
-// "GAMES holds no file tetris.c".
-void SayNoSuchFile(const catalog::Group& group, std::string_view name, const Context& context);
-
-// SIGINT, SIGTERM and SIGHUP held while the catalogue is being changed, so that none cuts an
-// add or a remove off halfway: they take effect, as they would have, once the change is done
-// and what the command had to say has gone out. The archivers start with none held.
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of the output gone) held while the catalogue is
+// being changed, so that none cuts an add or a remove off halfway: they take effect, as they
+// would have, once the change is done and what the command had to say has gone out. The
+// archivers start with none held.
 class HeldSignals {
 public:
     explicit HeldSignals(const Context& context);

@@ -6,6 +6,7 @@
 #include "catalog/Mending.h"
 #include "catalog/Repair.h"
 #include "catalog/ViewCopy.h"
+#include "cli/Archivers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
@@ -62,9 +63,9 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(fs, files, StoredMemberNames, [&](const catalog::Mended& m) {
-                printMended(context, group.displayName, m);
-            });
+            catalog::RepairGroup(
+                fs, context.helpers, files, StoredMemberNames,
+                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
         });
         problems = CheckGroup(fs, group);
     }
@@ -89,7 +90,10 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
     }
-    const std::vector<Problem> problems = CheckCatalogueFiles(fs);
+    std::vector<Problem> problems = CheckArchivers(fs, context.helpers);
+    for (Problem& problem : CheckCatalogueFiles(fs)) {
+        problems.push_back(std::move(problem));
+    }
     print(context, problems);
     return problems.empty();
 }
@@ -108,7 +112,7 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     } else if (const catalog::Group* group = GroupArgument(invocation.arguments[0], context)) {
         groups.push_back(group);
     } else {
-        return kNot;
+        return kNoSuch;
     }
     const bool repair = invocation.has("--repair");
     bool whole = true;

@@ -25,12 +25,13 @@ void Context::say(std::string_view text) const {
     err << "morak " << command << ": " << text << "\n";
 }
 
-Parsed ParseCommandLine(const CommandSpec& command, std::span<const std::string> words) {
+Parsed ParseCommandLine(const CommandSpec& command, std::span<const std::string> words,
+                        const LocaleText& locale) {
     Parsed parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (optionsEnded || !word.starts_with("--")) {
+        if (optionsEnded || !word.starts_with('-') || word == "-") {
             parsed.invocation.arguments.push_back(word);
             continue;
         }
@@ -38,15 +39,18 @@ Parsed ParseCommandLine(const CommandSpec& command, std::span<const std::string>
             optionsEnded = true;
             continue;
         }
-        if (word == "--help") {
+        const std::size_t equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
+        if (name == "-h" || name == "--help") {
+            if (equals != std::string::npos) {
+                return refuse(name + " takes no value");
+            }
             parsed.what = Parsed::What::help;
             return parsed;
         }
-        const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
         const OptionSpec* option = findOption(command, name);
         if (option == nullptr) {
-            return refuse("unknown option '" + name + "'");
+            return refuse("unknown option '" + locale.shown(name) + "'");
         }
         if (option->value.empty()) {
             if (equals != std::string::npos) {

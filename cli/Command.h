@@ -8,15 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "cli/Output.h"
 #include "ui/dos/FileSystem.h"
 
 namespace cli {
 
-// Exit statuses of the commands, as scripts read them.
+// Exit statuses of the commands, as scripts read them (grep and ls tell an error from "no"
+// alike).
 inline constexpr int kDone = 0;      // done; found; whole
-inline constexpr int kNot = 1;       // not there, none found, problems, or a failure
+inline constexpr int kNot = 1;       // not done, none found, problems, or a failure
 inline constexpr int kBadUsage = 2;  // a command line the command does not understand
+inline constexpr int kNoSuch = 2;    // a group, or an entry of a group, named that does not exist
 
 // An option of a command: "--contents", or "--group GROUP" with a value.
 struct OptionSpec {
@@ -38,10 +41,12 @@ struct Invocation {
     }
 };
 
-// What a command works with: the catalogue (opened when first asked for), its two outputs,
-// and the shell's working directory, against which host paths typed by the user are read.
+// What a command works with: the catalogue (opened when first asked for), the archivers of the
+// running program's installation, its two outputs, and the shell's working directory, against
+// which host paths typed by the user are read.
 struct Context {
     std::function<const dos::FileSystem&()> catalogue;
+    const catalog::Helpers& helpers;
     Output& out;
     Output& err;
     std::string_view command;  // for messages: "morak list: ..."
@@ -49,6 +54,10 @@ struct Context {
 
     // A message on standard error: "morak list: text".
     void say(std::string_view text) const;
+    // A word of the command line, or a host path, as a message shows it (see LocaleText).
+    [[nodiscard]] std::string shown(std::string_view bytes) const {
+        return out.locale().shown(bytes);
+    }
 };
 
 struct CommandSpec {
@@ -70,10 +79,11 @@ struct Parsed {
     std::string refusal;  // for refuse: the one-line reason
 };
 
-// Options anywhere ("--name value", "--name=value"), "--" ending them; --help anywhere asks
-// for the command's help. An unknown option, a missing value, or too few or too many arguments
-// is refused.
+// Options anywhere ("--name value", "--name=value"), "--" ending them; -h or --help anywhere
+// asks for the command's help. Any other word that starts with a dash ("-" alone is an
+// argument) must be an option of the command: an unknown option, a missing value, or too few or
+// too many arguments is refused, the words in the reason shown as the locale has them.
 [[nodiscard]] Parsed ParseCommandLine(const CommandSpec& command,
-                                      std::span<const std::string> words);
+                                      std::span<const std::string> words, const LocaleText& locale);
 
 }  // namespace cli

@@ -41,7 +41,7 @@ constexpr std::array kCommands = {
                 "Without GROUP: one line a group, its display name, base name and the number of\n"
                 "its entries. With GROUP: one line an entry, in record order, its six fields\n"
                 "(description, author, file name, date, language, origin) separated by tabs.\n"
-                "Exit status 1 for a group that does not exist.\n",
+                "Exit status 2 for a group that does not exist.\n",
                 {},
                 RunList},
     CommandSpec{"show",
@@ -51,18 +51,18 @@ constexpr std::array kCommands = {
                 "A filed file's bytes on standard output",
                 "Writes the file as it comes out of the group's archive, without extracting it\n"
                 "anywhere. A member that no entry names can be got out this way too. Exit status\n"
-                "1 when the group holds no such file or it cannot be read; of a damaged file\n"
-                "what could be read has been written then.\n",
+                "2 when the group or the file does not exist, 1 when the file cannot be read; of\n"
+                "a damaged file what could be read has been written then.\n",
                 {},
                 RunShow},
     CommandSpec{"find", "TEXT [--contents] [--group GROUP]", 1, 1,
-                "The entries whose header (or file) holds TEXT",
+                "The entries whose header or file holds TEXT",
                 "Searches the six header fields of every entry of every group, without regard to\n"
                 "case or to diacritics ('rizeni' finds 'Řízení'), and with --contents also the\n"
                 "text of every filed file, line by line, read out of the archives in memory.\n"
                 "One line a hit: GROUP, FILE and description separated by tabs, and for a hit in\n"
                 "a file's text a tab, the line's number, ':' and the line. Exit status 0 with\n"
-                "hits, 1 with none, as grep has it.\n",
+                "hits, 1 with none, as grep has it, 2 for a group that does not exist.\n",
                 kFindOptions, RunFind},
     CommandSpec{"add", "GROUP PATH [--FIELD TEXT]...", 2, 2,
                 "Files the file at PATH into the group",
@@ -72,13 +72,14 @@ constexpr std::array kCommands = {
                 "without blanks, commas, '<', '>', '|' or '\\', and none of the catalogue's own\n"
                 "files). PATH is a path of this system, absolute or from the working directory.\n"
                 "A name the group holds already, in any letter case, is refused. Exit status 1\n"
-                "for a refused name or file, a duplicate or a failure, said on standard error;\n"
-                "a failed archiver leaves no entry behind.\n",
+                "for a refused name or file, a duplicate, a missing archiver or a failure, said\n"
+                "on standard error (a failed archiver leaves no entry behind); 2 for a group\n"
+                "that does not exist.\n",
                 kAddOptions, RunAdd},
     CommandSpec{"edit", "GROUP FILE --FIELD TEXT...", 2, 2, "Rewrites fields of an entry's header",
                 "Rewrites the fields given of the entry's header, as Edit Header does; the others\n"
-                "stay as they are. The file name is not a field to edit. Exit status 1 when the\n"
-                "group holds no such entry or the record cannot be written.\n",
+                "stay as they are. The file name is not a field to edit. Exit status 2 when the\n"
+                "group or the entry does not exist, 1 when the record cannot be written.\n",
                 kEditOptions, RunEdit},
     CommandSpec{"remove",
                 "GROUP FILE",
@@ -88,16 +89,17 @@ constexpr std::array kCommands = {
                 "Removes the entry and its file from the group's archive, as Remove does, without\n"
                 "asking. A file of the archive that no entry names (see check) is taken out of\n"
                 "the archive alone, so that once 'morak show' has got it out it can be filed\n"
-                "again. Exit status 1 when the group holds no such file or the archiver failed;\n"
-                "the entry then stays.\n",
+                "again. Exit status 2 when the group or the file does not exist, 1 when the\n"
+                "archiver is missing or failed; the entry then stays.\n",
                 {},
                 RunRemove},
     CommandSpec{"extract", "GROUP FILE DIR [--force]", 3, 3,
                 "Writes a filed file into the directory DIR",
                 "Extracts the entry's file into DIR (a path of this system) under its own name,\n"
                 "as Extract does, asking nothing. A file of that name in DIR is never replaced\n"
-                "unless --force is given. Exit status 1 when the group holds no such entry, DIR\n"
-                "is no directory, a file of that name is there, or the archiver failed.\n",
+                "unless --force is given. Exit status 2 when the group or the entry does not\n"
+                "exist; 1 when DIR is no directory, a file of that name is there, or the\n"
+                "archiver is missing or failed.\n",
                 kExtractOptions, RunExtract},
     CommandSpec{"check", "[--repair] [GROUP]", 0, 1, "Proves the catalogue (or one group) whole",
                 "Compares every group's record file, counter file and archive: records that are\n"
@@ -105,13 +107,14 @@ constexpr std::array kCommands = {
                 "file in the archive and a member without an entry (names without regard to\n"
                 "case), two entries of one name, every member's data read through with its CRC\n"
                 "compared, members stored in a way MORAK does not read, the files that an\n"
-                "interrupted operation leaves behind, and what blocks the catalogue (a link,\n"
+                "interrupted operation leaves behind, what blocks the catalogue (a link,\n"
                 "directory or FIFO where one of its files should be, a note MORAK did not\n"
-                "write). An archive is read as pkunzip reads it,\n"
-                "but an add to it that was stopped is only said, not settled. One line a\n"
-                "problem: GROUP ('-' for the catalogue's own files), the file or entry, and what\n"
-                "is wrong, with what to do. Nothing is changed unless --repair is given. Exit\n"
-                "status 0 when whole, 1 with problems.\n"
+                "write), and the archivers (C:\\PKZIP.EXE, C:\\PKUNZIP.EXE, MORAK's own\n"
+                "helpers). An archive is read as pkunzip reads it, but an add to it that was\n"
+                "stopped is only said, not settled. One line a problem: GROUP ('-' for the\n"
+                "catalogue's own files), the file or entry, and what is wrong, with what to do.\n"
+                "Nothing is changed unless --repair is given. Exit status 0 when whole, 1 with\n"
+                "problems, 2 for a group that does not exist.\n"
                 "\n"
                 "--repair mends what can be mended without losing a file, a line each thing it\n"
                 "did, in the same columns, its text starting 'mended: ': an add to an archive\n"
@@ -136,6 +139,9 @@ constexpr std::array kCommands = {
            std::string(command.synopsis) + "\n";
 }
 
+// Every command's own option besides those it names.
+constexpr OptionSpec kHelpOption{"-h, --help", "", "print this help and exit"};
+
 [[nodiscard]] std::string helpOf(const CommandSpec& command) {
     std::string text = usageLine(command) + "\n" + std::string(command.summary) + ".\n\n" +
                        std::string(command.details) +
@@ -144,22 +150,22 @@ constexpr std::array kCommands = {
                        std::to_string(kLockPatience.count()) +
                        " seconds, or at once on Ctrl+C, the command gives up with exit status "
                        "1.\n";
-    if (!command.options.empty()) {
-        std::vector<std::string> lefts;
-        std::size_t column = 19;
-        for (const OptionSpec& option : command.options) {
-            std::string left = "  " + std::string(option.name);
-            if (!option.value.empty()) {
-                left += " " + std::string(option.value);
-            }
-            column = std::max(column, left.size() + 2);
-            lefts.push_back(std::move(left));
+    std::vector<OptionSpec> options(command.options.begin(), command.options.end());
+    options.push_back(kHelpOption);
+    std::vector<std::string> lefts;
+    std::size_t column = 19;
+    for (const OptionSpec& option : options) {
+        std::string left = "  " + std::string(option.name);
+        if (!option.value.empty()) {
+            left += " " + std::string(option.value);
         }
-        text += "\nOptions:\n";
-        for (std::size_t i = 0; i < lefts.size(); ++i) {
-            lefts[i].resize(column, ' ');
-            text += lefts[i] + std::string(command.options[i].help) + "\n";
-        }
+        column = std::max(column, left.size() + 2);
+        lefts.push_back(std::move(left));
+    }
+    text += "\nOptions:\n";
+    for (std::size_t i = 0; i < lefts.size(); ++i) {
+        lefts[i].resize(column, ' ');
+        text += lefts[i] + std::string(options[i].help) + "\n";
     }
     return text;
 }
@@ -167,31 +173,38 @@ constexpr std::array kCommands = {
 }  // namespace
 
 std::string CommandsHelp() {
+    // Each summary in one column; a synopsis too long for its place gets it on the next line.
+    constexpr std::size_t kSummaryColumn = 36;
     std::string text = "Commands (morak COMMAND --help tells more):\n";
     for (const CommandSpec& command : kCommands) {
         std::string left = "  " + std::string(command.name) + " " + std::string(command.synopsis);
-        left.resize(std::max<std::size_t>(left.size() + 2, 42), ' ');
+        if (left.size() + 2 > kSummaryColumn) {
+            text += left + "\n";
+            left.clear();
+        }
+        left.resize(kSummaryColumn, ' ');
         text += left + std::string(command.summary) + "\n";
     }
     return text;
 }
 
 int Run(std::span<const std::string> words,
-        const std::function<const dos::FileSystem&()>& catalogue, Output& out, Output& err,
-        const std::filesystem::path& workingDirectory) {
+        const std::function<const dos::FileSystem&()>& catalogue, const catalog::Helpers& helpers,
+        Output& out, Output& err, const std::filesystem::path& workingDirectory) {
     const CommandSpec* command = findCommand(words.front());
     if (command == nullptr) {
-        err << "morak: unknown command '" << words.front() << "'\nTry 'morak --help'.\n";
+        err << "morak: unknown command '" << err.locale().shown(words.front())
+            << "'\nTry 'morak --help'.\n";
         return kBadUsage;
     }
-    const Parsed parsed = ParseCommandLine(*command, words.subspan(1));
+    const std::string who = "morak " + std::string(command->name);
+    const Parsed parsed = ParseCommandLine(*command, words.subspan(1), err.locale());
     switch (parsed.what) {
         case Parsed::What::help:
             out << helpOf(*command);
-            return kDone;
+            return StatusOnceWritten(kDone, out, err, who);
         case Parsed::What::refuse:
-            err << "morak " << command->name << ": " << parsed.refusal << "\nTry 'morak "
-                << command->name << " --help'.\n";
+            err << who << ": " << parsed.refusal << "\nTry '" << who << " --help'.\n";
             return kBadUsage;
         case Parsed::What::run:
             break;
@@ -199,10 +212,8 @@ int Run(std::span<const std::string> words,
     // The catalogue is found before the command runs, so that a place that is none ends the
     // command line at once, whatever the command would have caught.
     (void)catalogue();
-    const Context context{catalogue, out, err, command->name, workingDirectory};
-    const int status = command->run(parsed.invocation, context);
-    out.flush();
-    return status;
+    const Context context{catalogue, helpers, out, err, command->name, workingDirectory};
+    return StatusOnceWritten(command->run(parsed.invocation, context), out, err, who);
 }
 
 }  // namespace cli

@@ -15,7 +15,7 @@ namespace cli {
 int RunEdit(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
+        return kNoSuch;
     }
     const auto fields = GivenFields(invocation, context);
     if (!fields) {
@@ -24,6 +24,9 @@ int RunEdit(const Invocation& invocation, const Context& context) {
     if (fields->empty()) {
         context.say("nothing to change: give the fields to rewrite ('morak edit --help')");
         return kBadUsage;
+    }
+    if (!MayChangeCatalogue(context)) {
+        return kNot;
     }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
@@ -34,7 +37,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         const std::optional<catalog::Entry> entry =
             NamedEntry(*group, name, catalog::Live::found, context);
         if (!entry) {
-            return kNot;
+            return kNoSuch;
         }
         catalog::CatalogueRecord edited = entry->record;
         for (const auto& [field, text] : *fields) {
@@ -44,7 +47,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
                                         catalog::LookupGroup(group->displayName), entry->number,
                                         entry->record.fileName, edited)) {
             SayNoSuchFile(*group, name, context);  // removed by another run meanwhile
-            return kNot;
+            return kNoSuch;
         }
     } catch (const dos::DosError& e) {
         context.say(std::string(group->baseName) + ".DAT: " + e.what());

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "archivers/ArchiveNames.h"
 #include "catalog/ArchiverCommands.h"
 #include "catalog/Extraction.h"
 #include "catalog/FileNames.h"
+#include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
+#include "cli/Text.h"
 #include "ui/dos/DosError.h"
 
 namespace cli {
@@ -25,7 +26,7 @@ namespace {
     if (!path) {
         return std::nullopt;
     }
-    const std::string shown = archivers::escaped(typed);
+    const std::string shown = context.shown(typed);
     struct stat st {};
     if (::stat(path->c_str(), &st) != 0) {
         const bool missing = errno == ENOENT || errno == ENOTDIR;
@@ -52,11 +53,7 @@ namespace {
 int RunExtract(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
-    }
-    const std::optional<std::string> dir = Destination(invocation.arguments[2], context);
-    if (!dir) {
-        return kNot;
+        return kNoSuch;
     }
     const bool force = invocation.has("--force");
     const dos::FileSystem& fs = context.catalogue();
@@ -64,24 +61,35 @@ int RunExtract(const Invocation& invocation, const Context& context) {
         const std::optional<catalog::Entry> entry =
             NamedEntry(*group, invocation.arguments[1], catalog::Live::listed, context);
         if (!entry) {
+            return kNoSuch;
+        }
+        const std::string& typedDir = invocation.arguments[2];
+        const std::optional<std::string> dir = Destination(typedDir, context);
+        if (!dir) {
             return kNot;
         }
         const std::string& member = entry->record.fileName;
         const std::string name(catalog::WithoutBlanks(member));
-        const std::string shownTarget = archivers::escaped(invocation.arguments[2]) +
-                                        (invocation.arguments[2].ends_with('/') ? "" : "/") +
-                                        archivers::escaped(name);
+        // "x/Dup.c": the directory as typed, a file of it as it is spelt there.
+        const auto shownIn = [&](std::string_view file) {
+            return context.shown(typedDir) + (typedDir.ends_with('/') ? "" : "/") + FieldText(file);
+        };
         // A record named like a catalogue file (a foreign one) must not replace that file.
         if (catalog::IsCatalogueFile(fs, *dir + name)) {
-            context.say(shownTarget + ": File name not allowed in MORAK.");
+            context.say(shownIn(name) + ": File name not allowed in MORAK.");
             return kNot;
         }
-        if (!force && catalog::DestinationHolds(fs, *dir, name)) {
-            context.say(shownTarget + " already exists (--force replaces it)");
+        if (!force) {
+            if (const std::optional<std::string> there = catalog::DestinationFile(fs, *dir, name)) {
+                context.say(shownIn(*there) + " already exists (--force replaces it)");
+                return kNot;
+            }
+        }
+        if (!ArchiversPresent({Archiver::pkunzip}, context)) {
             return kNot;
         }
         const catalog::ArchiverRun run = catalog::RunExtract(
-            fs, group->baseName, member, *dir, {},
+            fs, context.helpers, group->baseName, member, *dir, {},
             force ? catalog::ExistingFile::replace : catalog::ExistingFile::keep);
         if (!run.ok()) {
             context.say("Cannot extract file " + catalog::ShownName(member) + ". (" +

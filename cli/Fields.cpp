@@ -13,9 +13,9 @@ std::optional<std::vector<std::pair<catalog::Field, std::string>>> GivenFields(
             continue;
         }
         const std::string option(given.option.name);
-        const std::optional<std::string> text852 = FromArgument(*text);
+        const std::optional<std::string> text852 =
+            TextArgument(*text, "the " + option + " text", context);
         if (!text852) {
-            context.say("code page 852 cannot hold the " + option + " text '" + *text + "'");
             return std::nullopt;
         }
         if (HoldsControl(*text852)) {

@@ -31,9 +31,8 @@ void appendHit(std::string& out, const catalog::Group& group, const search::Hit&
 
 int RunFind(const Invocation& invocation, const Context& context) {
     const std::string& text = invocation.arguments[0];
-    const std::optional<std::string> query = FromArgument(text);
+    const std::optional<std::string> query = TextArgument(text, "the text", context);
     if (!query) {
-        context.say("code page 852 cannot hold the text '" + text + "'");
         return kBadUsage;
     }
     if (HoldsControl(*query)) {
@@ -49,7 +48,7 @@ int RunFind(const Invocation& invocation, const Context& context) {
     if (const std::string* name = invocation.value("--group")) {
         const catalog::Group* group = GroupArgument(*name, context);
         if (group == nullptr) {
-            return kNot;
+            return kNoSuch;
         }
         groups = {group};
     }
@@ -57,7 +56,8 @@ int RunFind(const Invocation& invocation, const Context& context) {
         invocation.has("--contents") ? search::Scope::contents : search::Scope::headers;
     bool found = false;
     search::SearchListener listener;
-    listener.keepGoing = [] { return true; };
+    // No search goes on for a reader that cannot have its hits.
+    listener.keepGoing = [&] { return context.out.failure() == 0; };
     listener.groupDone = [&](const search::GroupHits& hits) {
         std::string lines;
         for (const search::Hit& hit : hits.hits) {

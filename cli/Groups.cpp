@@ -18,9 +18,17 @@ const catalog::Group* FindGroup(std::string_view name) {
 const catalog::Group* GroupArgument(const std::string& name, const Context& context) {
     const catalog::Group* group = FindGroup(name);
     if (group == nullptr) {
-        context.say("no group '" + name + "' ('morak list' names them)");
+        context.say("no group '" + context.shown(name) + "' ('morak list' names them)");
     }
     return group;
+}
+
+void SayNoSuchFile(const catalog::Group& group, std::string_view typed, const Context& context) {
+    context.say(std::string(group.displayName) + " holds no file " + context.shown(typed));
+}
+
+std::string MemberArgument(const std::string& typed, const Context& context) {
+    return context.out.locale().toUtf8(typed).value_or(typed);
 }
 
 }  // namespace cli

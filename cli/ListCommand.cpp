@@ -78,7 +78,7 @@ int RunList(const Invocation& invocation, const Context& context) {
         return listGroups(context);
     }
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
-    return group == nullptr ? kNot : listEntries(*group, context);
+    return group == nullptr ? kNoSuch : listEntries(*group, context);
 }
 
 }  // namespace cli

@@ -1,7 +1,11 @@
 #include "cli/Output.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "cli/Command.h"
 #include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
 
 namespace cli {
 
@@ -10,11 +14,7 @@ constexpr std::size_t kPiece = 64 * 1024;
 }
 
 FdOutput::~FdOutput() {
-    try {
-        flush();
-    } catch (const dos::DosError&) {
-        // Only a flush the caller asks for can say so.
-    }
+    flush();
 }
 
 void FdOutput::write(std::string_view bytes) {
@@ -22,7 +22,7 @@ void FdOutput::write(std::string_view bytes) {
         flush();
     }
     if (bytes.size() >= kPiece) {
-        dos::writeAll(fd_, bytes);
+        writeOut(bytes);
         return;
     }
     held_ += bytes;
@@ -34,7 +34,36 @@ void FdOutput::flush() {
     }
     const std::string out = std::move(held_);
     held_.clear();
-    dos::writeAll(fd_, out);
+    writeOut(out);
+}
+
+void FdOutput::writeOut(std::string_view bytes) {
+    while (!bytes.empty() && failure_ == 0) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure_ = n < 0 ? errno : EIO;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+int StatusOnceWritten(int status, Output& out, Output& err, std::string_view who) {
+    out.flush();
+    const int failure = out.failure();
+    if (failure == 0) {
+        return status;
+    }
+    if (failure != EPIPE) {
+        err << who
+            << ": cannot write to standard output: " << dos::errorText(dos::errorFromErrno(failure))
+            << "\n";
+        err.flush();
+    }
+    return kNot;
 }
 
 }  // namespace cli

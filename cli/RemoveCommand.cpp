@@ -4,6 +4,7 @@
 
 #include "catalog/FileNames.h"
 #include "catalog/Removal.h"
+#include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/GroupArchive.h"
@@ -23,7 +24,7 @@ namespace {
             return kDone;
         case catalog::Removed::notFound:
             SayNoSuchFile(group, name, context);
-            return kNot;
+            return kNoSuch;
         case catalog::Removed::archiverFailed:
             context.say("Cannot remove file " + shown + " from MORAK. (" +
                         RunFailure(outcome.run, "pkzip") + ")" +
@@ -56,33 +57,44 @@ namespace {
 int RunRemove(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
+        return kNoSuch;
     }
     const catalog::GroupFiles files = catalog::LookupGroup(group->displayName);
     const std::string& name = invocation.arguments[1];
+    if (!MayChangeCatalogue(context)) {
+        return kNot;
+    }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
         return kNot;
     }
     try {
-        const std::optional<std::string> name852 = FromArgument(name);
+        const std::optional<std::string> name852 = FromArgument(name, context.out.locale());
         const std::optional<catalog::Entry> entry =
             name852 ? catalog::FindEntryNamed(context.catalogue(), files, *name852,
                                               catalog::Live::found)
                     : std::nullopt;
         if (entry) {
-            return Said(catalog::RemoveFromGroup(context.catalogue(), files, entry->number,
-                                                 entry->record.fileName),
+            if (!ArchiversPresent({Archiver::pkzip}, context)) {
+                return kNot;
+            }
+            return Said(catalog::RemoveFromGroup(context.catalogue(), context.helpers, files,
+                                                 entry->number, entry->record.fileName),
                         *group, name, catalog::ShownName(entry->record.fileName), context);
         }
-        // Member names as show matches them: the name as typed.
-        const std::optional<std::string> member = UnlistedMember(files, name, context);
+        // Member names as show matches them.
+        const std::optional<std::string> member =
+            UnlistedMember(files, MemberArgument(name, context), context);
         if (!member) {
             SayNoSuchFile(*group, name, context);
+            return kNoSuch;
+        }
+        if (!ArchiversPresent({Archiver::pkzip}, context)) {
             return kNot;
         }
-        return Said(catalog::RemoveUnlistedMember(context.catalogue(), files, *member), *group,
-                    name, catalog::ShownName(*member), context);
+        return Said(
+            catalog::RemoveUnlistedMember(context.catalogue(), context.helpers, files, *member),
+            *group, name, catalog::ShownName(*member), context);
     } catch (const dos::DosError& e) {
         context.say(std::string(group->displayName) + ": " + e.what());
         return kNot;

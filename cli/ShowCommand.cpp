@@ -17,9 +17,9 @@ namespace cli {
 int RunShow(const Invocation& invocation, const Context& context) {
     const catalog::Group* group = GroupArgument(invocation.arguments[0], context);
     if (group == nullptr) {
-        return kNot;
+        return kNoSuch;
     }
-    const std::string& name = invocation.arguments[1];
+    const std::string name = MemberArgument(invocation.arguments[1], context);
     const std::string archiveName = std::string(group->baseName) + ".ZIP";
     archivers::Progress progress;
     try {
@@ -30,18 +30,16 @@ int RunShow(const Invocation& invocation, const Context& context) {
         const auto found =
             reader.exists() ? reader.file().find(name) : std::vector<archivers::FoundMember>{};
         if (found.empty()) {
-            context.say(std::string(group->displayName) + " holds no file " +
-                        archivers::escaped(name));
-            return kNot;
+            SayNoSuchFile(*group, invocation.arguments[1], context);
+            return kNoSuch;
         }
         const archivers::MemberRecord& member = archivers::preferred(found, name).record;
         progress.now("reading " + archivers::escaped(member.name) + " in " + archiveName);
         (void)archivers::streamMember(
             reader.file(), member, progress, [&](const unsigned char* data, std::size_t size) {
                 context.out.write(std::string_view(reinterpret_cast<const char*>(data), size));
-                return true;
+                return context.out.failure() == 0;
             });
-        context.out.flush();
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
         const std::string step = progress.step().empty() ? archivers::escaped(name)

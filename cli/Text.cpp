@@ -48,8 +48,25 @@ std::string FieldText(std::string_view field852) {
     return out;
 }
 
-std::optional<std::string> FromArgument(std::string_view utf8) {
-    return ui::cp852::fromUtf8(utf8);
+std::optional<std::string> FromArgument(std::string_view typed, const LocaleText& locale) {
+    const std::optional<std::string> utf8 = locale.toUtf8(typed);
+    return utf8 ? ui::cp852::fromUtf8(*utf8) : std::nullopt;
+}
+
+std::optional<std::string> TextArgument(std::string_view typed, std::string_view what,
+                                        const Context& context) {
+    const LocaleText& locale = context.out.locale();
+    const std::string shown = "'" + context.shown(typed) + "'";
+    const std::optional<std::string> utf8 = locale.toUtf8(typed);
+    if (!utf8) {
+        context.say(std::string(what) + " " + shown + " is not valid " + locale.codeset());
+        return std::nullopt;
+    }
+    std::optional<std::string> text852 = ui::cp852::fromUtf8(*utf8);
+    if (!text852) {
+        context.say("code page 852 cannot hold " + std::string(what) + " " + shown);
+    }
+    return text852;
 }
 
 bool HoldsControl(std::string_view text) {

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Command.h"
+#include "cli/LocaleText.h"
+
 namespace cli {
 
-// Record fields hold code page 852, the command line speaks UTF-8.
+// Record fields hold code page 852; the commands work in UTF-8, which their outputs put into
+// the locale's character set.
 
 // A field without the blanks that pad it at the end.
 [[nodiscard]] std::string_view WithoutPadding(std::string_view field);
@@ -19,9 +23,15 @@ namespace cli {
 // Appends the UTF-8 form of code page 852 text.
 void AppendUtf8(std::string& out, std::string_view text852);
 
-// A text given on the command line, in code page 852: nothing when it is not UTF-8 or holds a
-// character that 852 cannot hold.
-[[nodiscard]] std::optional<std::string> FromArgument(std::string_view utf8);
+// A text given on the command line, in code page 852: nothing when it is not valid in the
+// locale's character set or holds a character that 852 cannot hold.
+[[nodiscard]] std::optional<std::string> FromArgument(std::string_view typed,
+                                                      const LocaleText& locale);
+
+// The same, saying why there is nothing: what names the text in the message ("the text", "the
+// --author text").
+[[nodiscard]] std::optional<std::string> TextArgument(std::string_view typed, std::string_view what,
+                                                      const Context& context);
 
 // Whether a text holds a control character (0 to 31, or 127), which no field is typed with.
 [[nodiscard]] bool HoldsControl(std::string_view text);

@@ -283,8 +283,15 @@ void ControlPanel::cmdDefault_Click() {
     ShowElement();
 }
 
-// A failure to write leaves the changes in force and unsaved, so the close asks about them.
+// A failure to write leaves the changes in force and unsaved, so the close asks about them. A
+// catalogue this user may not write is said so before anything is tried.
 void ControlPanel::SaveSettings() {
+    if (!fs_.mayChange(".")) {
+        ui::MsgBox(app(),
+                   "Error writing to COLOR.INI file.\nThe catalogue is read-only for this user.",
+                   ui::MsgBoxButtons::ok, panelTitle);
+        return;
+    }
     SavedRow row = SettingsInForce();
     Settings settings{};
     for (int i = 0; i < ui::ScreenSettings::count; ++i) {

@@ -1,6 +1,7 @@
 #include "files/AddFilePicker.h"
 
 #include <string>
+#include <utility>
 
 #include "catalog/AddFile.h"
 #include "catalog/FileNames.h"
@@ -11,7 +12,8 @@
 
 namespace files {
 
-AddFilePicker::AddFilePicker(ui::Application& app, const dos::FileSystem& fs)
+AddFilePicker::AddFilePicker(ui::Application& app, const dos::FileSystem& fs,
+                             catalog::Helpers helpers)
     : ui::Window(app, std::string(win::FrmLokalita), {3, 8, 18, 63}, ui::Border::single, "Add new"),
       Label1(*this, "Label1", {1, 2, 1, 26}, "File to be added to MORAK:"),
       Drive1(*this, "Drive1", {3, 2, 1, 20}, fs),
@@ -23,6 +25,7 @@ AddFilePicker::AddFilePicker(ui::Application& app, const dos::FileSystem& fs)
       Label4(*this, "Label4", {9, 50, 1, 10}, "<KeyPress>"),
       Label5(*this, "Label5", {15, 52, 1, 5}, "<Esc>"),
       fs_(fs),
+      helpers_(std::move(helpers)),
       lists_(app, Drive1, Dir1, File1) {
     setColors(0, 7);
     for (ui::Label* label : {&Label1, &Label2, &Label3, &Label4}) {
@@ -104,7 +107,7 @@ void AddFilePicker::HandOver() {
 // at the files window, read afresh.
 void AddFilePicker::FileChosen(const std::string& path, const std::string& name) {
     hide();
-    if (catalog::AddFile(app(), fs_, CurrentGroup(app()), path, name) ==
+    if (catalog::AddFile(app(), fs_, helpers_, CurrentGroup(app()), path, name) ==
         catalog::AddResult::failed) {
         show();
     } else {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/Helpers.h"
 #include "files/PickerLists.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
@@ -20,7 +21,7 @@ namespace files {
 // back at the directory used last; only a hand-over without a file unloads it.
 class AddFilePicker : public ui::Window {
 public:
-    AddFilePicker(ui::Application& app, const dos::FileSystem& fs);
+    AddFilePicker(ui::Application& app, const dos::FileSystem& fs, catalog::Helpers helpers);
 
     // controls
     ui::Label Label1;
@@ -41,6 +42,7 @@ public:
 
 private:
     const dos::FileSystem& fs_;
+    catalog::Helpers helpers_;
     PickerLists lists_;
 
     void Drive1_Change();

@@ -1,6 +1,7 @@
 #include "files/ExtractPicker.h"
 
 #include <string>
+#include <utility>
 
 #include "catalog/ExtractFile.h"
 #include "files/Selection.h"
@@ -9,7 +10,8 @@
 
 namespace files {
 
-ExtractPicker::ExtractPicker(ui::Application& app, const dos::FileSystem& fs)
+ExtractPicker::ExtractPicker(ui::Application& app, const dos::FileSystem& fs,
+                             catalog::Helpers helpers)
     : ui::Window(app, std::string(win::FrmAdresar), {4, 8, 17, 64}, ui::Border::single, "Extract"),
       Label1(*this, "Label1", {1, 3, 1, 24}, "Destination (directory):"),
       Drive1(*this, "Drive1", {3, 3, 1, 19}, fs),
@@ -18,6 +20,7 @@ ExtractPicker::ExtractPicker(ui::Application& app, const dos::FileSystem& fs)
       CmdAno(*this, "CmdAno", {3, 51, 2, 8}, "OK"),
       Label2(*this, "Label2", {13, 52, 1, 5}, "<Esc>"),
       fs_(fs),
+      helpers_(std::move(helpers)),
       lists_(app, Drive1, Dir1, File1) {
     setColors(0, 7);
     Label1.setColors(0, 7);
@@ -69,7 +72,7 @@ void ExtractPicker::CmdAno_Click() {
 // was, not reloaded.
 void ExtractPicker::DirectoryChosen(const std::string& dir) {
     hide();
-    (void)catalog::ExtractFile(app(), fs_, CurrentGroup(app()), CurrentEntry(app()), dir);
+    (void)catalog::ExtractFile(app(), fs_, helpers_, CurrentGroup(app()), CurrentEntry(app()), dir);
     app().window(win::frmSoubory).show();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/Helpers.h"
 #include "files/PickerLists.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
@@ -21,7 +22,7 @@ namespace files {
 // last.
 class ExtractPicker : public ui::Window {
 public:
-    ExtractPicker(ui::Application& app, const dos::FileSystem& fs);
+    ExtractPicker(ui::Application& app, const dos::FileSystem& fs, catalog::Helpers helpers);
 
     // controls
     ui::Label Label1;
@@ -39,6 +40,7 @@ public:
 
 private:
     const dos::FileSystem& fs_;
+    catalog::Helpers helpers_;
     PickerLists lists_;
 
     void Drive1_Change();

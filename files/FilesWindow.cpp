@@ -7,6 +7,7 @@
 
 #include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
+#include "catalog/ReadOnly.h"
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
@@ -20,7 +21,7 @@
 
 namespace files {
 
-FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
+FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs, catalog::Helpers helpers)
     : ui::Window(app, std::string(win::frmSoubory), {0, 0, 25, 80}, ui::Border::none, ""),
       Label1(*this, "Label1", {0, 0, 1, 80}, ColumnHeader()),
       List1(*this, "List1", {1, 0, 21, 80}),
@@ -34,6 +35,7 @@ FilesWindow::FilesWindow(ui::Application& app, const dos::FileSystem& fs)
       Label5(*this, "Label5", {23, 63, 1, 5}, "<Esc>"),
       Cmdzpet(*this, "Cmdzpet", {22, 71, 2, 8}, "Back"),
       fs_(fs),
+      helpers_(std::move(helpers)),
       backTo_(win::frmSkupiny) {
     setColors(0, 7);
     Label1.setColors(0, 5);
@@ -93,7 +95,7 @@ void FilesWindow::ListEntries(const std::string& group) {
     // An add or a remove that another run left halfway is finished or undone before the group
     // is read; one that cannot be yet waits for the next opening.
     try {
-        (void)catalog::RecoverGroup(fs_, files);
+        (void)catalog::RecoverGroup(fs_, helpers_, files);
     } catch (const dos::DosError&) {
     }
     catalog::RecordFile records(fs_, files.recordFile);
@@ -115,27 +117,45 @@ void FilesWindow::List1_KeyPress(int& keyAscii) {
 }
 
 void FilesWindow::List1_DblClick() {
-    ViewEntryFlow(app(), fs_);
+    ViewEntryFlow(app(), fs_, helpers_);
+}
+
+bool FilesWindow::RefusedAsReadOnly() {
+    if (!catalog::ReadOnlyForUser(fs_)) {
+        return false;
+    }
+    ui::ReportFailure(app(), catalog::kReadOnlyText, "MORAK");
+    return true;
 }
 
 void FilesWindow::Cmdpridat_Click() {
+    if (RefusedAsReadOnly()) {
+        return;
+    }
     hide();
     app().window(win::frmSkupiny).hide();
     app().window(win::FrmLokalita).show();
 }
 
 void FilesWindow::Cmdodstranit_Click() {
-    RunOnCurrentEntry(catalog::RemoveFile);
+    RunOnCurrentEntry([this](std::string_view group, std::string_view line) {
+        (void)catalog::RemoveFile(app(), fs_, helpers_, group, line);
+    });
 }
 
 void FilesWindow::Cmdupravit_Click() {
-    RunOnCurrentEntry(catalog::EditHeader);
+    RunOnCurrentEntry([this](std::string_view group, std::string_view line) {
+        (void)catalog::EditHeader(app(), fs_, group, line);
+    });
 }
 
-void FilesWindow::RunOnCurrentEntry(EntryOperation operation) {
+void FilesWindow::RunOnCurrentEntry(const EntryOperation& operation) {
+    if (RefusedAsReadOnly()) {
+        return;
+    }
     hide();
     app().window(win::frmSkupiny).hide();
-    (void)operation(app(), fs_, CurrentGroup(app()), List1.Text());
+    operation(CurrentGroup(app()), List1.Text());
     unload();
     show();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
@@ -16,7 +18,7 @@ namespace files {
 // frmSoubory: the live entries of the current group, where every operation on them starts.
 class FilesWindow : public ui::Window {
 public:
-    FilesWindow(ui::Application& app, const dos::FileSystem& fs);
+    FilesWindow(ui::Application& app, const dos::FileSystem& fs, catalog::Helpers helpers);
 
     // controls
     ui::Label Label1;
@@ -45,6 +47,7 @@ public:
 
 private:
     const dos::FileSystem& fs_;
+    catalog::Helpers helpers_;
     std::string_view backTo_;  // where Back and Esc lead: the main window, or the Find window
 
     void List1_KeyPress(int& keyAscii);
@@ -56,11 +59,13 @@ private:
     void Cmdzpet_Click();
 
     void ListEntries(const std::string& group);
-    // Remove and Edit Header: the operation runs with every window hidden, then the list is
-    // read afresh.
-    using EntryOperation = bool (*)(ui::Application&, const dos::FileSystem&,
-                                    std::string_view group, std::string_view entryLine);
-    void RunOnCurrentEntry(EntryOperation operation);
+    // Add new, Remove and Edit Header change the catalogue: where this user may not, a box says
+    // so over the window, which stays as it is. Whether it said so.
+    [[nodiscard]] bool RefusedAsReadOnly();
+    // Remove and Edit Header: the operation runs with every window hidden, on the current group
+    // and entry line, then the list is read afresh.
+    using EntryOperation = std::function<void(std::string_view group, std::string_view entryLine)>;
+    void RunOnCurrentEntry(const EntryOperation& operation);
 };
 
 }  // namespace files

@@ -1,17 +1,21 @@
 #include "files/ViewEntryFlow.h"
 
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
+#include "catalog/Extraction.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupTable.h"
+#include "catalog/ReadOnly.h"
 #include "catalog/ViewCopy.h"
 #include "files/Selection.h"
 #include "names/WindowNames.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/PrivateDirectory.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/Window.h"
 #include "viewer/ViewEntry.h"
@@ -47,9 +51,30 @@ namespace {
     return "Cannot extract file " + catalog::ShownName(field) + ".\n" + run.reason;
 }
 
+// The copy in the private directory: the file there of the entry's name, in whatever case the
+// archive gave it; the name itself when there is none.
+[[nodiscard]] std::string CopyIn(const dos::FileSystem& fs, const std::filesystem::path& dir,
+                                 const std::string& name) {
+    return (dir / catalog::DestinationFile(fs, dir.string(), name).value_or(name)).string();
+}
+
+// Nothing of the user's lies in a private directory, so nothing is set aside, and the copy goes
+// with the directory. The unzipper is told to replace nothing there.
+void ViewInPrivate(ui::Application& app, const dos::FileSystem& fs, const catalog::Helpers& helpers,
+                   const catalog::GroupFiles& group, const std::string& field,
+                   const std::string& name) {
+    const dos::PrivateDirectory place;
+    const catalog::ArchiverRun extraction =
+        catalog::RunExtract(fs, helpers, group.baseName, field, place.path().string() + "/", {},
+                            catalog::ExistingFile::keep);
+    viewer::ViewEntry(app, fs, field, group.recordFile, WhyMissing(extraction, field),
+                      CopyIn(fs, place.path(), name));
+}
+
 }  // namespace
 
-void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs) {
+void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs,
+                   const catalog::Helpers& helpers) {
     ui::Window& window = app.window(win::frmSoubory);
     std::optional<catalog::ViewCopy> run;
     auto fail = [&](const std::exception& e) {
@@ -68,16 +93,22 @@ void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs) {
             ui::ReportFailure(app, "File name not allowed in MORAK.", "MORAK");
             return;
         }
-        run.emplace(fs, name);
-        run->SetAside();
-        window.hide();
-        const catalog::ArchiverRun extraction = catalog::RunView(fs, group.baseName, field);
-        if (extraction.ok()) {
-            run->CopyMade();
+        if (catalog::ReadOnlyForUser(fs)) {
+            window.hide();
+            ViewInPrivate(app, fs, helpers, group, field, name);
+        } else {
+            run.emplace(fs, name);
+            run->SetAside();
+            window.hide();
+            const catalog::ArchiverRun extraction =
+                catalog::RunView(fs, helpers, group.baseName, field);
+            if (extraction.ok()) {
+                run->CopyMade();
+            }
+            viewer::ViewEntry(app, fs, field, group.recordFile, WhyMissing(extraction, field));
+            run->DeleteCopy();
+            run->PutBack();
         }
-        viewer::ViewEntry(app, fs, field, group.recordFile, WhyMissing(extraction, field));
-        run->DeleteCopy();
-        run->PutBack();
     } catch (const dos::DosError& e) {
         fail(e);
     } catch (const std::bad_alloc& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Helpers.h"
 #include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
@@ -13,7 +14,10 @@ namespace files {
 // with "File name not allowed in MORAK." before anything moves. A failure is reported in a
 // "MORAK" box and what the run had done is undone; a set-aside file that the run did not make
 // itself is never renamed or deleted. However the program ends meanwhile (a hang-up, SIGTERM),
-// the set-aside file comes back on the way out.
-void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs);
+// the set-aside file comes back on the way out. Where this user cannot write the working
+// directory (a catalogue others keep), the copy is made in a private directory of the user's
+// instead, which goes with it, and nothing is set aside.
+void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs,
+                   const catalog::Helpers& helpers);
 
 }  // namespace files

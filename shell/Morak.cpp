@@ -5,22 +5,23 @@
 
 namespace shell {
 
-Morak::Morak(ui::Application& app, const dos::FileSystem& fs)
+Morak::Morak(ui::Application& app, const dos::FileSystem& fs, const catalog::Helpers& helpers)
     : frmSkupiny(app, fs),
       FrmNastaveni(app, fs),
-      frmSoubory(app, fs),
-      FrmLokalita(app, fs),
-      FrmAdresar(app, fs),
+      frmSoubory(app, fs, helpers),
+      FrmLokalita(app, fs, helpers),
+      FrmAdresar(app, fs, helpers),
       frmHledat(app, fs, frmSoubory),
       frmControlPanel(app, fs),
       app_(app),
-      fs_(fs) {}
+      fs_(fs),
+      helpers_(helpers) {}
 
 // What an earlier run left halfway (a kill -9, a power cut) is mended before anything is shown;
 // what the user must know of it (a file of theirs kept under another name) is said over the
 // main window.
 void Morak::Run() {
-    const catalog::CatalogueRecovery recovery = catalog::RecoverCatalogue(fs_);
+    const catalog::CatalogueRecovery recovery = catalog::RecoverCatalogue(fs_, helpers_);
     frmSkupiny.load();
     frmSkupiny.show();
     for (const std::string& notice : recovery.notices) {

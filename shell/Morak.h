@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Helpers.h"
 #include "controlpanel/ControlPanel.h"
 #include "files/AddFilePicker.h"
 #include "files/ExtractPicker.h"
@@ -15,7 +16,8 @@ namespace shell {
 // The program: its windows, all held here, and its start.
 class Morak {
 public:
-    Morak(ui::Application& app, const dos::FileSystem& fs);
+    // helpers: the archivers of the running program's installation.
+    Morak(ui::Application& app, const dos::FileSystem& fs, const catalog::Helpers& helpers);
 
     // Loads and shows the main window, then runs the event loop until the exit screen.
     [[noreturn]] void Run();
@@ -31,6 +33,7 @@ public:
 private:
     ui::Application& app_;
     const dos::FileSystem& fs_;
+    catalog::Helpers helpers_;
 };
 
 }  // namespace shell

@@ -14,10 +14,14 @@ StartOptions ParseStartOptions(const std::vector<std::string_view>& arguments) {
             options.action = StartOptions::Action::version;
             return options;
         }
-        if (!arg.starts_with("-")) {
-            options.action = StartOptions::Action::command;
-            options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                                   arguments.end());
+        const bool ended = arg == "--";
+        if (!arg.starts_with("-") || ended) {
+            const std::size_t from = ended ? i + 1 : i;
+            if (from < arguments.size()) {
+                options.action = StartOptions::Action::command;
+                options.command.assign(arguments.begin() + static_cast<std::ptrdiff_t>(from),
+                                       arguments.end());
+            }
             return options;
         }
         if (arg.starts_with("--drive=")) {
@@ -47,18 +51,25 @@ catalogue from the shell, for scripts.
            R"(
 Options:
   --drive X=DIR  drive X: is the host directory DIR (A to Z; may be repeated)
-  --help         print this help and exit
+  -h, --help     print this help and exit
   --version      print the version and exit
+  --             ends the options: the next word is the command
+
+Exit status of a command: 0 done (found, whole); 1 not done (none found,
+problems, a refused name or file, a duplicate, a missing or failed archiver);
+2 a command line not understood, or a group or file named that does not exist.
 
 Environment:
   MORAK_DRIVE_X  the host directory of drive X: (A to Z), as --drive does
-  MORAK_PATH     where programs are looked for: DOS directories separated
-                 by ';' (default C:\)
+  MORAK_PATH     the DOS path of the command shell (default C:\); never
+                 where the archivers come from: those are morak's own
   XDG_DATA_HOME  where the per-user installation lies (default ~/.local/share)
-  TERM, LANG     the terminal type and its character set
+  TERM           the terminal type
+  LANG, LC_ALL   the character set of the screen and of the commands' text (a
+                 command takes the C locale's as UTF-8)
 
-Without any mapping, drive C: is ${XDG_DATA_HOME:-$HOME/.local/share}/morak/drive_c
-and drive Z: is /.
+Without any mapping, drive C: is
+${XDG_DATA_HOME:-$HOME/.local/share}/morak/drive_c and drive Z: is /.
 
 The catalogue:
   With a drive mapping (MORAK_DRIVE_X or --drive), or in a directory that

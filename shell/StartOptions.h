@@ -15,9 +15,9 @@ struct StartOptions {
     std::string refusal;               // for refuse: the one-line reason
 };
 
-// Options: --drive X=DIR (or --drive=X=DIR), --help, --version. The first word that is no
-// option names a command, and the words after it are the command's. A drive value is checked
-// when it is applied to the drive map.
+// Options: --drive X=DIR (or --drive=X=DIR), -h or --help, --version; "--" ends them. The
+// first word that is no option names a command, and the words after it are the command's. A
+// drive value is checked when it is applied to the drive map.
 [[nodiscard]] StartOptions ParseStartOptions(const std::vector<std::string_view>& arguments);
 
 // The text of --help: usage, the commands (as the command line's module names them), options,

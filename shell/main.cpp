@@ -9,9 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "catalog/Helpers.h"
 #include "catalog/WorkingBox.h"
 #include "cli/CommandLockWait.h"
 #include "cli/Commands.h"
+#include "cli/LocaleText.h"
 #include "cli/Output.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
@@ -50,7 +52,7 @@ int cannotStart(const std::string& reason) {
 
 // Where a new installation's files and the archivers lie, from the program's own directory in
 // the layout of an installed tree, which the build tree repeats (bin/morak, libexec/morak/,
-// share/morak/).
+// share/morak/). Those archivers are the only ones the program runs.
 shell::InstallationSource installationSource() {
     const std::filesystem::path bin = dos::programDirectory();
     return shell::InstallationSource{(bin / MORAK_DATA_FROM_BIN).lexically_normal(),
@@ -63,19 +65,32 @@ std::filesystem::path workingDirectory() {
     return ec ? std::filesystem::path("/") : cwd;
 }
 
+// Help and version on standard output, in the locale's character set; a failure to write them
+// is said.
+int answer(std::string_view text) {
+    const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
+    cli::FdOutput out(STDOUT_FILENO, locale);
+    cli::FdOutput err(STDERR_FILENO, locale);
+    out << text;
+    return cli::StatusOnceWritten(0, out, err, "morak");
+}
+
 // A command of the command line, on the catalogue the windows would use: the place is chosen
-// only once the command asks for it (its --help needs none).
-int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
-    cli::FdOutput out(STDOUT_FILENO);
-    cli::FdOutput err(STDERR_FILENO);
+// only once the command asks for it (its --help needs none). Its text comes and goes in the
+// locale's character set.
+int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
+               const shell::InstallationSource& source) {
+    const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
+    cli::FdOutput out(STDOUT_FILENO, locale);
+    cli::FdOutput err(STDERR_FILENO, locale);
     cli::CommandLockWait lockWait(err);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
-            const shell::StartPlace place = shell::ChooseStartPlace(
-                std::move(drives), workingDirectory(), installationSource());
+            const shell::StartPlace place =
+                shell::ChooseStartPlace(std::move(drives), workingDirectory(), source);
             if (!place.notice.empty()) {
-                err << place.notice << "\n";
+                err << locale.shown(place.notice) << "\n";
             }
             dos::FileSystem chosen(place.drives, place.hostCwd);
             // The windows show "CIT file not found" in such a directory; a command would
@@ -94,16 +109,18 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives) {
         // working directory has gone.
         std::error_code ec;
         const std::filesystem::path shellDirectory = std::filesystem::current_path(ec);
-        return cli::Run(words, catalogue, out, err, ec ? std::filesystem::path() : shellDirectory);
+        return cli::Run(words, catalogue, catalog::Helpers{source.archivers}, out, err,
+                        ec ? std::filesystem::path() : shellDirectory);
     } catch (const shell::InstallationError& e) {
-        err << "morak: " << e.what() << "\n";
+        // Host paths in it: the locale's bytes.
+        err << "morak: " << locale.shown(e.what()) << "\n";
     } catch (const std::exception& e) {
-        err << "morak: " << dos::errorTextOf(e) << "\n";
+        err << "morak: " << locale.shown(dos::errorTextOf(e)) << "\n";
     }
     return kCannotStart;
 }
 
-int run(const shell::StartPlace& place) {
+int run(const shell::StartPlace& place, const catalog::Helpers& helpers) {
     int signal = 0;
     {
         dos::FileSystem fs(place.drives, place.hostCwd);
@@ -112,7 +129,7 @@ int run(const shell::StartPlace& place) {
         catalog::LockWaitBox lockWait(app.console());
         fs.setLockWait(&lockWait);
         backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
-        shell::Morak morak(app, fs);
+        shell::Morak morak(app, fs, helpers);
         try {
             morak.Run();
         } catch (const ui::ProgramExit& exit) {
@@ -132,11 +149,9 @@ int main(int argc, char** argv) {
         shell::ParseStartOptions(std::vector<std::string_view>(argv + 1, argv + argc));
     switch (options.action) {
         case shell::StartOptions::Action::help:
-            std::fputs(shell::UsageText(cli::CommandsHelp()).c_str(), stdout);
-            return 0;
+            return answer(shell::UsageText(cli::CommandsHelp()));
         case shell::StartOptions::Action::version:
-            std::fputs(kVersionText, stdout);
-            return 0;
+            return answer(kVersionText);
         case shell::StartOptions::Action::refuse:
             return refuse(options.refusal);
         case shell::StartOptions::Action::run:
@@ -150,17 +165,18 @@ int main(int argc, char** argv) {
         }
     }
     if (options.action == shell::StartOptions::Action::command) {
-        return runCommand(options.command, std::move(drives));
+        return runCommand(options.command, std::move(drives), installationSource());
     }
     try {
         // Before anything is made or drawn: a terminal that cannot show the screen is said so.
         ui::requireUsableTerminal();
+        const shell::InstallationSource source = installationSource();
         const shell::StartPlace place =
-            shell::ChooseStartPlace(std::move(drives), workingDirectory(), installationSource());
+            shell::ChooseStartPlace(std::move(drives), workingDirectory(), source);
         if (!place.notice.empty()) {
             std::fprintf(stderr, "%s\n", place.notice.c_str());
         }
-        return run(place);
+        return run(place, catalog::Helpers{source.archivers});
     } catch (const ui::TerminalUnusable& e) {
         return cannotStart(e.what());
     } catch (const shell::InstallationError& e) {

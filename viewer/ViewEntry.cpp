@@ -89,13 +89,15 @@ void DrawHeaderBox(ui::Screen& screen, const catalog::CatalogueRecord& header) {
 }  // namespace
 
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
-               std::string_view recordFileName, const std::optional<std::string>& whyMissing) {
+               std::string_view recordFileName, const std::optional<std::string>& whyMissing,
+               std::string_view copy) {
     try {
         DrawHeaderBox(app.screen(), FindHeader(fs, fileName, recordFileName));
         if (fileName.empty()) {
             return;
         }
-        TextPager pager(fs, WithoutTrailingBlanks(fileName), kEntryViewLayout);
+        TextPager pager(fs, copy.empty() ? WithoutTrailingBlanks(fileName) : copy,
+                        kEntryViewLayout);
         runPager(app.console(), pager, {});
     } catch (const dos::DosError& e) {
         if (e.code() == dos::ErrorCode::FileNotFound && whyMissing) {

@@ -18,9 +18,11 @@ namespace viewer {
 // blank. Every failure is reported here (the error beep, its standard text in a "MORAK" box),
 // and then it returns; an extracted file that is missing because the extraction failed for a
 // reason the caller knows (whyMissing) is reported with that reason in an "ERROR" box instead.
-// It only reads; no window may be showing.
+// The extracted file is the entry's name in the working directory, or the file at copy when
+// one is given (a host path). It only reads; no window may be showing.
 void ViewEntry(ui::Application& app, const dos::FileSystem& fs, std::string_view fileName,
                std::string_view recordFileName,
-               const std::optional<std::string>& whyMissing = std::nullopt);
+               const std::optional<std::string>& whyMissing = std::nullopt,
+               std::string_view copy = {});
 
 }  // namespace viewer

@@ -105,12 +105,21 @@ StartedTool Sandbox::start(const std::string& program, const std::vector<std::st
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<std::string> envStrings = childEnvironment(*this);
+    // A variable given replaces the parent's: the first of a name is the one a program reads.
+    std::erase_if(envStrings, [&](const std::string& entry) {
+        const std::string_view name(entry.data(), std::min(entry.find('='), entry.size()));
+        return std::any_of(
+            options.environment.begin(), options.environment.end(),
+            [&](const std::string& given) { return given.compare(0, given.find('='), name) == 0; });
+    });
     envStrings.insert(envStrings.end(), options.environment.begin(), options.environment.end());
     auto argv = pointers(argvStrings);
     auto envp = pointers(envStrings);
     const std::string run = std::to_string(runs_++);
     StartedTool started{-1, root_ / (".stdout-" + run), root_ / (".stderr-" + run)};
-    const int out = openCapture(options.standardOutput.value_or(started.out));
+    const int out = options.outputDescriptor
+                        ? ::fcntl(*options.outputDescriptor, F_DUPFD_CLOEXEC, 0)
+                        : openCapture(options.standardOutput.value_or(started.out));
     const int err = openCapture(started.err);
     started.pid = ::fork();
     if (started.pid == 0) {

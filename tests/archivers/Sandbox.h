@@ -19,10 +19,11 @@ struct ToolRun {
 };
 
 struct RunOptions {
-    std::optional<std::filesystem::path> cwd;  // the sandbox's C: when not given
-    std::optional<rlim_t> fileSizeLimit;       // RLIMIT_FSIZE of the child
-    std::vector<std::string> environment;      // "NAME=value" entries added to the child's
+    std::optional<std::filesystem::path> cwd;             // the sandbox's C: when not given
+    std::optional<rlim_t> fileSizeLimit;                  // RLIMIT_FSIZE of the child
+    std::vector<std::string> environment;                 // "NAME=value" entries set in the child's
     std::optional<std::filesystem::path> standardOutput;  // a file to write to, not captured
+    std::optional<int> outputDescriptor;  // standard output, not captured (a pipe's write end)
     std::optional<int> statusFd;  // given to the child as its descriptor 3, as MORAK gives it
 };
 

@@ -106,7 +106,7 @@ TEST_F(AddFileTest, AFileTheOtherMorakFiledMeanwhileIsNotReplaced) {
     writeOnDrive("OTHER\\TETRIS.C", theirs);
     openGroup("GAMES");
     typeTetrisHeader();
-    term.then([&] { ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\OTHER\\TETRIS.C").ok()); });
+    term.then([&] { ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", "C:\\OTHER\\TETRIS.C").ok()); });
     answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
     answer("File TETRIS.C already in MORAK.", "Warning", Key::enter);
     addFile(kSource, "TETRIS.C");
@@ -216,8 +216,7 @@ TEST_F(AddFileTest, AFailedDuplicateCheckFailsTheAdd) {
         if (c.ukaz != nullptr) {
             writeScript("ukaz", c.ukaz);
         } else {
-            removeFile("ukaz");
-            std::filesystem::remove(root / "UKAZ.EXE");
+            std::filesystem::remove(helperDir.path() / "ukaz");
         }
         openGroup("GAMES");
         typeTetrisHeader();

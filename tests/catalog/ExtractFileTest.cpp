@@ -205,7 +205,7 @@ TEST_F(ExtractFileTest, ADirectoryOfTheNameIsNoFileToAskAbout) {
 // never extracted over that file in the catalogue's directory, whatever the answer would be.
 TEST_F(ExtractFileTest, ACatalogueFileIsNeverReplacedByAnEntryOfItsName) {
     writeOnDrive("SEED\\SKUPINY.CIT", "not the groups");
-    ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\SEED\\SKUPINY.CIT").ok());
+    ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", "C:\\SEED\\SKUPINY.CIT").ok());
     writeFile("HRY.DAT", Record("Foreign", "X", "SKUPINY.CIT"));
     const std::string groups = readFile("SKUPINY.CIT");
     openGroup("GAMES", 0);

@@ -29,18 +29,12 @@ std::string OperationTest::realArchiver(std::string_view name) {
 
 void OperationTest::SetUp() {
     ProgramTest::SetUp();
-    for (const char* name : {"PKZIP.EXE", "PKUNZIP.EXE", "UKAZ.EXE"}) {
-        fsys::remove(root / name);
-    }
-    fsys::create_symlink(realArchiver("pkzip"), root / "PKZIP.EXE");
-    fsys::create_symlink(realArchiver("pkunzip"), root / "PKUNZIP.EXE");
-    fsys::create_symlink(realArchiver("ukaz"), root / "UKAZ.EXE");
     writeFile("HRY.DAT", hanoi + guess);
     writeFile("HRY.IDX", " 2 \r\n");
     writeOnDrive("SEED\\HANOI.PAS", "program Hanoi;\r\nend.\r\n");
     writeOnDrive("SEED\\GUESS.C", "int main(void) { return 0; }\r\n");
     for (const char* seed : {"C:\\SEED\\HANOI.PAS", "C:\\SEED\\GUESS.C"}) {
-        ASSERT_TRUE(RunAdd(*fs, "HRY", seed).ok()) << seed;
+        ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", seed).ok()) << seed;
     }
     seededArchive = readFile("HRY.ZIP");
     ASSERT_EQ(members(), (std::vector<std::string>{"HANOI.PAS", "GUESS.C"}));
@@ -118,10 +112,7 @@ void OperationTest::writeOnDrive(std::string_view relative, std::string_view byt
 }
 
 void OperationTest::writeScript(std::string_view name, std::string_view body) const {
-    writeFile(name, "#!/bin/sh\n" + std::string(body));
-    fsys::permissions(hostPath(name),
-                      fsys::perms::owner_exec | fsys::perms::group_exec | fsys::perms::others_exec,
-                      fsys::perm_options::add);
+    helperDir.standIn(name, body);
 }
 
 std::vector<std::string> OperationTest::members(std::string_view archive) const {

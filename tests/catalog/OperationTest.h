@@ -21,9 +21,9 @@ namespace catalog::testing {
                                  const std::string& language = "C",
                                  const std::string& origin = "MORAK");
 
-// The whole program on the headless terminal over a fresh installation whose drive C holds
-// the real archivers, with the group GAMES (HRY) filed: two entries in HRY.DAT, the counter at
-// 2, both files in HRY.ZIP.
+// The whole program on the headless terminal over a fresh installation that runs the real
+// archivers, with the group GAMES (HRY) filed: two entries in HRY.DAT, the counter at 2, both
+// files in HRY.ZIP.
 class OperationTest : public shell::testing::ProgramTest {
 protected:
     void SetUp() override;
@@ -48,7 +48,8 @@ protected:
     // Files of the drive from the host side.
     [[nodiscard]] std::filesystem::path onDrive(std::string_view relative) const;
     void writeOnDrive(std::string_view relative, std::string_view bytes) const;
-    // An executable script in C:\MORAK, which the shell finds before the real program.
+    // A stand-in for the helper of that name ("pkzip", "pkunzip", "ukaz"), which the program
+    // runs in place of the real one: an executable script, body following "#!/bin/sh".
     void writeScript(std::string_view name, std::string_view body) const;
     [[nodiscard]] std::vector<std::string> members(std::string_view archive = "HRY.ZIP") const;
     [[nodiscard]] std::vector<std::string> listed() const;  // the files window's lines

@@ -41,7 +41,7 @@ protected:
     }
     void fileTetris() const {
         writeOnDrive("SRC\\TETRIS.C", "int main(void) { return 0; }\r\n");
-        ASSERT_TRUE(RunAdd(*fs, "HRY", "C:\\SRC\\TETRIS.C").ok());
+        ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", "C:\\SRC\\TETRIS.C").ok());
     }
 };
 
@@ -88,12 +88,12 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
             fileTetris();
         }
         if (!p.hanoiMember) {
-            ASSERT_TRUE(RunRemove(*fs, "HRY", "HANOI.PAS").ok());
+            ASSERT_TRUE(RunRemove(*fs, helpers(), "HRY", "HANOI.PAS").ok());
         }
         note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        EXPECT_FALSE(RecoverCatalogue(*fs).done.empty());
+        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).done.empty());
 
         const std::string records = readFile("HRY.DAT");
         EXPECT_EQ(records.substr(0, kRecordSize), p.hanoiLive ? hanoi : deleted(hanoi));
@@ -111,7 +111,8 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         EXPECT_EQ(std::find(names.begin(), names.end(), "TETRIS.C") != names.end(), p.tetrisLive);
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
         EXPECT_FALSE(fsys::exists(hostPath("temp.lst")));
-        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
+        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).done.empty())
+            << "a second start finds nothing to do";
     }
 }
 
@@ -119,7 +120,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
 // the run finished, with nothing to do.
 TEST_F(RecoveryTest, NothingWithoutANote) {
     writeFile("HRY.DAT", hanoi + guess + tetris);
-    EXPECT_TRUE(RecoverGroup(*fs, games).empty());
+    EXPECT_TRUE(RecoverGroup(*fs, helpers(), games).empty());
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris);
 }
 
@@ -147,7 +148,7 @@ TEST_F(RecoveryTest, AStrandedSetAsideComesBack) {
                     fsys::copy_options::overwrite_existing);
     fsys::remove(hostPath("keep-note-copy"));
 
-    const std::vector<std::string> done = RecoverCatalogue(*fs).done;
+    const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], "hanoi.pas put back from 12345678.910");
     EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");
@@ -165,14 +166,14 @@ TEST_F(RecoveryTest, ASetAsideIsNeverPutOverAnotherFile) {
     writeFile(std::string(kSetAsideName), "set aside\n");
     writeFile("HANOI.PAS", "someone's new file\n");
     writeFile(std::string(kSetAsideNote), "aside HANOI.PAS\ncopy 1 1\n");
-    (void)RecoverCatalogue(*fs);
+    (void)RecoverCatalogue(*fs, helpers());
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_EQ(readFile("HANOI.PAS"), "someone's new file\n");
 
     removeFile("HANOI.PAS");
     const dos::Fd held(::open(hostPath(std::string(kSetAsideNote)).c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    (void)RecoverCatalogue(*fs);
+    (void)RecoverCatalogue(*fs, helpers());
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_FALSE(fsys::exists(hostPath("HANOI.PAS")));
 }

@@ -43,7 +43,8 @@ protected:
     [[nodiscard]] std::vector<Mended> repair(std::vector<std::string> members) const {
         std::vector<Mended> done;
         RepairGroup(
-            fs(), kGames, [&](const dos::FileSystem&, const GroupFiles&) { return members; },
+            fs(), helpers(), kGames,
+            [&](const dos::FileSystem&, const GroupFiles&) { return members; },
             [&](const Mended& m) { done.push_back(m); });
         return done;
     }
@@ -141,15 +142,16 @@ TEST_F(RepairTest, AHostPathIntoTheCatalogueIsACatalogueFile) {
 
 // A member without a listed record goes alone; one that a listed record names does not.
 TEST_F(RepairTest, OnlyAMemberNoListedRecordNamesIsRemovedAlone) {
-    writeScript("pkzip", "printf '%s|' \"$@\" > args.txt\n");
-    EXPECT_EQ(RemoveUnlistedMember(fs(), kGames, "Orphan.c").result, Removed::yes);
+    standIn("pkzip", "printf '%s|' \"$@\" > args.txt\n");
+    EXPECT_EQ(RemoveUnlistedMember(fs(), helpers(), kGames, "Orphan.c").result, Removed::yes);
     EXPECT_EQ(readFile("args.txt"), "-d|HRY|Orphan.c|");
     std::filesystem::remove(hostPath("args.txt"));
     for (const char* listed : {"guess.c", "ODD.C"}) {
-        EXPECT_EQ(RemoveUnlistedMember(fs(), kGames, listed).result, Removed::notFound) << listed;
+        EXPECT_EQ(RemoveUnlistedMember(fs(), helpers(), kGames, listed).result, Removed::notFound)
+            << listed;
     }
     EXPECT_FALSE(exists("args.txt"));
-    EXPECT_EQ(RemoveUnlistedMember(fs(), kGames, "GONE.C").result, Removed::yes);
+    EXPECT_EQ(RemoveUnlistedMember(fs(), helpers(), kGames, "GONE.C").result, Removed::yes);
 }
 
 }  // namespace

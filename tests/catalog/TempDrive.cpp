@@ -20,6 +20,8 @@ void TempDrive::SetUp() {
     root_ = pattern;
     cwd_ = root_ / "MORAK";
     std::filesystem::create_directory(cwd_);
+    helpers_.dir = root_.string() + ".helpers";
+    std::filesystem::create_directory(helpers_.dir);
     dos::DriveMap drives;
     drives.set('C', root_);
     fs_ = std::make_unique<dos::FileSystem>(drives, cwd_);
@@ -29,6 +31,7 @@ void TempDrive::TearDown() {
     fs_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+    std::filesystem::remove_all(helpers_.dir, ignored);
 }
 
 std::filesystem::path TempDrive::hostPath(std::string_view name) const {
@@ -49,10 +52,10 @@ bool TempDrive::exists(std::string_view name) const {
     return std::filesystem::exists(hostPath(name));
 }
 
-void TempDrive::writeScript(std::string_view name, std::string_view body) const {
-    writeFile(name, "#!/bin/sh\n" + std::string(body));
-    std::filesystem::permissions(hostPath(name), std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
+void TempDrive::standIn(std::string_view name, std::string_view body) const {
+    const std::filesystem::path script = helpers_.dir / name;
+    std::ofstream(script, std::ios::binary) << "#!/bin/sh\n" << body;
+    std::filesystem::permissions(script, std::filesystem::perms(0755));
 }
 
 }  // namespace catalog::testing

@@ -65,7 +65,7 @@ TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
     EXPECT_EQ(guess.status, 0) << guess.err;
     EXPECT_EQ(guess.out, SmallCatalogue::guess);
     const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
-    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.status, 2);
     EXPECT_EQ(added.err, "morak show: GAMES holds no file NEW.C\n");
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "the append's own";
     EXPECT_TRUE(fs::exists(intent()));

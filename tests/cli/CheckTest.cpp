@@ -1,11 +1,14 @@
 #include "cli/CatalogueCheck.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/GroupLock.h"
@@ -264,6 +267,65 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
                      }));
 }
 
+// A counter that holds no plain number is said as it is, with what it reads as.
+TEST(CheckTest, ACounterIsSaidAsItIs) {
+    const SmallCatalogue catalogue;
+    for (const auto& [counter, text] : std::vector<std::pair<std::string, std::string>>{
+             {"junk\r\n", "holds 'junk', which reads as 0"},
+             {" 3.6 \r\n", "holds '3.6', which reads as 4"},
+             {"+02\r\n", "holds 2"},
+             {std::string(30, 'x'), "holds 'xxxxxxxxxxxxxxxxxxxx...', which reads as 0"},
+         }) {
+        catalogue.write("HRY.IDX", counter);
+        const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+        ASSERT_EQ(problems.size(), 1u) << counter;
+        EXPECT_EQ(problems[0].text,
+                  text + ", but HRY.DAT holds 3 records: 'morak check --repair' sets it");
+    }
+}
+
+// An archiver the start looks for, gone or leading nowhere, is named by the check with what
+// MORAK cannot do without it.
+TEST(CheckTest, AMissingArchiverIsNamed) {
+    const SmallCatalogue catalogue;
+    std::filesystem::remove(catalogue.sandbox.c() / "PKZIP.EXE");
+    std::filesystem::remove(catalogue.sandbox.c() / "PKUNZIP.EXE");
+    std::filesystem::create_symlink(catalogue.sandbox.root() / "gone",
+                                    catalogue.sandbox.c() / "PKUNZIP.EXE");
+    std::filesystem::remove(catalogue.sandbox.c() / "UKAZ.EXE");  // only its helper runs
+    const Said check = RunHere(catalogue, {"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out,
+              "-\tC:\\PKZIP.EXE\tmissing: MORAK does not start, and no file can be added or "
+              "removed; link it to MORAK's own pkzip (libexec/morak/pkzip), as a start in the "
+              "per-user installation does\n"
+              "-\tC:\\PKUNZIP.EXE\tmissing: MORAK does not start, and no file can be viewed or "
+              "extracted; link it to MORAK's own pkunzip (libexec/morak/pkunzip), as a start in "
+              "the per-user installation does\n");
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(RunHere(catalogue, {"check", "GAMES"}).status, 0) << "a group's check is its own";
+}
+
+// What runs is the installation's own helper: with it gone the link on C: is no help, and the
+// commands that need it, and the check, say so.
+TEST(CheckTest, AMissingHelperIsNamed) {
+    const SmallCatalogue catalogue;
+    const std::filesystem::path ukaz = catalogue.installed.helpers().path() / "ukaz";
+    std::filesystem::remove(ukaz);
+    const Said check = RunHere(catalogue, {"check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "-\t" + ukaz.string() +
+                             "\tmissing: no file can be added (it lists the archive for the "
+                             "duplicate check); install MORAK again\n");
+    const std::filesystem::path tetris = catalogue.sandbox.d() / "TETRIS.C";
+    archivers::testing::writeFile(tetris, "int tetris;\n");
+    const Said add = RunHere(catalogue, {"add", "GAMES", tetris.string()});
+    EXPECT_EQ(add.status, 1);
+    EXPECT_EQ(add.err,
+              "morak add: MORAK's own ukaz (" + ukaz.string() + ") is missing: nothing done\n");
+    EXPECT_EQ(catalogue.read("HRY.IDX"), " 3 \r\n") << "nothing written";
+}
+
 // What the archivers say of a member in plain words, without the marks of its names.
 TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
     const SmallCatalogue catalogue;
@@ -286,6 +348,50 @@ TEST(CheckTest, ListFilesLeftBehind) {
     EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].what, "LIST.LST");
     EXPECT_EQ(problems[0].group, nullptr);
+}
+
+// A directory where a list file is made is no list file: named, with what it keeps from
+// running, and kept by --repair, which removes only what is provably MORAK's.
+TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
+    const SmallCatalogue catalogue;
+    std::filesystem::create_directory(catalogue.path("temp.lst"));
+    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::listFileBlocked);
+    EXPECT_EQ(problems[0].what, "TEMP.LST");
+    EXPECT_EQ(problems[0].text,
+              "a directory, not a list file: add and remove cannot run until it is moved out of "
+              "the catalogue");
+    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(repair.status, 1);
+    EXPECT_NE(repair.out.find("TEMP.LST\ta directory, not a list file"), std::string::npos)
+        << repair.out;
+    EXPECT_TRUE(std::filesystem::is_directory(catalogue.path("temp.lst")));
+}
+
+// A link or a FIFO at a list file's name blocks nothing (each run removes what lies there
+// unread): said as left behind, and removed by --repair without following the link.
+TEST(CheckTest, ALinkOrFifoAtAListFilesNameIsRemovedUnfollowed) {
+    const SmallCatalogue catalogue;
+    const std::filesystem::path keep = catalogue.sandbox.root() / "keep.txt";
+    archivers::testing::writeFile(keep, "mine\n");
+    std::filesystem::create_symlink(keep, catalogue.path("list.lst"));
+    ASSERT_EQ(::mkfifo(catalogue.path("temp.lst").c_str(), 0600), 0);
+    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].text,
+              "a symbolic link at a list file's name: the next archiver run removes it unread, "
+              "as 'morak check --repair' does");
+    EXPECT_EQ(problems[1].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[1].what, "TEMP.LST");
+    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(catalogue.path("list.lst"))));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(catalogue.path("temp.lst"))));
+    EXPECT_EQ(archivers::testing::readFile(keep), "mine\n");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/support/Locales.h"
 #include "tests/support/ProgramRun.h"
 
 namespace cli {
@@ -43,7 +46,66 @@ protected:
 
 const std::string games = "GAMES";
 
-TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
+// The locales a command line is read and answered in: its text in UTF-8, in Latin-2, and in the
+// C locale's, which is taken as UTF-8.
+enum class Locale { utf8, latin2, c };
+
+std::string PrintLocale(const ::testing::TestParamInfo<Locale>& info) {
+    switch (info.param) {
+        case Locale::utf8:
+            return "Utf8";
+        case Locale::latin2:
+            return "Latin2";
+        case Locale::c:
+            return "C";
+    }
+    return "";
+}
+
+class CommandsInLocale : public CommandsTest, public ::testing::WithParamInterface<Locale> {
+protected:
+    static void SetUpTestSuite() { latin2_ = std::make_unique<support::Latin2Locale>(); }
+    static void TearDownTestSuite() { latin2_.reset(); }
+
+    void SetUp() override {
+        if (GetParam() == Locale::latin2 && !latin2_->made()) {
+            GTEST_SKIP() << "localedef cannot make " << support::Latin2Locale::kName
+                         << " (the locales package)";
+        }
+    }
+
+    [[nodiscard]] std::vector<std::string> environment() const {
+        switch (GetParam()) {
+            case Locale::utf8:
+                return {"LC_ALL=C.UTF-8"};
+            case Locale::latin2:
+                return latin2_->environment();
+            case Locale::c:
+                return {"LC_ALL=C"};
+        }
+        return {};
+    }
+    // UTF-8 text as the locale has it; nothing when its set cannot hold it.
+    [[nodiscard]] static std::optional<std::string> inLocale(const std::string& utf8) {
+        return GetParam() == Locale::latin2 ? support::ToLatin2(utf8) : utf8;
+    }
+    [[nodiscard]] ToolRun morakInLocale(const std::vector<std::string>& args) const {
+        RunOptions options;
+        options.cwd = catalogue.dir();
+        options.environment = environment();
+        return catalogue.sandbox.run(MORAK_PATH, args, options);
+    }
+
+private:
+    static inline std::unique_ptr<support::Latin2Locale> latin2_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, CommandsInLocale,
+                         ::testing::Values(Locale::utf8, Locale::latin2, Locale::c), PrintLocale);
+
+// Each case in every locale: the words typed and what comes out in its character set (the
+// table's UTF-8 in Latin-2 there), except the cases whose words the locale cannot hold.
+TEST_P(CommandsInLocale, ExitStatusAndOutputOfEachCommand) {
     const std::string hry =
         "Guess the number\tM. Novak\tGUESS.C\t1997-04-02\tC\tMORAK samples\n"
         "Towers of Hanoi\tMorak Software Works\tHANOI.PAS\t1997-04-03\tPascal\tMORAK samples\n";
@@ -55,7 +117,8 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          "Řízení procesů\tJan Dvořák\tPROCES.C\t1999-12-31\tC\tMORAK samples\n",
          ""},
         {{"list", "date & time"}, 0, "", ""},
-        {{"list", "nope"}, 1, "", "morak list: no group 'nope' ('morak list' names them)\n"},
+        {{"list", "nope"}, 2, "", "morak list: no group 'nope' ('morak list' names them)\n"},
+        {{"list", "-"}, 2, "", "morak list: no group '-' ('morak list' names them)\n"},
         {{"list", "a", "b"},
          2,
          "",
@@ -64,10 +127,21 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          2,
          "",
          "morak list: unknown option '--all'\nTry 'morak list --help'.\n"},
+        {{"list", "GAMES", "-a"},
+         2,
+         "",
+         "morak list: unknown option '-a'\nTry 'morak list --help'.\n"},
+        {{"list", "--", "-h"}, 2, "", "morak list: no group '-h' ('morak list' names them)\n"},
+        {{"list", "--help=all"},
+         2,
+         "",
+         "morak list: --help takes no value\nTry 'morak list --help'.\n"},
+        {{"list", "-ř"}, 2, "", "morak list: unknown option '-ř'\nTry 'morak list --help'.\n"},
         {{"show", "GAMES", "GUESS.C"}, 0, SmallCatalogue::guess, ""},
         {{"show", "hry", "guess.c"}, 0, SmallCatalogue::guess, ""},
-        {{"show", "games", "tetris.c"}, 1, "", "morak show: GAMES holds no file tetris.c\n"},
-        {{"show", "ansi", "x.c"}, 1, "", "morak show: ANSI holds no file x.c\n"},
+        {{"show", "games", "tetris.c"}, 2, "", "morak show: GAMES holds no file tetris.c\n"},
+        {{"show", "ansi", "x.c"}, 2, "", "morak show: ANSI holds no file x.c\n"},
+        {{"show", "games", "Řízení.c"}, 2, "", "morak show: GAMES holds no file Řízení.c\n"},
         {{"show", "games"},
          2,
          "",
@@ -75,6 +149,8 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
         {{"find", "guess"}, 0, "GAMES\tGUESS.C\tGuess the number\n", ""},
         {{"find", "rizeni"}, 0, "TEXT\tPROCES.C\tŘízení procesů\n", ""},
         {{"find", "ŘÍZENÍ"}, 0, "TEXT\tPROCES.C\tŘízení procesů\n", ""},
+        {{"find", "Ří"}, 0, "TEXT\tPROCES.C\tŘízení procesů\n", ""},
+        {{"find", "--", "-h"}, 1, "", ""},
         {{"find", "gone"}, 1, "", ""},
         {{"find", "quokka"}, 1, "", ""},
         {{"find", "quokka", "--contents"},
@@ -87,7 +163,7 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          "TEXT\tPROCES.C\tŘízení procesů\t2:quokka\n",
          ""},
         {{"find", "quokka", "--group=nope"},
-         1,
+         2,
          "",
          "morak find: no group 'nope' ('morak list' names them)\n"},
         {{"find", "漢字"}, 2, "", "morak find: code page 852 cannot hold the text '漢字'\n"},
@@ -100,8 +176,14 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          "morak find: --group needs a value GROUP\nTry 'morak find --help'.\n"},
         {{"check"}, 0, "", ""},
         {{"check", "TEXT"}, 0, "", ""},
-        {{"check", "nope"}, 1, "", "morak check: no group 'nope' ('morak list' names them)\n"},
+        {{"check", "nope"}, 2, "", "morak check: no group 'nope' ('morak list' names them)\n"},
         {{"list", "--help"}, 0, "usage: morak [--drive X=DIR]... list [GROUP]\n", "", true},
+        {{"list", "-h"}, 0, "usage: morak [--drive X=DIR]... list [GROUP]\n", "", true},
+        {{"check", "GAMES", "-h"},
+         0,
+         "usage: morak [--drive X=DIR]... check [--repair] [GROUP]\n",
+         "",
+         true},
         {{"show", "x", "--help"}, 0, "usage: morak [--drive X=DIR]... show GROUP FILE\n", "", true},
         {{"find", "--help"},
          0,
@@ -144,21 +226,68 @@ TEST_F(CommandsTest, ExitStatusAndOutputOfEachCommand) {
          "morak extract: too few arguments: extract GROUP FILE DIR [--force]\nTry 'morak extract "
          "--help'.\n"},
         {{"remove", "nope", "GUESS.C"},
-         1,
+         2,
          "",
          "morak remove: no group 'nope' ('morak list' names them)\n"},
+        {{"edit", "GAMES", "NOPE.C", "--date", "1999"},
+         2,
+         "",
+         "morak edit: GAMES holds no file NOPE.C\n"},
+        {{"extract", "GAMES", "NOPE.C", "."}, 2, "", "morak extract: GAMES holds no file NOPE.C\n"},
+        {{"add", "nope", "GUESS.C"},
+         2,
+         "",
+         "morak add: no group 'nope' ('morak list' names them)\n"},
         {{"check", "--repair"}, 0, "", ""},
         {{"frob"}, 2, "", "morak: unknown command 'frob'\nTry 'morak --help'.\n"},
     };
     for (const CommandCase& c : cases) {
-        const ToolRun run = morak(c.args);
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) {
+            if (const std::optional<std::string> typed = inLocale(arg)) {
+                args.push_back(*typed);
+            }
+        }
+        if (args.size() < c.args.size()) {
+            continue;  // cannot be typed here
+        }
+        const std::optional<std::string> out = inLocale(c.out);
+        const std::optional<std::string> err = inLocale(c.err);
+        ASSERT_TRUE(out && err) << ::testing::PrintToString(c);
+        const ToolRun run = morakInLocale(args);
         EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c);
         if (c.outIsStart) {
-            EXPECT_TRUE(run.out.starts_with(c.out)) << ::testing::PrintToString(c) << run.out;
+            EXPECT_TRUE(run.out.starts_with(*out)) << ::testing::PrintToString(c) << run.out;
         } else {
-            EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c);
+            EXPECT_EQ(run.out, *out) << ::testing::PrintToString(c);
         }
-        EXPECT_EQ(run.err, c.err) << ::testing::PrintToString(c);
+        EXPECT_EQ(run.err, *err) << ::testing::PrintToString(c);
+    }
+}
+
+// Words that are no text in the locale's character set are refused, shown as the archivers show
+// a name: bytes of Latin-2 in UTF-8 (and in C, taken as UTF-8), and in Latin-2 the UTF-8 of "Ří",
+// which reads there as four characters, one of them a control character.
+TEST_P(CommandsInLocale, AWordThatIsNoTextInTheLocaleIsRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    std::vector<Case> cases;
+    if (GetParam() == Locale::latin2) {
+        cases.push_back({{"find", "\xC5\x98\xC3\xAD"},
+                         "morak find: code page 852 cannot hold the text '\xC5\\x98\xC3\xAD'\n"});
+    } else {
+        cases.push_back(
+            {{"find", "\xD8\xED"}, "morak find: the text '\\xD8\\xED' is not valid UTF-8\n"});
+        cases.push_back({{"edit", "GAMES", "GUESS.C", "--author", "Novak\xFF"},
+                         "morak edit: the --author text 'Novak\\xFF' is not valid UTF-8\n"});
+    }
+    for (const Case& c : cases) {
+        const ToolRun run = morakInLocale(c.args);
+        EXPECT_EQ(run.status, 2) << c.args[1];
+        EXPECT_EQ(run.out, "") << c.args[1];
+        EXPECT_EQ(run.err, c.err) << c.args[1];
     }
 }
 

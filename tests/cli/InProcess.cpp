@@ -21,13 +21,14 @@ std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
 }
 
 Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
-             dos::LockWait* lockWait) {
+             dos::LockWait* lockWait, const LocaleText& locale) {
     dos::FileSystem fs = catalogue.fileSystem();
     fs.setLockWait(lockWait);
-    TextOutput out;
-    TextOutput err;
+    TextOutput out(locale);
+    TextOutput err(locale);
+    const catalog::Helpers helpers{catalogue.installed.helpers().path()};
     const int status = Run(
-        words, [&]() -> const dos::FileSystem& { return fs; }, out, err, catalogue.dir());
+        words, [&]() -> const dos::FileSystem& { return fs; }, helpers, out, err, catalogue.dir());
     return {status, out.text(), err.text()};
 }
 

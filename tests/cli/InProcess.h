@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CatalogueCheck.h"
+#include "cli/LocaleText.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "ui/dos/LockWait.h"
 
@@ -21,7 +22,8 @@ std::ostream& operator<<(std::ostream& os, const Found& found);
 // The problems the check finds in GAMES (HRY), each of that group.
 [[nodiscard]] std::vector<Found> FoundInGames(const SmallCatalogue& catalogue);
 
-// What a command run in this process said.
+// What a command run in this process said, its text in the locale's character set (UTF-8
+// unless given).
 struct Said {
     int status = -1;
     std::string out;
@@ -29,6 +31,7 @@ struct Said {
 };
 // A wait for a lock is shown and given up as lockWait says; none waits for as long as it takes.
 [[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
-                           dos::LockWait* lockWait = nullptr);
+                           dos::LockWait* lockWait = nullptr,
+                           const LocaleText& locale = LocaleText());
 
 }  // namespace cli::testing

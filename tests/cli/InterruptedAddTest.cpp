@@ -63,18 +63,18 @@ protected:
         return options;
     }
     [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
-        return catalogue.sandbox.run(MORAK_PATH, args, inCatalogue());
+        return catalogue.sandbox.run(catalogue.installed.program().string(), args, inCatalogue());
     }
 
-    // The stand-in, found in the catalogue directory before C:\ holds the real one: it notes its
-    // process, says it waits, and waits for ever; the test kills it.
+    // The stand-in for the installation's helper: it notes its process (in the catalogue
+    // directory, where it runs), says it waits, and waits for ever; the test kills it.
     void standIn() const {
         const std::string name = point().archiver;
         const std::string real = name == "ukaz" ? UKAZ_PATH : PKZIP_PATH;
-        catalogue.write(name, "#!/bin/sh\nreal='" + real + "'\n" + point().before + "\necho $$ > " +
-                                  name + ".pid\ntouch " + name + ".waiting\nwhile :; do sleep 1; " +
-                                  "done\n" + point().after + "\n");
-        fsys::permissions(catalogue.path(name), fsys::perms(0755));
+        catalogue.installed.helpers().standIn(
+            name, "real='" + real + "'\n" + point().before + "\necho $$ > " + name +
+                      ".pid\ntouch " + name + ".waiting\nwhile :; do sleep 1; done\n" +
+                      point().after + "\n");
     }
 
     [[nodiscard]] ::testing::AssertionResult waitFor(const std::function<bool()>& ready,
@@ -148,8 +148,8 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
         archivers::testing::writeFile(original(), kTetris);
     }
     const StartedTool add = catalogue.sandbox.start(
-        MORAK_PATH, {"add", "GAMES", original().string(), "--description", "Tetris"},
-        inCatalogue());
+        catalogue.installed.program().string(),
+        {"add", "GAMES", original().string(), "--description", "Tetris"}, inCatalogue());
     const std::string waiting = std::string(point().archiver) + ".waiting";
     ASSERT_TRUE(waitFor([&] { return fsys::exists(catalogue.path(waiting)); }, waiting));
     if (duringTheRun()) {
@@ -159,7 +159,7 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
     EXPECT_EQ(archivers::testing::Sandbox::wait(add).status, 128 + SIGKILL);
     kill(std::string(point().archiver) + ".pid");
     kill("real.pid");
-    fsys::remove(catalogue.path(point().archiver));
+    catalogue.installed.helpers().restore(point().archiver);
     fsys::remove(catalogue.path(waiting));
     if (duringTheRun()) {
         archivers::testing::writeFile(original(), kTetris);  // the original, for the check below
@@ -172,7 +172,9 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
     } else {
-        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem()).done.empty());
+        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem(),
+                                               {catalogue.installed.helpers().path()})
+                         .done.empty());
     }
     expectWhole();
     if (!point().filed && catalogue.read("HRY.DAT").size() == 4 * kRecord) {
@@ -186,14 +188,15 @@ TEST(HeldSignalsTest, ASignalDuringTheAddTakesEffectOnceItIsDone) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         const SmallCatalogue catalogue;
         archivers::testing::writeFile(catalogue.sandbox.d() / "TETRIS.C", kTetris);
-        catalogue.write("pkzip", std::string("#!/bin/sh\ntouch pkzip.waiting\n") +
-                                     "while [ ! -e pkzip.go ]; do sleep 0.01; done\nexec '" +
-                                     PKZIP_PATH + "' \"$@\"\n");
-        fsys::permissions(catalogue.path("pkzip"), fsys::perms(0755));
+        catalogue.installed.helpers().standIn(
+            "pkzip", std::string("touch pkzip.waiting\n") +
+                         "while [ ! -e pkzip.go ]; do sleep 0.01; done\nexec '" + PKZIP_PATH +
+                         "' \"$@\"\n");
         RunOptions options;
         options.cwd = catalogue.dir();
         const StartedTool add = catalogue.sandbox.start(
-            MORAK_PATH, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, options);
+            catalogue.installed.program().string(),
+            {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, options);
         for (auto until = std::chrono::steady_clock::now() + 30s;
              !fsys::exists(catalogue.path("pkzip.waiting")) &&
              std::chrono::steady_clock::now() < until;) {

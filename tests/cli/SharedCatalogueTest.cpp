@@ -284,7 +284,8 @@ TEST(SharedCatalogueLocks, AWaitGivenUpChangesNothing) {
     const std::string records = catalogue.read("HRY.DAT");
     const int held = ::open(catalogue.path("HRY.DAT").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    TextOutput seen;
+    const LocaleText utf8;
+    TextOutput seen(utf8);
     CommandLockWait impatient(seen, std::chrono::milliseconds(0));
     const testing::Said add = testing::RunHere(
         catalogue, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, &impatient);

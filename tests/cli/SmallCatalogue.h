@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/archivers/Sandbox.h"
+#include "tests/support/HelperDirectory.h"
 #include "ui/dos/FileSystem.h"
 
 namespace cli::testing {
@@ -11,7 +12,8 @@ namespace cli::testing {
 // A fresh installation's files in C:\MORAK of a sandbox, and two groups with entries: GAMES
 // (HRY) with GUESS.C, HANOI.PAS and a removed GONE.C, TEXT with PROCES.C ("Řízení procesů");
 // their counters agree and their archives hold exactly their files. The whole catalogue, with
-// C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE linked to the build tree's archivers.
+// C:\PKZIP.EXE, C:\PKUNZIP.EXE and C:\UKAZ.EXE linked to the build tree's archivers, and the
+// program as installed, whose helpers a test may replace with stand-ins.
 class SmallCatalogue {
 public:
     SmallCatalogue();
@@ -23,6 +25,7 @@ public:
     [[nodiscard]] std::string read(const std::string& name) const;
 
     archivers::testing::Sandbox sandbox;
+    support::ProgramCopy installed;
 
     static inline const std::string guess = "/* guess */\nint main(void) { return rand(); }\n";
     static inline const std::string hanoi = "program Hanoi;\r\n  { quokka }\r\nend.\r\n";

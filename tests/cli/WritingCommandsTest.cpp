@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,18 +31,28 @@ const std::string kHanoi =
     "Towers of Hanoi\tMorak Software Works\tHANOI.PAS\t1997-04-03\tPascal\tMORAK samples\n";
 const std::string kGames = kGuess + kHanoi;
 
-// A stand-in PKZIP in the catalogue directory, found before C:\PKZIP.EXE: it fails, giving
-// reason (when not empty) on the status channel as the real one does.
+// A stand-in for the installation's PKZIP: it fails, giving reason (when not empty) on the
+// status channel as the real one does.
 void failingPkzip(const SmallCatalogue& c, const std::string& reason, int status) {
-    c.write("pkzip", "#!/bin/sh\n" + (reason.empty() ? "" : "echo 'reason " + reason + "' >&3\n") +
-                         "exit " + std::to_string(status) + "\n");
-    fsys::permissions(c.path("pkzip"), fsys::perms(0755));
+    c.installed.helpers().standIn(
+        "pkzip", (reason.empty() ? "" : "echo 'reason " + reason + "' >&3\n") + "exit " +
+                     std::to_string(status) + "\n");
+}
+
+// An archiver's link in the root of drive C gone, or leading nowhere: missing, as the start
+// finds it.
+void unlinkArchiver(const SmallCatalogue& c, const std::string& link, bool dangling = false) {
+    fsys::remove(c.sandbox.c() / link);
+    if (dangling) {
+        fsys::create_symlink(c.sandbox.root() / "gone", c.sandbox.c() / link);
+    }
 }
 
 struct WriteCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> before;
-    // $D stands for the host directory of drive D:, $O for one outside every drive
+    // $D stands for the host directory of drive D:, $O for one outside every drive, $H for the
+    // installation's helpers
     std::vector<std::string> args;
     int status;
     std::string err;    // $D as in args
@@ -70,7 +81,8 @@ protected:
     [[nodiscard]] fsys::path d() const { return catalogue.sandbox.d(); }
     [[nodiscard]] fsys::path outside() const { return catalogue.sandbox.root() / "outside"; }
     [[nodiscard]] std::string placed(std::string text) const {
-        for (const auto& [mark, dir] : {std::pair{"$D", d()}, std::pair{"$O", outside()}}) {
+        for (const auto& [mark, dir] : {std::pair{"$D", d()}, std::pair{"$O", outside()},
+                                        std::pair{"$H", catalogue.installed.helpers().path()}}) {
             for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
                 text.replace(at, 2, dir.string());
             }
@@ -80,7 +92,7 @@ protected:
     [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
         RunOptions options;
         options.cwd = catalogue.dir();
-        return catalogue.sandbox.run(MORAK_PATH, args, options);
+        return catalogue.sandbox.run(catalogue.installed.program().string(), args, options);
     }
 
     SmallCatalogue catalogue;
@@ -99,13 +111,29 @@ TEST_P(WritingCommandsTest, SaysWhatItDidAndLeavesTheCatalogueWhole) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, placed(c.err));
-    fsys::remove(catalogue.path("pkzip"));
+    catalogue.installed.helpers().restore("pkzip");
     EXPECT_EQ(morak({"list", "GAMES"}).out, c.games);
     if (c.after) {
         c.after(catalogue);
     }
     const ToolRun check = morak({"check"});
     EXPECT_EQ(check.status == 0, c.whole) << check.out;
+}
+
+// Another user's links at the list files' names, leading to a file outside every drive.
+void linkListFiles(const SmallCatalogue& c, std::initializer_list<const char*> names) {
+    archivers::testing::writeFile(c.sandbox.root() / "keep.txt", "the user's own\n");
+    for (const char* name : names) {
+        fsys::create_symlink(c.sandbox.root() / "keep.txt", c.path(name));
+    }
+}
+
+// The file they lead to is as it was, and neither they nor a list file are left.
+void expectLinksLedNowhere(const SmallCatalogue& c) {
+    EXPECT_EQ(archivers::testing::readFile(c.sandbox.root() / "keep.txt"), "the user's own\n");
+    for (const char* name : {"list.lst", "temp.lst"}) {
+        EXPECT_FALSE(fsys::exists(fsys::symlink_status(c.path(name)))) << name;
+    }
 }
 
 std::string member(const SmallCatalogue& c, const std::string& name) {
@@ -249,6 +277,28 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "morak add: Cannot add file TETRIS.C to MORAK. (pkzip ended with status 3)\n",
                   kGames},
+        WriteCase{"add without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKZIP.EXE"); },
+                  {"add", "GAMES", "$D/TETRIS.C", "--delete-original"},
+                  1,
+                  "morak add: the archiver C:\\PKZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(c.read("HRY.IDX"), " 3 \r\n");
+                      EXPECT_TRUE(fsys::exists(c.sandbox.d() / "TETRIS.C"));
+                  },
+                  false},
+        WriteCase{"add without the lister of the duplicate check",
+                  [](const SmallCatalogue& c) {
+                      unlinkArchiver(c, "UKAZ.EXE", true);  // only its helper runs
+                      fsys::remove(c.installed.helpers().path() / "ukaz");
+                  },
+                  {"add", "GAMES", "$D/TETRIS.C"},
+                  1,
+                  "morak add: MORAK's own ukaz ($H/ukaz) is missing: nothing done\n",
+                  kGames,
+                  {},
+                  false},
         WriteCase{"edit of two fields",
                   {},
                   {"edit", "games", "guess.c", "--author", "Jan Dvořák", "--date", "2001"},
@@ -258,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"edit of a removed entry",
                   {},
                   {"edit", "GAMES", "GONE.C", "--date", "2001"},
-                  1,
+                  2,
                   "morak edit: GAMES holds no file GONE.C\n",
                   kGames},
         WriteCase{"edit without a field",
@@ -282,18 +332,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"remove of a removed entry",
                   {},
                   {"remove", "GAMES", "GONE.C"},
-                  1,
+                  2,
                   "morak remove: GAMES holds no file GONE.C\n",
                   kGames},
         WriteCase{"remove whose archiver fails",
-                  [](const SmallCatalogue& c) {
-                      failingPkzip(c, "pkzip: writing the new HRY.ZIP: Disk full", 1);
-                  },
+                  [](const SmallCatalogue&
+                         c) { failingPkzip(c, "pkzip: writing the new HRY.ZIP: Disk full", 1); },
                   {"remove", "GAMES", "HANOI.PAS"},
                   1,
                   "morak remove: Cannot remove file HANOI.PAS from MORAK. (pkzip: writing the "
                   "new HRY.ZIP: Disk full)\n",
                   kGames},
+        WriteCase{"remove without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKZIP.EXE", true); },
+                  {"remove", "GAMES", "HANOI.PAS"},
+                  1,
+                  "morak remove: the archiver C:\\PKZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  {},
+                  false},
         WriteCase{"extract",
                   {},
                   {"extract", "GAMES", "guess.c", "$D/out"},
@@ -321,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"extract", "GAMES", "GUESS.C", "$D/out/"},
                   1,
-                  "morak extract: $D/out/GUESS.C already exists (--force replaces it)\n",
+                  "morak extract: $D/out/guess.c already exists (--force replaces it)\n",
                   kGames,
                   [](const SmallCatalogue& c) {
                       EXPECT_EQ(archivers::testing::entries(c.sandbox.d() / "out"),
@@ -344,6 +401,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(archivers::testing::readFile(c.sandbox.d() / "out" / there[0]),
                                 SmallCatalogue::guess);
                   }},
+        WriteCase{"extract without the archiver",
+                  [](const SmallCatalogue& c) { unlinkArchiver(c, "PKUNZIP.EXE"); },
+                  {"extract", "GAMES", "GUESS.C", "$D/out"},
+                  1,
+                  "morak extract: the archiver C:\\PKUNZIP.EXE is missing: nothing done\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_TRUE(archivers::testing::entries(c.sandbox.d() / "out").empty());
+                  },
+                  false},
         WriteCase{"extract into a directory that is not there",
                   {},
                   {"extract", "GAMES", "GUESS.C", "$D/none"},
@@ -363,7 +430,41 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   "morak extract: ./HRY.IDX: File name not allowed in MORAK.\n",
                   kGames + "Odd\tX\tHRY.IDX\t1997-04-02\tC\tMORAK samples\n",
-                  [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 4 \r\n"); }}));
+                  [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 4 \r\n"); }},
+        WriteCase{"add with links at both list files",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"list.lst", "temp.lst"}); },
+                  {"add", "GAMES", "$D/TETRIS.C", "--description", "Tetris"},
+                  0,
+                  "",
+                  kGames + "Tetris\t\tTETRIS.C\t\t\t\n",
+                  expectLinksLedNowhere},
+        WriteCase{"remove with a link at temp.lst",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"temp.lst"}); },
+                  {"remove", "GAMES", "hanoi.pas"},
+                  0,
+                  "",
+                  kGuess,
+                  expectLinksLedNowhere},
+        WriteCase{"extract with a link at list.lst",
+                  [](const SmallCatalogue& c) { linkListFiles(c, {"list.lst"}); },
+                  {"extract", "GAMES", "guess.c", "$D/out"},
+                  0,
+                  "",
+                  kGames,
+                  expectLinksLedNowhere},
+        WriteCase{"add with a directory at temp.lst",
+                  [](const SmallCatalogue& c) { fsys::create_directory(c.path("temp.lst")); },
+                  {"add", "GAMES", "$D/TETRIS.C"},
+                  1,
+                  "morak add: Cannot add file TETRIS.C to MORAK. (temp.lst is a directory: "
+                  "Path/File access error)\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(c.read("HRY.DAT").size(), 3 * 107u) << "nothing is written";
+                      EXPECT_EQ(c.read("HRY.IDX"), " 3 \r\n");
+                      EXPECT_TRUE(fsys::is_directory(c.path("temp.lst")));
+                  },
+                  false}));
 
 }  // namespace
 }  // namespace cli

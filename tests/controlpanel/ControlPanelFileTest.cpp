@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/controlpanel/PanelFixture.h"
+#include "tests/support/ChildProcess.h"
 #include "ui/forms/ScreenSettings.h"
 
 namespace controlpanel::testing {
@@ -29,7 +30,8 @@ class Seen {
 public:
     explicit Seen(ui::HeadlessBackend& term) : term_(term) {}
     ui::HeadlessBackend::Check into(std::string& screen) {
-        return [this, &screen] { screen = term_.dump(); };
+        // The check outlives this helper: it holds the terminal itself.
+        return [&term = term_, &screen] { screen = term.dump(); };
     }
 
 private:
@@ -330,6 +332,39 @@ TEST_F(PanelTest, OkIntoAReadOnlyDirectoryReportsAndKeepsTheOldFile) {
     EXPECT_TRUE(holds(box, "Error writing to COLOR.INI file.")) << box;
     EXPECT_EQ(readFile("color.ini"), numberLines(savedLook));
     EXPECT_EQ(settings(), first18(savedLook));
+}
+
+// A catalogue this user may only read, as an ordinary user: OK says so before anything is
+// tried, the look stays in force unsaved, and the close asks about it.
+TEST_F(PanelTest, OkInACatalogueReadOnlyForTheUserSaysSo) {
+    if (const auto why = support::WhyAnOrdinaryUserCannotReach(root)) {
+        GTEST_SKIP() << *why;
+    }
+    writeSettingsFile("color.ini", savedLook);
+    openPanel();
+    std::string box;
+    term.key(Key::alt('T')).key(Key::enter).then(Seen(term).into(box)).key(Key::enter);
+    term.key(Key::character('n'));  // the close question: put the look back
+    const std::string report = support::RunInChild(
+        [&] {
+            std::filesystem::permissions(cwd, std::filesystem::perms(0555));
+            run();
+            return box;
+        },
+        {root, std::nullopt});
+    std::filesystem::permissions(cwd, std::filesystem::perms(0755));
+    EXPECT_TRUE(holds(report, "Error writing to COLOR.INI file.")) << report;
+    EXPECT_TRUE(holds(report, "The catalogue is read-only for this user.")) << report;
+    EXPECT_EQ(readFile("color.ini"), numberLines(savedLook));
+    EXPECT_EQ(std::vector<std::string>(), [&] {
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(cwd)) {
+            if (entry.path().filename().string().starts_with(".")) {
+                made.push_back(entry.path().filename().string());
+            }
+        }
+        return made;
+    }()) << "no temporary is tried";
 }
 
 // A color.ini the user made read-only is kept as it is, though its directory may be written:

@@ -138,6 +138,26 @@ TEST_F(InstalledMorak, InstallPutsTheProgramsTheFilesAndTheManualInPlace) {
     }
 }
 
+// The manual page read as man reads it under the C locale (an ASCII terminal): no troff
+// warning, and a letter that terminal lacks reads as its plain letter.
+TEST(ManualPage, ReadsInTheCLocaleWithoutAWarning) {
+    const RunResult man =
+        runProgram({"man", "--warnings", "-l", MORAK_SOURCE_DIR "/doc/morak.1"},
+                   {pathVariable(), "LC_ALL=C", "MANWIDTH=80", "MANPAGER=cat", "PAGER=cat"});
+    if (man.status == -1) {
+        GTEST_SKIP() << "man is not installed";
+    }
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.output.find("warning"), std::string::npos) << man.output;
+    std::string words;  // the text with its runs of blanks as one
+    for (const char c : man.output) {
+        if (c != ' ' || !words.ends_with(' ')) {
+            words += c;
+        }
+    }
+    EXPECT_NE(words.find("rizeni finds Rizeni."), std::string::npos) << man.output;
+}
+
 // The text of a field in Debian's copyright format as it reads: the continuation lines without
 // their leading blank, "." for an empty line.
 std::string unfolded(const std::string& field) {

@@ -45,8 +45,16 @@ std::string MorakFlow::morakCommand() {
     return MORAK_BINARY;
 }
 
+const support::HelperDirectory& MorakFlow::ownHelpers() {
+    if (!installed_) {
+        installed_ = std::make_unique<support::ProgramCopy>();
+    }
+    return installed_->helpers();
+}
+
 TmuxSession& MorakFlow::startMorak(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), morakCommand());
+    arguments.insert(arguments.begin(),
+                     installed_ ? installed_->program().string() : morakCommand());
     return start(std::move(arguments));
 }
 

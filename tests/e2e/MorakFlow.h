@@ -10,6 +10,7 @@
 
 #include "tests/e2e/TempDir.h"
 #include "tests/e2e/TmuxSession.h"
+#include "tests/support/HelperDirectory.h"
 
 namespace e2e {
 
@@ -28,6 +29,9 @@ protected:
 
     // The program as the pane's own command: its exit status can be read when it ends.
     TmuxSession& startMorak(std::vector<std::string> arguments = {});
+    // The program installed in a prefix of the test's own, whose helpers the test may replace
+    // with stand-ins: startMorak runs it from then on.
+    [[nodiscard]] const support::HelperDirectory& ownHelpers();
     // An interactive shell in the pane (prompt "$ "), for what happens after the program.
     TmuxSession& startShell();
     // Any command in the pane (env TERM=dumb morak, say).
@@ -49,6 +53,7 @@ private:
     std::filesystem::path driveC_;
     std::vector<std::pair<std::string, std::string>> environment_;
     std::unique_ptr<TmuxSession> session_;
+    std::unique_ptr<support::ProgramCopy> installed_;
     TmuxSession& start(std::vector<std::string> command);
 };
 

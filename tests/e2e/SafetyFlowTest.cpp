@@ -45,15 +45,15 @@ protected:
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(inMorak(name), std::ios::binary) << bytes;
     }
-    // A stand-in for an archiver, found in the working directory before the real one: it notes
-    // its number, says it is waiting, and goes on only once the test lets it (the file NAME.go).
-    // before and after are shell lines around the wait; $real is the real program.
+    // A stand-in for one of the program's helpers: it notes its number, says it is waiting
+    // (in the working directory, where it runs), and goes on only once the test lets it (the
+    // file NAME.go). before and after are shell lines around the wait; $real is the real
+    // program.
     void standIn(const std::string& name, const std::string& before, const std::string& after) {
-        write(name, "#!/bin/sh\nreal='" + std::string(MORAK_HELPERS_DIR) + "/" + name + "'\n" +
-                        before + "\necho $$ > " + name + ".pid\ntouch " + name +
-                        ".waiting\nwhile [ ! -e " + name + ".go ]; do sleep 0.02; done\n" + after +
-                        "\n");
-        fsys::permissions(inMorak(name), fsys::perms(0755));
+        ownHelpers().standIn(name, "real='" + std::string(MORAK_HELPERS_DIR) + "/" + name + "'\n" +
+                                       before + "\necho $$ > " + name + ".pid\ntouch " + name +
+                                       ".waiting\nwhile [ ! -e " + name +
+                                       ".go ]; do sleep 0.02; done\n" + after + "\n");
     }
     [[nodiscard]] ::testing::AssertionResult waitForFile(TmuxSession& tmux,
                                                          const std::string& name) {
@@ -197,7 +197,7 @@ TEST_P(KillFlow, TheNextStartMendsIt) {
     }
     ASSERT_TRUE(tmux.waitForEnd());
     EXPECT_EQ(tmux.exitStatus(), 128 + SIGKILL);
-    fsys::remove(inMorak(point.archiver));
+    ownHelpers().restore(point.archiver);
     if (std::string(point.where) == "during the run") {
         write("TETRIS.C", kTetrisText);  // the original, for the check below
     }
@@ -245,7 +245,7 @@ TEST_P(RemoveKillFlow, TheNextStartMendsIt) {
     ASSERT_TRUE(tmux.signalProcess("morak", SIGKILL));
     ::kill(pidOf("pkzip"), SIGKILL);
     ASSERT_TRUE(tmux.waitForEnd());
-    fsys::remove(inMorak("pkzip"));
+    ownHelpers().restore("pkzip");
     startAgain();
     expectWhole(false);
     const std::string records = readHostFile(games("DAT"));

@@ -169,7 +169,7 @@ TEST_F(AddFilePickerTest, ADriveThatIsNotReadyIsSetBack) {
 // directory and name, a root as it is; the picker comes back later at that directory.
 TEST_F(AddFilePickerTest, TheHandOverJoinsDirectoryAndNameWithOneBackslash) {
     writeOnDrive("ROOT.C", "int root;\r\n");
-    recordArgumentsOf("PKZIP");
+    recordArgumentsOf("pkzip");
     struct Case {
         std::string dir, letter, name;
         std::vector<Key> keys;  // with the file highlighted

@@ -130,7 +130,7 @@ TEST_F(ExtractPickerTest, EscElsewhereDoesNothingAndTheFileListTakesNothing) {
 // The destination is the directory open in Dir1, handed over with one backslash at its end, a
 // root as it is; a line only highlighted is not the destination.
 TEST_F(ExtractPickerTest, TheDirectoryOpenInDir1IsHandedOver) {
-    recordArgumentsOf("PKUNZIP");
+    recordArgumentsOf("pkunzip");
     struct Case {
         std::string open, highlight, dir;
     };

@@ -35,7 +35,7 @@ protected:
         writeFile("TEXT.DAT", Record("Word count", "M. Novak", "WORDCNT.C"));
         writeFile("TEXT.IDX", " 1 \r\n");
         writeOnDrive("SEED\\WORDCNT.C", "/* count */\r\nint main(void)\r\n{\r\n}\r\n");
-        ASSERT_TRUE(catalog::RunAdd(*fs, "TEXT", "C:\\SEED\\WORDCNT.C").ok());
+        ASSERT_TRUE(catalog::RunAdd(*fs, helpers(), "TEXT", "C:\\SEED\\WORDCNT.C").ok());
     }
 
     // The program started, F3 pressed in the main window, then the keys.
@@ -321,11 +321,11 @@ TEST_F(FindWindowTest, EscStopsASlowContentSearchKeepingItsHits) {
         const std::string base(group.baseName);
         writeFile(base + ".DAT", Record("Marsupial", "M. Novak", "QUOKKA.C"));
         writeFile(base + ".IDX", " 1 \r\n");
-        ASSERT_TRUE(catalog::RunAdd(*fs, base, "C:\\SEED\\QUOKKA.C").ok()) << base;
+        ASSERT_TRUE(catalog::RunAdd(*fs, helpers(), base, "C:\\SEED\\QUOKKA.C").ok()) << base;
     }
     SlowTerminal slow;
     app = std::make_unique<ui::Application>(slow);
-    morak = std::make_unique<shell::Morak>(*app, *fs);
+    morak = std::make_unique<shell::Morak>(*app, *fs, helpers());
     morak->frmSkupiny.load();
     morak->frmSkupiny.show();
     slow.key(Key::f3);

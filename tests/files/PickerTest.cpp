@@ -89,7 +89,7 @@ void PickerTest::startInSmallDirectory() {
     drives.set('C', onDrive("drive_c"));
     fs = std::make_unique<dos::FileSystem>(drives, onDrive("drive_c\\PICK"));
     app = std::make_unique<ui::Application>(term);
-    morak = std::make_unique<shell::Morak>(*app, *fs);
+    morak = std::make_unique<shell::Morak>(*app, *fs, helpers());
 }
 
 ui::testing::Grids PickerTest::windowGrids(const ui::Window& window) const {

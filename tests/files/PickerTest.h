@@ -27,8 +27,8 @@ protected:
     void openExtractPicker(int line = 0);
     // Presses a key a number of times.
     void press(ui::Key key, int times = 1);
-    // A PKZIP or PKUNZIP of the working directory, found before the real one, that writes its
-    // arguments into ARGS.TXT, one a line, and exits 0.
+    // A stand-in for the helper pkzip or pkunzip that writes its arguments into ARGS.TXT of the
+    // working directory, one a line, and exits 0.
     void recordArgumentsOf(std::string_view program) const;
     [[nodiscard]] std::vector<std::string> recordedArguments() const;
     [[nodiscard]] std::string onDriveText(std::string_view relative) const;

@@ -251,10 +251,9 @@ TEST_F(ViewEntryFlowTest, ACatalogueFileOrAPathIsNotViewed) {
 // A member the unzipper cannot read (a method it does not know, encryption): its reason, beneath
 // our own text, instead of a bare "File not found".
 TEST_F(ViewEntryFlowTest, AMemberThatCannotBeExtractedSaysWhy) {
-    writeFile("pkunzip",
-              "#!/bin/sh\necho 'reason pkunzip: HANOI.PAS: encrypted: Permission denied' >&3\n"
-              "exit 1\n");
-    fsys::permissions(hostPath("pkunzip"), fsys::perms(0755));
+    helperDir.standIn("pkunzip",
+                      "echo 'reason pkunzip: HANOI.PAS: encrypted: Permission denied' >&3\n"
+                      "exit 1\n");
     openGames();
     std::string below;
     term.key(Key::enter);
@@ -290,7 +289,7 @@ TEST_P(NothingExtractedTest, TheEntryViewSaysFileNotFound) {
     }
     openGames();
     if (GetParam().removeArchiver) {
-        fsys::remove(root / "PKUNZIP.EXE");  // after the main window's check
+        fsys::remove(helperDir.path() / "pkunzip");
     }
     term.key(Key::enter);
     term.then([&] {
@@ -362,8 +361,7 @@ TEST_F(ViewEntryFlowTest, FailureAfterTheSetAsideUndoesIt) {
 // An unzipper that fails leaves any file of the entry's name to whoever made it (another MORAK
 // viewing the same entry): the run deletes only a copy its own extraction made.
 TEST_F(ViewEntryFlowTest, OnlyItsOwnCopyIsDeleted) {
-    writeFile("pkunzip", "#!/bin/sh\necho \"someone else's copy\" > HANOI.PAS\nexit 1\n");
-    fsys::permissions(hostPath("pkunzip"), fsys::perms::owner_exec, fsys::perm_options::add);
+    helperDir.standIn("pkunzip", "echo \"someone else's copy\" > HANOI.PAS\nexit 1\n");
     openGames();
     term.key(Key::enter);
     term.key(Key::esc);

@@ -161,7 +161,7 @@ TEST_P(MissingArchiverTest, WarnsOnceAndEnds) {
     });
     term.key(Key::enter);
     app = std::make_unique<ui::Application>(term);
-    morak = std::make_unique<Morak>(*app, *fs);
+    morak = std::make_unique<Morak>(*app, *fs, helpers());
     EXPECT_THROW(morak->frmSkupiny.load(), ui::ProgramExit);
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(term.errorBeeps(), 1);

@@ -8,7 +8,7 @@ namespace shell::testing {
 namespace fsys = std::filesystem;
 
 void ProgramTest::SetUp() {
-    // The archivers the program runs are the installation's links, never the host's.
+    // Nothing of the host's is found for an archiver, should anything look.
     support::KeepArchiversOffThePath();
     root = install.root();
     cwd = install.cwd();
@@ -24,7 +24,7 @@ void ProgramTest::start() {
     morak.reset();
     app.reset();
     app = std::make_unique<ui::Application>(term);
-    morak = std::make_unique<Morak>(*app, *fs);
+    morak = std::make_unique<Morak>(*app, *fs, helpers());
     morak->frmSkupiny.load();
     morak->frmSkupiny.show();
     app->refresh();

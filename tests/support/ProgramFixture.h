@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/Helpers.h"
 #include "shell/Morak.h"
+#include "tests/support/HelperDirectory.h"
 #include "tests/support/ScreenReading.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/console/HeadlessBackend.h"
@@ -16,8 +18,9 @@
 
 namespace shell::testing {
 
-// A fresh installation on a temporary drive C (the archivers in its root, C:\MORAK holding the
-// installation's files and being the current directory), the program on the headless terminal.
+// A fresh installation on a temporary drive C (the archivers' names in its root, C:\MORAK
+// holding the installation's files and being the current directory), the program on the
+// headless terminal, running the archivers of a helper directory of the test's own.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -38,7 +41,10 @@ protected:
     [[nodiscard]] std::string fg(int row, int col, int width) const;
     [[nodiscard]] std::string bg(int row, int col, int width) const;
 
+    [[nodiscard]] catalog::Helpers helpers() const { return {helperDir.path()}; }
+
     support::TempInstallation install;
+    support::HelperDirectory helperDir;
     ui::HeadlessBackend term;
     std::unique_ptr<dos::FileSystem> fs;
     std::unique_ptr<ui::Application> app;

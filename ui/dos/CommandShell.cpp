@@ -218,11 +218,35 @@ struct Output {
     }
 };
 
-[[nodiscard]] Output openOutput(const FileSystem& fs, const std::string& redirectTo) {
-    if (redirectTo.empty()) {
+// A scratch file of ours: whatever lies at its name goes first (unlink follows no link and
+// opens no FIFO), and the file is made with O_EXCL, so nothing another user put there in the
+// meantime is ever opened; a name taken again at once is given up after a few tries.
+[[nodiscard]] Fd makeAnew(const std::filesystem::path& host) {
+    constexpr int kTries = 3;
+    for (int tried = 0; tried < kTries; ++tried) {
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
+            throwErrno(errno);  // a directory: "Path/File access error", and it stays
+        }
+        const int fd =
+            ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return Fd(fd);
+        }
+        if (errno != EEXIST) {
+            throwErrno(errno);
+        }
+    }
+    throw DosError(ErrorCode::FileAlreadyExists);
+}
+
+[[nodiscard]] Output openOutput(const FileSystem& fs, const CommandLine& command) {
+    if (command.redirectTo.empty()) {
         return Output{openHost("/dev/null", O_WRONLY), {}};
     }
-    std::filesystem::path host = fs.toHost(redirectTo);
+    std::filesystem::path host = fs.toHost(command.redirectTo);
+    if (command.redirection == Redirection::madeAnew) {
+        return Output{makeAnew(host), host};
+    }
     try {
         return Output{openHost(host.c_str(), O_WRONLY | O_CREAT | O_EXCL), host};
     } catch (const DosError& e) {
@@ -282,10 +306,14 @@ int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSe
 
 int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSearch& search,
                const StatusLines& status) {
-    const std::filesystem::path program = findProgram(fs, command.program, search);
+    return runProgram(fs, findProgram(fs, command.program, search), command, status);
+}
+
+int runProgram(const FileSystem& fs, const std::filesystem::path& program,
+               const CommandLine& command, const StatusLines& status) {
     const std::filesystem::path workDir = fs.toHost(".");
     Fd input = openHost("/dev/null", O_RDONLY);
-    Output output = openOutput(fs, command.redirectTo);
+    Output output = openOutput(fs, command);
     Fd statusRead;
     Fd statusWrite;
     if (status) {

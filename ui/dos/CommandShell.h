@@ -10,12 +10,19 @@
 
 namespace dos {
 
+// What a redirection does with what lies at the file's name. DOS's ">" makes the file or
+// empties the one there. A caller's own scratch file is made anew: whatever lies at the name (a
+// link, a FIFO, a file a killed run left) is removed without being followed or opened, then the
+// file is created, never opened through a link; a directory there is refused and kept.
+enum class Redirection { createOrEmpty, madeAnew };
+
 // A command line split as the shell reads it: the program, its arguments, and the file of the
 // current directory that standard output goes to ("> file" or ">file"), if any.
 struct CommandLine {
     std::string program;
     std::vector<std::string> arguments;
     std::string redirectTo;  // empty: no redirection
+    Redirection redirection = Redirection::createOrEmpty;
 };
 
 [[nodiscard]] CommandLine parseCommandLine(std::string_view line);
@@ -66,5 +73,11 @@ inline constexpr int kStatusFd = 3;
 // still waits for the child's end, then throws that on.
 [[nodiscard]] int runCommand(const FileSystem& fs, const CommandLine& command,
                              const ProgramSearch& search, const StatusLines& status);
+
+// The same with the program named exactly by its host path: nothing is looked for, whatever the
+// current directory, the DOS path or the host PATH hold. command.program is only the name the
+// program is given as its argv[0]. A program that is not there is "File not found".
+[[nodiscard]] int runProgram(const FileSystem& fs, const std::filesystem::path& program,
+                             const CommandLine& command, const StatusLines& status);
 
 }  // namespace dos

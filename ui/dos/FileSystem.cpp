@@ -1,5 +1,6 @@
 #include "ui/dos/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +235,14 @@ bool FileSystem::directoryExists(std::string_view dosPath) const {
 bool FileSystem::driveReady(char letter) const {
     std::optional<std::filesystem::path> root = drives_.root(letter);
     return root && isDirectory(*root) && ::access(root->c_str(), R_OK | X_OK) == 0;
+}
+
+bool FileSystem::mayChange(std::string_view dosDir) const {
+    try {
+        return ::faccessat(AT_FDCWD, toHost(dosDir).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    } catch (const DosError&) {
+        return false;
+    }
 }
 
 }  // namespace dos

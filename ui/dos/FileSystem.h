@@ -103,6 +103,9 @@ public:
     // How a wait for a lock that another program holds is shown and given up; none: the wait
     // lasts as long as the lock is held.
     [[nodiscard]] LockWait* lockWait() const { return lockWait_; }
+    // Whether this user may make and remove files in the directory: its write and search rights
+    // for the effective user, none on a read-only mount. False for one that cannot be reached.
+    [[nodiscard]] bool mayChange(std::string_view dosDir) const;
 
     // operations
     void rename(std::string_view from, std::string_view to) const;  // "File already exists"

@@ -101,6 +101,88 @@ TEST_F(Shell, ARedirectionToWhatIsNotAFileFailsAtOnceAndRunsNothing) {
     EXPECT_TRUE(std::filesystem::is_fifo(drive / "MORAK/LIST.LST"));
 }
 
+// A scratch file of the caller's own: whatever another user left at its name is removed without
+// being followed or opened, and the output goes into a file made anew. A directory there stays,
+// and nothing runs.
+TEST_F(Shell, AScratchRedirectionIsMadeAnewWhateverLiesAtItsName) {
+    struct Plant {
+        const char* what;
+        std::function<void()> make;
+        const char* outcome;
+    };
+    const Plant plants[] = {
+        {"a link to a file outside",
+         [&] { std::filesystem::create_symlink(drive / "keep.txt", drive / "MORAK/list.lst"); },
+         "status 0"},
+        {"a link to a name outside that does not exist",
+         [&] { std::filesystem::create_symlink(drive / "new.txt", drive / "MORAK/list.lst"); },
+         "status 0"},
+        {"a FIFO", [&] { drive.makeSpecial("MORAK/list.lst", test::TempDrive::Special::fifo); },
+         "status 0"},
+        {"a file a killed run left", [&] { drive.write("MORAK/list.lst", std::string(999, 'x')); },
+         "status 0"},
+        {"the same name in other case", [&] { drive.write("MORAK/LIST.LST", "old\n"); },
+         "status 0"},
+        {"a directory",
+         [&] {
+             drive.makeDir("MORAK/list.lst");
+             drive.write("MORAK/list.lst/inside", "stays");
+         },
+         "Path/File access error"},
+    };
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        drive.write("keep.txt", "the user's own\n");
+        plant.make();
+        CommandLine line = parseCommandLine("echoargs hi > list.lst");
+        line.redirection = Redirection::madeAnew;
+        std::string got;
+        try {
+            got = "status " + std::to_string(runCommand(fs, line, search));
+        } catch (const DosError& e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, plant.outcome);
+        EXPECT_EQ(drive.read("keep.txt"), "the user's own\n");
+        EXPECT_FALSE(drive.exists("new.txt"));
+        const std::filesystem::path made = fs.toHost("list.lst");
+        if (got == "status 0") {
+            EXPECT_EQ(std::filesystem::symlink_status(made).type(),
+                      std::filesystem::file_type::regular);
+            EXPECT_EQ(drive.read("MORAK/" + made.filename().string()), "hi\n");
+        } else {
+            EXPECT_EQ(drive.read("MORAK/list.lst/inside"), "stays");
+        }
+        std::filesystem::remove_all(made);
+    }
+}
+
+// Named by its path, the program runs, whatever lies in the current directory, on the DOS path
+// or on the host PATH under the name of the command line's program word.
+TEST_F(Shell, AProgramNamedByItsPathIsTheOneThatRuns) {
+    for (const char* planted : {"MORAK/pkzip", "MORAK/PKZIP.EXE", "TOOLS/pkzip", "bin/pkzip"}) {
+        drive.write(planted, "#!/bin/sh\ntouch MARKER\n");
+        std::filesystem::permissions(drive / planted, std::filesystem::perms(0755));
+    }
+    EXPECT_EQ(outcome("pkzip -a HRY >planted.lst"), "status 0") << "the plant is found by name";
+    std::filesystem::remove(drive / "MORAK/MARKER");
+    ASSERT_FALSE(markerAnywhere());
+
+    const CommandLine line{"pkzip", {"-a", "HRY"}, "out.lst"};
+    EXPECT_EQ(runProgram(fs, drive / "TOOLS/ECHOARGS.EXE", line, StatusLines()), 0);
+    EXPECT_EQ(drive.read("MORAK/out.lst"), lines({"-a", "HRY"}));
+    EXPECT_FALSE(markerAnywhere());
+
+    std::string missing;
+    try {
+        (void)runProgram(fs, drive / "nowhere/pkzip", line, StatusLines());
+    } catch (const DosError& e) {
+        missing = e.what();
+    }
+    EXPECT_EQ(missing, "File not found");
+    EXPECT_FALSE(markerAnywhere());
+}
+
 TEST_F(Shell, TheExitStatusComesBack) {
     const std::pair<const char*, int> cases[] = {
         {"echoargs --exit 0", 0},

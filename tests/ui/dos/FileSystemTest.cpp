@@ -109,6 +109,23 @@ TEST_F(Listing, ExistenceOfFilesAndDirectories) {
     EXPECT_FALSE(fs.directoryExists("Q:\\X"));
 }
 
+// Whether this user may make and remove files in a directory: a catalogue others keep is read
+// only for the rest.
+TEST_F(Listing, WhetherADirectoryMayBeChanged) {
+    drive.makeDir("MORAK");
+    drive.makeDir("SHELF");
+    drive.write("MORAK/HRY.DAT", "x");
+    std::filesystem::permissions(drive / "SHELF", std::filesystem::perms(0555));
+    const FileSystem fs = fileSystem("MORAK");
+    EXPECT_TRUE(fs.mayChange("."));
+    EXPECT_TRUE(fs.mayChange("C:\\"));
+    EXPECT_FALSE(fs.mayChange("HRY.DAT"));
+    EXPECT_FALSE(fs.mayChange("C:\\NOWHERE"));
+    EXPECT_FALSE(fs.mayChange("Q:\\"));
+    EXPECT_EQ(fs.mayChange("C:\\SHELF"), test::runningAsRoot()) << "root writes everywhere";
+    std::filesystem::permissions(drive / "SHELF", std::filesystem::perms(0755));
+}
+
 using Renaming = DriveC;
 
 TEST_F(Renaming, MovesTheFileUnderTheNewName) {

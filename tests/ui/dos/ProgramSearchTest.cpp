@@ -69,41 +69,13 @@ TEST_F(ProgramSearching, ProgramsThatAreNotThereOrMayNotRun) {
     }
 }
 
-// Sets one environment variable for the length of a test.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-    ~ScopedVariable() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(ProgramSearchEnvironment, DosPathDefaultsToTheRootOfC) {
     {
-        ScopedVariable unset("MORAK_PATH", nullptr);
+        test::ScopedVariable unset("MORAK_PATH", nullptr);
         EXPECT_EQ(ProgramSearch::fromEnvironment().dosPath, "C:\\");
     }
-    ScopedVariable set("MORAK_PATH", "C:\\BIN;D:\\");
-    ScopedVariable path("PATH", "/usr/bin:/bin");
+    test::ScopedVariable set("MORAK_PATH", "C:\\BIN;D:\\");
+    test::ScopedVariable path("PATH", "/usr/bin:/bin");
     ProgramSearch search = ProgramSearch::fromEnvironment();
     EXPECT_EQ(search.dosPath, "C:\\BIN;D:\\");
     EXPECT_EQ(search.hostPath, "/usr/bin:/bin");
