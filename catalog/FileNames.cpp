@@ -81,4 +81,21 @@ bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath) {
     }
 }
 
+std::optional<std::string> NoFileThere(dos::EntryKind kind) {
+    switch (kind) {
+        case dos::EntryKind::directory:
+            return "a directory";
+        case dos::EntryKind::link:
+            return "a symbolic link";
+        case dos::EntryKind::fifo:
+            return "a FIFO";
+        case dos::EntryKind::other:
+            return "a device or socket";
+        case dos::EntryKind::none:
+        case dos::EntryKind::regular:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace catalog

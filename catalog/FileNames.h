@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,9 @@ namespace catalog {
 // note. Filing one would let the add offer to delete it, and an archive would be filed into
 // itself.
 [[nodiscard]] bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath);
+
+// What stands at a catalogue file's name that is no file, in words ("a symbolic link", "a
+// FIFO"); nothing for a regular file or for nothing at all.
+[[nodiscard]] std::optional<std::string> NoFileThere(dos::EntryKind kind);
 
 }  // namespace catalog

@@ -1,9 +1,12 @@
 #include "catalog/Intent.h"
 
+#include <fcntl.h>
+
 #include <charconv>
 #include <string_view>
 
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
 
 namespace catalog {
 
@@ -12,6 +15,8 @@ namespace {
 constexpr std::string_view kAdd = "add ";
 constexpr std::string_view kRemove = "remove ";
 constexpr std::string_view kLineEnd = "\r\n";
+// A note holds a line and a record; a file far longer is no note, and is never read whole.
+constexpr std::size_t kLongestIntent = 4096;
 
 [[nodiscard]] std::optional<Intent> Parsed(std::string_view bytes) {
     Intent intent;
@@ -51,11 +56,17 @@ void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Inten
 }
 
 std::optional<Intent> ReadIntent(const dos::FileSystem& fs, const GroupFiles& group) {
-    const std::string name = IntentFileName(group);
-    if (!fs.fileExists(name)) {
-        return std::nullopt;
+    dos::Fd note;
+    try {
+        note = dos::openRegular(fs.toHost(IntentFileName(group)).c_str(), O_RDONLY);
+    } catch (const dos::DosError& e) {
+        if (e.code() == dos::ErrorCode::FileNotFound) {
+            return std::nullopt;
+        }
+        throw;
     }
-    if (std::optional<Intent> intent = Parsed(fs.readAll(name))) {
+    const std::optional<std::string> text = dos::readBounded(note.get(), kLongestIntent);
+    if (std::optional<Intent> intent = text ? Parsed(*text) : std::nullopt) {
         return intent;
     }
     throw dos::DosError(dos::ErrorCode::BadFileMode);

@@ -31,7 +31,9 @@ struct Intent {
 // Puts the note on the disk (synced) before the operation changes anything.
 void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
                  const GroupLock& held);
-// The note left in place, if any; a note that cannot be read as one is "Bad file mode".
+// The note left in place, if any; a note that cannot be read as one (a few kilobytes at most)
+// is "Bad file mode", and anything at its name that is no regular file fails as opening it does
+// ("Path/File access error" for a link or a directory, "Device unavailable" for a FIFO).
 [[nodiscard]] std::optional<Intent> ReadIntent(const dos::FileSystem& fs, const GroupFiles& group);
 // The operation is complete: the note goes. A note that cannot be removed is left for the next
 // run, which finds the operation complete.

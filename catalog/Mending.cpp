@@ -19,16 +19,20 @@ void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
     for (;;) {
         // A shared lock on the archive now under the name waits for an update's lock; the
         // update then renames its new archive over the name, which is looked at again.
-        const std::filesystem::path archive = fs.toHost(group.baseName + ".ZIP");
-        const dos::Fd fd(::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        const std::string name = group.baseName + ".ZIP";
+        const std::filesystem::path archive = fs.toHost(name);
+        const dos::Fd fd(
+            ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
         if (!fd.valid()) {
-            return;  // no archive, and so no update of one
-        }
-        while (::flock(fd.get(), LOCK_SH) != 0 && errno == EINTR) {
+            return;  // no archive, and so no update of one (a link is never followed)
         }
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd.get(), &held) != 0 || ::stat(archive.c_str(), &named) != 0 ||
+        if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode)) {
+            return;  // no archive: what stands there is said by the check
+        }
+        dos::takeLock(fs, fd, dos::LockKind::shared, name);
+        if (::fstat(fd.get(), &held) != 0 || ::lstat(archive.c_str(), &named) != 0 ||
             (held.st_dev == named.st_dev && held.st_ino == named.st_ino)) {
             return;
         }
@@ -55,8 +59,11 @@ std::optional<Mended> SetCounterToRecordCount(const dos::FileSystem& fs, const G
 std::vector<Mended> RemoveLeftListFiles(const dos::FileSystem& fs) {
     std::vector<Mended> done;
     const dos::DirectoryLock lock(fs, ".");
+    // Whatever lies there but a directory is the runs' own scratch: removed unread, a link
+    // without following it. A directory is said by the check and left alone.
     for (std::string_view name : {"TEMP.LST", "LIST.LST"}) {
-        if (fs.fileExists(name)) {
+        const dos::EntryKind kind = fs.entryKind(name);
+        if (kind != dos::EntryKind::none && kind != dos::EntryKind::directory) {
             fs.remove(name);
             done.push_back(Mended{std::string(name), "left behind by an archiver run, removed"});
         }

@@ -63,7 +63,9 @@ namespace {
 std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                  const GroupFiles& group) {
     std::vector<Mended> done;
-    if (group.baseName.empty() || !fs.fileExists(IntentFileName(group))) {
+    // Anything at the note's name, a link or a FIFO too, is looked at: it is refused with its
+    // reason rather than passed over, since the next add would fail on it.
+    if (group.baseName.empty() || fs.entryKind(IntentFileName(group)) == dos::EntryKind::none) {
         return done;
     }
     const GroupLock lock(fs, group);
@@ -94,8 +96,9 @@ std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpe
     return done;
 }
 
-std::vector<std::string> RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers) {
-    std::vector<std::string> done;
+CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers) {
+    CatalogueRecovery recovery;
+    std::vector<std::string>& done = recovery.done;
     auto attempt = [&](auto step) {
         try {
             step();
@@ -113,11 +116,14 @@ std::vector<std::string> RecoverCatalogue(const dos::FileSystem& fs, const Helpe
     }
     attempt([&] { say(RemoveLeftListFiles(fs)); });
     attempt([&] {
-        if (std::optional<std::string> putBack = PutBackStrandedSetAside(fs)) {
-            done.push_back(std::move(*putBack));
+        if (std::optional<PutBackDone> putBack = PutBackStrandedSetAside(fs)) {
+            done.push_back(putBack->text());
+            if (!putBack->keptAs.empty()) {
+                recovery.notices.push_back(putBack->notice());
+            }
         }
     });
-    return done;
+    return recovery;
 }
 
 }  // namespace catalog

@@ -20,10 +20,16 @@ namespace catalog {
 [[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                                const GroupFiles& group);
 
+// What the start of the program mended: one line each ("HRY.IDX: set to ..."), and what the
+// user must be told of it (a set-aside file that came back under another name), as box texts.
+struct CatalogueRecovery {
+    std::vector<std::string> done;
+    std::vector<std::string> notices;
+};
+
 // What the start of the program mends: every group with an intent note, the list files a run
 // left behind (temp.lst, list.lst), and a file a view set aside. What cannot be mended now is
-// left for the next time. What was done, one line each ("HRY.IDX: set to ...").
-[[nodiscard]] std::vector<std::string> RecoverCatalogue(const dos::FileSystem& fs,
-                                                        const Helpers& helpers);
+// left for the next time.
+[[nodiscard]] CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers);
 
 }  // namespace catalog

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "ui/console/DoubleFrame.h"
 
@@ -17,6 +18,13 @@ constexpr int kWidth = 32;
 void ShowWorkingBox(ui::Console& console, std::string_view working, std::string_view doing) {
     const std::string inside[] = {std::string(working), std::string(doing)};
     ui::PrintDoubleFrame(console.screen(), kRow, kColumn, inside, true);
+    console.present();
+}
+
+void ShowOnBottomBorder(ui::Console& console, std::string_view text) {
+    ui::Screen& screen = console.screen();
+    screen.locate(kRow + 3, kColumn);
+    screen.print(ui::DoubleFrameEdge(ui::FrameEdge::bottom, kWidth, std::string(text)));
     console.present();
 }
 
@@ -37,11 +45,21 @@ void ShowExtractingBox(ui::Console& console) {
 }
 
 void ShowBoxProgress(ui::Console& console, int percent) {
-    ui::Screen& screen = console.screen();
-    screen.locate(kRow + 3, kColumn);
-    screen.print(
-        ui::DoubleFrameEdge(ui::FrameEdge::bottom, kWidth, " " + std::to_string(percent) + "% "));
-    console.present();
+    ShowOnBottomBorder(console, " " + std::to_string(percent) + "% ");
+}
+
+bool LockWaitBox::keepWaiting(std::string_view, std::chrono::milliseconds waited) {
+    if (waited.count() == 0) {
+        console_.screen().color(0, 7);
+        ShowWorkingBox(console_, "           Working.           ",
+                       "  Waiting for another MORAK.  ");
+        ShowOnBottomBorder(console_, " Esc gives up ");
+    }
+    if (const std::optional<ui::Event> event = console_.waitEvent(kLookEveryMs)) {
+        const ui::Key* key = std::get_if<ui::Key>(&*event);
+        return key == nullptr || *key != ui::Key::esc;
+    }
+    return true;
 }
 
 void BoxProgress::Heard(int percent) {

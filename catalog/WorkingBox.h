@@ -1,8 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string_view>
 
 #include "ui/console/Console.h"
+#include "ui/dos/LockWait.h"
 
 namespace catalog {
 
@@ -19,6 +22,21 @@ void ShowExtractingBox(ui::Console& console);
 // The archiver's progress on the bottom border of the box on the screen: " 42% " in the middle
 // of the rule, in the colours in force.
 void ShowBoxProgress(ui::Console& console, int percent);
+
+// A wait for a lock that another MORAK (or anyone) holds: a Working box of its own, in 0 on 7,
+// with "Esc gives up" on its bottom border, shown once the lock is found taken; Esc gives the
+// wait up. Other keys typed meanwhile are passed over.
+class LockWaitBox : public dos::LockWait {
+public:
+    explicit LockWaitBox(ui::Console& console) : console_(console) {}
+
+    [[nodiscard]] bool keepWaiting(std::string_view name,
+                                   std::chrono::milliseconds waited) override;
+
+private:
+    static constexpr std::int64_t kLookEveryMs = 100;
+    ui::Console& console_;
+};
 
 // What an operation shows of its archiver's progress: nothing for the first second, which is
 // all most runs take, then each figure heard on the box's bottom border. For a run without a

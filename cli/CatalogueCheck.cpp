@@ -1,11 +1,12 @@
 #include "cli/CatalogueCheck.h"
 
-#include <sys/stat.h>
-
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
@@ -14,6 +15,8 @@
 #include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
+#include "catalog/Intent.h"
+#include "catalog/ViewCopy.h"
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
@@ -30,10 +33,91 @@ using catalog::kRecordSize;
     return "'morak check --repair'";
 }
 
-// The listed entries of one name (its upper case): their record numbers and the name as the
-// first of them stores it.
+// Said of a name that no command line in the advice carries.
+constexpr std::string_view kInWords =
+    "; its name is not given here on a command line, since a shell would not pass it on as it is";
+
+[[nodiscard]] std::string InWords(bool inWords) {
+    return inWords ? std::string(kInWords) : std::string();
+}
+
+// What blocks the catalogue where one of its files belongs, and what to do.
+[[nodiscard]] std::string NotAFileText(const std::string& what, std::string_view role,
+                                       std::string_view stops) {
+    return what + " where " + std::string(role) +
+           " should be: MORAK neither follows nor opens it, so " + std::string(stops) +
+           "; take it away (it is not MORAK's, and " + Repairs() + " leaves it)";
+}
+
+// The name as the directory spells it (its letter case), as a terminal may show it.
+[[nodiscard]] std::string OnDisk(const dos::FileSystem& fs, std::string_view name) {
+    try {
+        return archivers::escaped(fs.toHost(name).filename().string());
+    } catch (const dos::DosError&) {
+        return std::string(name);
+    }
+}
+
+// Whether a catalogue file's name holds a file, or nothing; anything else there is a problem.
+[[nodiscard]] bool Usable(const dos::FileSystem& fs, std::string_view name, std::string_view role,
+                          std::string_view stops, const std::function<void(Problem)>& add) {
+    std::optional<std::string> what;
+    try {
+        what = catalog::NoFileThere(fs.entryKind(name));
+    } catch (const dos::DosError&) {
+        return true;  // a directory that cannot be read is said by the checks of the files
+    }
+    if (what) {
+        add(Problem{ProblemKind::notAFile, nullptr, OnDisk(fs, name),
+                    NotAFileText(*what, role, stops)});
+    }
+    return !what;
+}
+
+// The list files are the archiver runs' scratch files: whatever lies at their names but a
+// directory is removed unread by the next run, or by --repair; a directory keeps every run that
+// writes it from starting.
+void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
+    // The operations whose archivers write each list file.
+    constexpr std::pair<const char*, const char*> kListFiles[] = {
+        {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
+    for (const auto& [name, users] : kListFiles) {
+        dos::EntryKind kind = dos::EntryKind::none;
+        try {
+            kind = fs.entryKind(name);
+        } catch (const dos::DosError&) {
+            continue;  // the catalogue directory itself is said by the groups' checks
+        }
+        if (kind == dos::EntryKind::directory) {
+            add(Problem{ProblemKind::listFileBlocked, nullptr, name,
+                        std::string("a directory, not a list file: ") + users +
+                            " cannot run until it is moved out of the catalogue"});
+        } else if (kind == dos::EntryKind::regular) {
+            add(Problem{ProblemKind::listFileLeft, nullptr, name,
+                        "a list file left behind by an interrupted archiver run: " + Repairs() +
+                            " removes it"});
+        } else if (const std::optional<std::string> what = catalog::NoFileThere(kind)) {
+            add(Problem{ProblemKind::listFileLeft, nullptr, name,
+                        *what +
+                            " at a list file's name: the next archiver run removes it "
+                            "unread, as " +
+                            Repairs() + " does"});
+        }
+    }
+}
+
+// The listed entries of one name (its upper case): their record numbers, the name as the first
+// of them stores it and as it shows.
 struct Listed {
     std::vector<int> records;
+    std::string stored;
+    std::string shown;
+};
+
+// A member of the archive: its name's upper case, as stored, as it shows.
+struct Member {
+    std::string key;
+    std::string stored;
     std::string shown;
 };
 
@@ -44,18 +128,19 @@ public:
         : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)) {}
 
     std::vector<Problem> run() {
-        const std::optional<int> records = checkRecords();
-        if (records) {
+        const std::optional<int> records = usable(files_.recordFile, "the group's record file",
+                                                  "the group can be neither listed nor changed")
+                                               ? checkRecords()
+                                               : std::nullopt;
+        if (records && usable(files_.counterFile, "the group's counter file",
+                              "no file can be added to the group")) {
             checkCounter(*records);
         }
-        const bool membersRead = checkArchive();
+        const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
-        checkIntent("." + files_.baseName + ".intent", ProblemKind::operationInterrupted,
-                    "left by an interrupted add or remove; MORAK finishes or undoes it when it "
-                    "next starts, or " +
-                        Repairs() + " does");
+        checkGroupNote();
         checkAppendIntent();
         return std::move(problems_);
     }
@@ -63,15 +148,31 @@ public:
 private:
     [[nodiscard]] std::string archiveName() const { return files_.baseName + ".ZIP"; }
 
-    // A command that does something about a problem: "'morak show HRY X.C > X.C'".
-    [[nodiscard]] std::string commandFor(std::string_view command, const std::string& name,
-                                         bool intoFile = false) const {
-        return "'morak " + std::string(command) + " " + files_.baseName + " " + name +
-               (intoFile ? " > " + name : std::string()) + "'";
+    // A command that does something about a problem, the stored name quoted for the shell:
+    // "'morak show HRY X.C > X.C'". A name no line for the shell can carry safely, or one that a
+    // redirection would make write over a file of the catalogue, is said in words instead, and
+    // inWords is set.
+    [[nodiscard]] std::string commandFor(std::string_view command, std::string_view stored,
+                                         bool& inWords, bool intoFile = false) const {
+        const std::optional<std::string> word = ShellWord(stored);
+        if (!word || (intoFile && catalog::IsCatalogueFile(fs_, stored))) {
+            inWords = true;
+            return "'morak " + std::string(command) + "' of it" +
+                   (intoFile ? std::string(" into a file") : std::string());
+        }
+        return "'morak " + std::string(command) + " " + files_.baseName + " " + *word +
+               (intoFile ? " > " + *word : std::string()) + "'";
     }
 
     void add(ProblemKind kind, std::string what, std::string text) {
         problems_.push_back(Problem{kind, &group_, std::move(what), std::move(text)});
+    }
+
+    [[nodiscard]] bool usable(std::string_view name, std::string_view role,
+                              std::string_view stops) {
+        return Usable(fs_, name, role, stops, [&](Problem problem) {
+            add(problem.kind, std::move(problem.what), std::move(problem.text));
+        });
     }
 
     // The record file: whole records, and its listed entries by name. Nothing when it cannot
@@ -110,6 +211,7 @@ private:
         const std::string_view name = record.substr(field.offset, field.width);
         Listed& listed = listed_[catalog::ShownName(name)];
         if (listed.records.empty()) {
+            listed.stored = catalog::WithoutBlanks(name);
             listed.shown = FieldText(name);
         }
         listed.records.push_back(number);
@@ -136,6 +238,46 @@ private:
                 add(ProblemKind::counterUnreadable, files_.counterFile,
                     std::string("cannot be read: ") + e.what());
             }
+        }
+    }
+
+    // The archivers still take an archive that is a link where it points, so that the group's
+    // files are read and written there: said, and the archive read as they read it.
+    bool archiveUsable() {
+        if (fs_.entryKind(archiveName()) == dos::EntryKind::link) {
+            add(ProblemKind::notAFile, OnDisk(fs_, archiveName()),
+                "a symbolic link where the group's archive should be: the archivers follow it, so "
+                "the group's files are read and written where it points; put the archive itself "
+                "there");
+            return true;
+        }
+        return usable(archiveName(), "the group's archive",
+                      "the group's files can be neither read nor changed");
+    }
+
+    // The group's note of an add or remove: one that MORAK wrote was left by a run that died;
+    // anything else at its name stops every add and remove until it is taken away.
+    void checkGroupNote() {
+        const std::string name = catalog::IntentFileName(files_);
+        if (!usable(name, "the group's note of an add or remove",
+                    "no file can be added to or removed from the group")) {
+            return;
+        }
+        try {
+            if (catalog::ReadIntent(fs_, files_)) {
+                add(ProblemKind::operationInterrupted, name,
+                    "left by an interrupted add or remove; MORAK finishes or undoes it when it "
+                    "next starts, or " +
+                        Repairs() + " does");
+            }
+        } catch (const dos::DosError& e) {
+            add(ProblemKind::foreignNote, OnDisk(fs_, name),
+                e.code() == dos::ErrorCode::BadFileMode
+                    ? std::string("not a note that MORAK writes (too long, or not in its form): "
+                                  "no file can be added to or removed from the group while it "
+                                  "is there, and MORAK never removes it; look at it, and take "
+                                  "it away")
+                    : std::string("cannot be read: ") + e.what());
         }
     }
 
@@ -169,6 +311,10 @@ private:
     // read, whatever lies at the intent's name.
     void checkAppendIntent() {
         const std::string name = "." + archiveName() + ".intent";
+        if (!usable(name, "the note of an append to " + archiveName(),
+                    "an add that appends to " + archiveName() + " fails")) {
+            return;
+        }
         if (!archiveRead_) {
             checkIntent(name, ProblemKind::appendInterrupted, stoppedAppendText(std::nullopt));
         } else if (stoppedAppend_) {
@@ -217,8 +363,9 @@ private:
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
-                members_.emplace_back(catalog::ShownName(member->name),
-                                      archivers::escaped(member->name));
+                members_.push_back(Member{catalog::ShownName(member->name),
+                                          std::string(member->name),
+                                          archivers::escaped(member->name)});
                 readThrough(archive, *member, pass);
             }
             return true;
@@ -241,29 +388,33 @@ private:
                 add(ProblemKind::memberUnreadable, archivers::escaped(member.name),
                     archivers::plainStep(progress.step()));
             } else {
+                bool inWords = false;
+                std::string text = "damaged in " + archiveName() + " (" + e.what() +
+                                   "): " + commandFor("show", member.name, inWords, true) +
+                                   " gets out what can be read; " +
+                                   commandFor("remove", member.name, inWords) +
+                                   " and 'morak add' file a good copy again";
                 add(ProblemKind::memberDamaged, archivers::escaped(member.name),
-                    "damaged in " + archiveName() + " (" + e.what() +
-                        "): " + commandFor("show", archivers::escaped(member.name), true) +
-                        " gets out what can be read; " +
-                        commandFor("remove", archivers::escaped(member.name)) +
-                        " and 'morak add' file a good copy again");
+                    text + InWords(inWords));
             }
         }
     }
 
     void matchEntriesAndMembers() {
         std::set<std::string> held;
-        for (const auto& [key, shown] : members_) {
-            held.insert(key);
+        for (const Member& member : members_) {
+            held.insert(member.key);
         }
         for (const auto& [key, listed] : listed_) {
             if (!held.contains(key)) {
                 const std::string record = "record " + std::to_string(listed.records.front());
+                bool inWords = false;
                 add(ProblemKind::recordWithoutMember, listed.shown,
                     archiveMissing_
                         ? record + " is listed, but there is no " + archiveName() +
-                              ": put the archive back, or " + commandFor("remove", listed.shown) +
-                              " the entry"
+                              ": put the archive back, or " +
+                              commandFor("remove", listed.stored, inWords) + " the entry" +
+                              InWords(inWords)
                         : record + " is listed, but " + archiveName() +
                               " holds no member of that name: " + Repairs() + " marks it removed");
             }
@@ -272,13 +423,15 @@ private:
                     "records " + numbers(listed.records) + " are all listed under this name");
             }
         }
-        for (const auto& [key, shown] : members_) {
-            if (!listed_.contains(key)) {
-                add(ProblemKind::memberWithoutRecord, shown,
-                    archiveName() + " holds it, but no listed entry names it: " +
-                        commandFor("show", shown, true) + " gets it out; " +
-                        commandFor("remove", shown) + " then takes it out of " + archiveName() +
-                        ", and 'morak add' files it again");
+        for (const Member& member : members_) {
+            if (!listed_.contains(member.key)) {
+                bool inWords = false;
+                std::string text = archiveName() + " holds it, but no listed entry names it: " +
+                                   commandFor("show", member.stored, inWords, true) +
+                                   " gets it out; " + commandFor("remove", member.stored, inWords) +
+                                   " then takes it out of " + archiveName() +
+                                   ", and 'morak add' files it again";
+                add(ProblemKind::memberWithoutRecord, member.shown, text + InWords(inWords));
             }
         }
     }
@@ -307,8 +460,8 @@ private:
     const dos::FileSystem& fs_;
     const catalog::Group& group_;
     catalog::GroupFiles files_;
-    std::map<std::string, Listed> listed_;                      // by the name's upper case
-    std::vector<std::pair<std::string, std::string>> members_;  // upper case, as shown
+    std::map<std::string, Listed> listed_;  // by the name's upper case
+    std::vector<Member> members_;
     std::vector<Problem> problems_;
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
@@ -323,26 +476,66 @@ std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group&
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     std::vector<Problem> problems;
-    // The operations whose archivers write each list file.
-    constexpr std::pair<const char*, const char*> kListFiles[] = {
-        {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
-    for (const auto& [name, users] : kListFiles) {
-        try {
-            if (struct stat st{};
-                ::lstat(fs.toHost(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                problems.push_back(Problem{ProblemKind::listFileBlocked, nullptr, name,
-                                           std::string("a directory, not a list file: ") + users +
-                                               " cannot run until it is moved out of the "
-                                               "catalogue"});
-            } else if (fs.fileExists(name)) {
-                problems.push_back(
-                    Problem{ProblemKind::listFileLeft, nullptr, name,
-                            "a list file left behind by an interrupted archiver run: " + Repairs() +
-                                " removes it"});
-            }
-        } catch (const dos::DosError&) {
-            // The catalogue directory itself is said by the groups' checks.
-        }
+    const auto add = [&](Problem problem) { problems.push_back(std::move(problem)); };
+    CheckListFiles(fs, add);
+    struct Place {
+        std::string_view name;
+        std::string_view role;
+        std::string_view stops;
+    };
+    constexpr std::string_view kNoView =
+        "no entry can be viewed while a file of its name lies in the catalogue directory";
+    const Place places[] = {
+        {"SKUPINY.CIT", "the group list", "the windows cannot start"},
+        {"HELP.TXT", "the help", "Help shows nothing"},
+        {"DATFORM.IDX", "a clock setting", "the clock's date format is neither read nor saved"},
+        {"CASFORM.IDX", "a clock setting", "the clock's time format is neither read nor saved"},
+        {"COLOR.INI", "the colour settings", "the colours are neither read nor saved"},
+        {"COLORDEF.INI", "the factory colours", "the control panel's Default reads none"},
+        {catalog::kSetAsideName, "the name a view sets a file aside under", kNoView},
+    };
+    for (const Place& place : places) {
+        (void)Usable(fs, place.name, place.role, place.stops, add);
+    }
+    if (!Usable(fs, catalog::kSetAsideNote, "a view's note", kNoView, add)) {
+        return problems;
+    }
+    catalog::ViewNote note;
+    try {
+        note = catalog::JudgeViewNote(fs);
+    } catch (const dos::DosError& e) {
+        problems.push_back(Problem{ProblemKind::foreignNote, nullptr,
+                                   std::string(catalog::kSetAsideNote),
+                                   std::string("cannot be read: ") + e.what()});
+        return problems;
+    }
+    const std::string noteName = OnDisk(fs, catalog::kSetAsideNote);
+    switch (note.state) {
+        case catalog::ViewNoteState::none:
+        case catalog::ViewNoteState::inUse:
+            break;
+        case catalog::ViewNoteState::refused:
+            problems.push_back(Problem{
+                ProblemKind::foreignNote, nullptr, noteName,
+                "not a note that MORAK writes (" + note.why +
+                    "): it is never acted on, but while it is there " + std::string(kNoView) +
+                    "; look at it, and take it away (" + Repairs() + " leaves it)"});
+            break;
+        case catalog::ViewNoteState::stale:
+            problems.push_back(Problem{
+                ProblemKind::viewNoteLeft, nullptr, noteName,
+                "left by a view that did not end, with nothing set aside: MORAK removes it when "
+                "it next starts, or " +
+                    Repairs() + " does"});
+            break;
+        case catalog::ViewNoteState::stranded:
+            problems.push_back(Problem{
+                ProblemKind::setAsideLeft, nullptr, OnDisk(fs, catalog::kSetAsideName),
+                archivers::escaped(note.name) +
+                    ", set aside by a view that did not end: MORAK puts it back when it next "
+                    "starts, or " +
+                    Repairs() + " does"});
+            break;
     }
     return problems;
 }

@@ -24,6 +24,10 @@ enum class ProblemKind {
     operationInterrupted,  // the group's intent file, left by an interrupted operation
     appendInterrupted,     // the archive's intent file, left by an interrupted append
     listFileLeft,          // a list file of an archiver run left behind
+    notAFile,              // a link, directory, FIFO or device where a catalogue file belongs
+    foreignNote,           // a file at a note's name that is no note MORAK writes
+    setAsideLeft,          // a file that a view which did not end set aside
+    viewNoteLeft,          // the note of a view that did not end, with nothing set aside
     listFileBlocked,       // a directory where an archiver run makes its list file
     archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
 };
@@ -48,8 +52,10 @@ struct Problem {
 [[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
                                               const catalog::Group& group);
 
-// The catalogue's own files that no group owns: list files left behind, and a directory in a
-// list file's place, which keeps every archiver run that writes it from starting.
+// The catalogue's own files that no group owns: list files left behind, a directory in a list
+// file's place (which keeps every archiver run that writes it from starting), what is not a file
+// where one belongs (SKUPINY.CIT, HELP.TXT, the settings, the set-aside name), and a view's note
+// that is not MORAK's or was left by a view that did not end.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
 }  // namespace cli

@@ -83,9 +83,10 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
         mend(context, "-", [&] {
-            if (const std::optional<std::string> putBack = catalog::PutBackStrandedSetAside(fs)) {
+            if (const std::optional<catalog::PutBackDone> putBack =
+                    catalog::PutBackStrandedSetAside(fs)) {
                 printMended(context, "-",
-                            catalog::Mended{std::string(catalog::kSetAsideName), *putBack});
+                            catalog::Mended{std::string(putBack->what()), putBack->text()});
             }
         });
     }

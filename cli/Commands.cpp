@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLockWait.h"
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 
@@ -106,21 +107,24 @@ constexpr std::array kCommands = {
                 "file in the archive and a member without an entry (names without regard to\n"
                 "case), two entries of one name, every member's data read through with its CRC\n"
                 "compared, members stored in a way MORAK does not read, the files that an\n"
-                "interrupted operation leaves behind, and the archivers (C:\\PKZIP.EXE,\n"
-                "C:\\PKUNZIP.EXE, C:\\UKAZ.EXE). An archive is read as pkunzip reads it, but an\n"
-                "add to it that was stopped is only said, not settled. One line a problem:\n"
-                "GROUP ('-' for the catalogue's own files), the file or entry, and what is\n"
-                "wrong, with what to do. Nothing is changed unless --repair is given. Exit\n"
-                "status 0 when whole, 1 with problems, 2 for a group that does not exist.\n"
+                "interrupted operation leaves behind, what blocks the catalogue (a link,\n"
+                "directory or FIFO where one of its files should be, a note MORAK did not\n"
+                "write), and the archivers (C:\\PKZIP.EXE, C:\\PKUNZIP.EXE, MORAK's own\n"
+                "helpers). An archive is read as pkunzip reads it, but an add to it that was\n"
+                "stopped is only said, not settled. One line a problem: GROUP ('-' for the\n"
+                "catalogue's own files), the file or entry, and what is wrong, with what to do.\n"
+                "Nothing is changed unless --repair is given. Exit status 0 when whole, 1 with\n"
+                "problems, 2 for a group that does not exist.\n"
                 "\n"
                 "--repair mends what can be mended without losing a file, a line each thing it\n"
                 "did, in the same columns, its text starting 'mended: ': an add to an archive\n"
                 "that was stopped settled, as the next archiver run would; an operation cut\n"
                 "short finished or undone, as the next start would; an entry whose file the\n"
                 "archive does not hold marked removed (never while the archive is missing\n"
-                "altogether); the counter set to the number of records; list files removed. It\n"
-                "deletes no file, member or record. Then it says the problems left; exit status\n"
-                "0 when the catalogue is whole after.\n",
+                "altogether); the counter set to the number of records; list files, and the\n"
+                "notes of views that did not end, removed. It deletes no file, member or\n"
+                "record, and leaves what blocks the catalogue. Then it says the problems left;\n"
+                "exit status 0 when the catalogue is whole after.\n",
                 kCheckOptions, RunCheck},
 };
 
@@ -140,7 +144,12 @@ constexpr OptionSpec kHelpOption{"-h, --help", "", "print this help and exit"};
 
 [[nodiscard]] std::string helpOf(const CommandSpec& command) {
     std::string text = usageLine(command) + "\n" + std::string(command.summary) + ".\n\n" +
-                       std::string(command.details);
+                       std::string(command.details) +
+                       "\nA lock that another run holds is waited for, as a line on standard "
+                       "error says;\nafter " +
+                       std::to_string(kLockPatience.count()) +
+                       " seconds, or at once on Ctrl+C, the command gives up with exit status "
+                       "1.\n";
     std::vector<OptionSpec> options(command.options.begin(), command.options.end());
     options.push_back(kHelpOption);
     std::vector<std::string> lefts;

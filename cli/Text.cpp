@@ -76,4 +76,25 @@ bool HoldsControl(std::string_view text) {
     });
 }
 
+std::optional<std::string> ShellWord(std::string_view name) {
+    const bool printable =
+        std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    if (name.empty() || !printable || name.find('/') != std::string_view::npos || name == "." ||
+        name == ".." || name.starts_with("--")) {
+        return std::nullopt;
+    }
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-' || c == '+';
+    });
+    if (plain) {
+        return std::string(name);
+    }
+    std::string word = "'";
+    for (const char c : name) {
+        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return word + "'";
+}
+
 }  // namespace cli

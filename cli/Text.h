@@ -36,4 +36,12 @@ void AppendUtf8(std::string& out, std::string_view text852);
 // Whether a text holds a control character (0 to 31, or 127), which no field is typed with.
 [[nodiscard]] bool HoldsControl(std::string_view text);
 
+// A file name as a line for the shell must carry it: as it stands when it needs no quoting, else
+// in single quotes (a quote inside as '\''). Nothing for a name that no line for the shell
+// should carry: one with a byte outside printable ASCII (a control character acts on the
+// terminal, and other bytes would not reach the command as they are stored), one with a slash
+// (a redirection into it would write outside the directory), "." and "..", and one beginning
+// with "--", which the command line reads as an option.
+[[nodiscard]] std::optional<std::string> ShellWord(std::string_view name);
+
 }  // namespace cli

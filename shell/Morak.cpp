@@ -1,6 +1,7 @@
 #include "shell/Morak.h"
 
 #include "catalog/Recovery.h"
+#include "ui/forms/MessageBox.h"
 
 namespace shell {
 
@@ -16,11 +17,16 @@ Morak::Morak(ui::Application& app, const dos::FileSystem& fs, const catalog::Hel
       fs_(fs),
       helpers_(helpers) {}
 
-// What an earlier run left halfway (a kill -9, a power cut) is mended before anything is shown.
+// What an earlier run left halfway (a kill -9, a power cut) is mended before anything is shown;
+// what the user must know of it (a file of theirs kept under another name) is said over the
+// main window.
 void Morak::Run() {
-    (void)catalog::RecoverCatalogue(fs_, helpers_);
+    const catalog::CatalogueRecovery recovery = catalog::RecoverCatalogue(fs_, helpers_);
     frmSkupiny.load();
     frmSkupiny.show();
+    for (const std::string& notice : recovery.notices) {
+        (void)ui::MsgBox(app_, notice, ui::MsgBoxButtons::ok, "MORAK");
+    }
     app_.run();
 }
 

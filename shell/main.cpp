@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "catalog/Helpers.h"
+#include "catalog/WorkingBox.h"
+#include "cli/CommandLockWait.h"
 #include "cli/Commands.h"
 #include "cli/LocaleText.h"
 #include "cli/Output.h"
@@ -81,6 +83,7 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
     const cli::LocaleText locale = cli::LocaleText::FromEnvironment();
     cli::FdOutput out(STDOUT_FILENO, locale);
     cli::FdOutput err(STDERR_FILENO, locale);
+    cli::CommandLockWait lockWait(err);
     std::optional<dos::FileSystem> fs;
     const auto catalogue = [&]() -> const dos::FileSystem& {
         if (!fs) {
@@ -97,6 +100,7 @@ int runCommand(const std::vector<std::string>& words, dos::DriveMap drives,
                                                " (no SKUPINY.CIT)");
             }
             fs.emplace(std::move(chosen));
+            fs->setLockWait(&lockWait);
         }
         return *fs;
     };
@@ -122,6 +126,8 @@ int run(const shell::StartPlace& place, const catalog::Helpers& helpers) {
         dos::FileSystem fs(place.drives, place.hostCwd);
         ui::NcursesBackend backend;
         ui::Application app(backend);
+        catalog::LockWaitBox lockWait(app.console());
+        fs.setLockWait(&lockWait);
         backend.setQuitWhileTooSmall([&app] { shell::ShowExitScreen(app.console()); });
         shell::Morak morak(app, fs, helpers);
         try {

@@ -93,7 +93,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).empty());
+        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).done.empty());
 
         const std::string records = readFile("HRY.DAT");
         EXPECT_EQ(records.substr(0, kRecordSize), p.hanoiLive ? hanoi : deleted(hanoi));
@@ -111,7 +111,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         EXPECT_EQ(std::find(names.begin(), names.end(), "TETRIS.C") != names.end(), p.tetrisLive);
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
         EXPECT_FALSE(fsys::exists(hostPath("temp.lst")));
-        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).empty())
+        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).done.empty())
             << "a second start finds nothing to do";
     }
 }
@@ -148,7 +148,7 @@ TEST_F(RecoveryTest, AStrandedSetAsideComesBack) {
                     fsys::copy_options::overwrite_existing);
     fsys::remove(hostPath("keep-note-copy"));
 
-    const std::vector<std::string> done = RecoverCatalogue(*fs, helpers());
+    const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], "hanoi.pas put back from 12345678.910");
     EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "ui/console/Console.h"
 #include "ui/console/HeadlessBackend.h"
+#include "ui/dos/DosError.h"
+#include "ui/dos/FileLock.h"
 
 namespace catalog {
 namespace {
@@ -68,6 +78,46 @@ TEST(WorkingBox, ExtractingBox) {
     ShowExtractingBox(con);
     EXPECT_EQ(t.text(3, 8, 32), "║           Working.           ║");
     EXPECT_EQ(t.text(4, 8, 32), "║  Extracting file from MORAK. ║");
+}
+
+// A lock another program holds: the box says so as soon as the lock is found taken, keys are
+// passed over, and Esc gives the wait up ("Permission denied", nothing locked). A lock let go
+// meanwhile is taken.
+TEST(WorkingBox, AWaitForALockIsShownAndEscGivesItUp) {
+    std::string dir = (std::filesystem::temp_directory_path() / "lockwait-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    const std::filesystem::path file = std::filesystem::path(dir) / "HRY.DAT";
+    std::ofstream(file) << "records";
+    int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    dos::DriveMap drives;
+    drives.set('C', dir);
+    dos::FileSystem fs(drives, dir);
+    ui::HeadlessBackend t;
+    ui::Console con(t);
+    LockWaitBox box(con);
+    fs.setLockWait(&box);
+    con.screen().color(14, 1);
+    t.advance(300).type("y").advance(300).key(ui::Key::esc);
+    std::string outcome = "locked";
+    try {
+        const dos::FileLock lock(fs, "HRY.DAT");
+    } catch (const dos::DosError& e) {
+        outcome = e.what();
+    }
+    EXPECT_EQ(outcome, "Permission denied");
+    EXPECT_TRUE(t.scriptDone());
+    EXPECT_EQ(t.text(2, 8, 32), "╔══════════════════════════════╗");
+    EXPECT_EQ(t.text(3, 8, 32), "║           Working.           ║");
+    EXPECT_EQ(t.text(4, 8, 32), "║  Waiting for another MORAK.  ║");
+    EXPECT_EQ(t.text(5, 8, 32), "╚════════ Esc gives up ════════╝");
+    for (int row = 2; row <= 5; ++row) {
+        EXPECT_EQ(t.fg(row).substr(8, 32), repeat('0', 32));
+        EXPECT_EQ(t.bg(row).substr(8, 32), repeat('7', 32));
+    }
+    t.advance(100).then([&] { ::close(std::exchange(other, -1)); }).advance(100);
+    { const dos::FileLock lock(fs, "HRY.DAT"); }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cli/CatalogueCheck.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,9 +196,9 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
              std::filesystem::remove(c.path("HRY.DAT"));
              std::filesystem::create_directory(c.path("HRY.DAT"));
          },
-         {{K::recordFileUnreadable, "HRY.DAT"}},
+         {{K::notAFile, "HRY.DAT"}},
          {},
-         {{K::recordFileUnreadable, "HRY.DAT"}}},
+         {{K::notAFile, "HRY.DAT"}}},
         {"an add cut short before its member",
          [](const SmallCatalogue& c) {
              addRecord(c, tetrisRecord, " 3 \r\n");
@@ -219,9 +221,9 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {}},
         {"a note that is none",
          [](const SmallCatalogue& c) { c.write(".HRY.intent", "add GUESS.C\n"); },
-         {{K::operationInterrupted, ".HRY.intent"}},
+         {{K::foreignNote, ".HRY.intent"}},
          {},
-         {{K::operationInterrupted, ".HRY.intent"}}},
+         {{K::foreignNote, ".HRY.intent"}}},
         // Not one that pkzip writes: settled as the archivers settle it, the archive left as
         // it is.
         {"a hostile append intent",
@@ -365,6 +367,31 @@ TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
     EXPECT_NE(repair.out.find("TEMP.LST\ta directory, not a list file"), std::string::npos)
         << repair.out;
     EXPECT_TRUE(std::filesystem::is_directory(catalogue.path("temp.lst")));
+}
+
+// A link or a FIFO at a list file's name blocks nothing (each run removes what lies there
+// unread): said as left behind, and removed by --repair without following the link.
+TEST(CheckTest, ALinkOrFifoAtAListFilesNameIsRemovedUnfollowed) {
+    const SmallCatalogue catalogue;
+    const std::filesystem::path keep = catalogue.sandbox.root() / "keep.txt";
+    archivers::testing::writeFile(keep, "mine\n");
+    std::filesystem::create_symlink(keep, catalogue.path("list.lst"));
+    ASSERT_EQ(::mkfifo(catalogue.path("temp.lst").c_str(), 0600), 0);
+    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].text,
+              "a symbolic link at a list file's name: the next archiver run removes it unread, "
+              "as 'morak check --repair' does");
+    EXPECT_EQ(problems[1].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[1].what, "TEMP.LST");
+    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(catalogue.path("list.lst"))));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(catalogue.path("temp.lst"))));
+    EXPECT_EQ(archivers::testing::readFile(keep), "mine\n");
 }
 
 }  // namespace

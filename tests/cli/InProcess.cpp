@@ -21,8 +21,9 @@ std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
 }
 
 Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
-             const LocaleText& locale) {
-    const dos::FileSystem fs = catalogue.fileSystem();
+             dos::LockWait* lockWait, const LocaleText& locale) {
+    dos::FileSystem fs = catalogue.fileSystem();
+    fs.setLockWait(lockWait);
     TextOutput out(locale);
     TextOutput err(locale);
     const catalog::Helpers helpers{catalogue.installed.helpers().path()};

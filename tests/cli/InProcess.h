@@ -7,6 +7,7 @@
 #include "cli/CatalogueCheck.h"
 #include "cli/LocaleText.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "ui/dos/LockWait.h"
 
 namespace cli::testing {
 
@@ -28,7 +29,9 @@ struct Said {
     std::string out;
     std::string err;
 };
+// A wait for a lock is shown and given up as lockWait says; none waits for as long as it takes.
 [[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+                           dos::LockWait* lockWait = nullptr,
                            const LocaleText& locale = LocaleText());
 
 }  // namespace cli::testing

@@ -174,7 +174,7 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
     } else {
         EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem(),
                                                {catalogue.installed.helpers().path()})
-                         .empty());
+                         .done.empty());
     }
     expectWhole();
     if (!point().filed && catalogue.read("HRY.DAT").size() == 4 * kRecord) {

@@ -14,7 +14,7 @@ namespace {
 namespace fsys = std::filesystem;
 using namespace std::chrono_literals;
 
-enum class Kind { fifo, directory, device };
+enum class Kind { fifo, directory, link };
 
 void replaceWith(const fsys::path& file, Kind kind) {
     fsys::remove(file);
@@ -25,7 +25,7 @@ void replaceWith(const fsys::path& file, Kind kind) {
         case Kind::directory:
             fsys::create_directory(file);
             break;
-        case Kind::device:
+        case Kind::link:  // to a device: never followed, whatever it points to
             fsys::create_symlink("/dev/null", file);
             break;
     }
@@ -71,10 +71,11 @@ TEST_P(SpecialFile, GivesTheErrorBoxAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Places, SpecialFile,
     ::testing::Values(SpecialCase{"SKUPINY.CIT", Kind::fifo, false, "Device unavailable"},
-                      SpecialCase{"SKUPINY.CIT", Kind::device, false, "Device unavailable"},
+                      SpecialCase{"SKUPINY.CIT", Kind::link, false, "Path/File access error"},
                       SpecialCase{"SKUPINY.CIT", Kind::directory, false, "Path/File access error"},
                       SpecialCase{"HRY.DAT", Kind::fifo, true, "Device unavailable"},
-                      SpecialCase{"HRY.DAT", Kind::directory, true, "Path/File access error"}));
+                      SpecialCase{"HRY.DAT", Kind::directory, true, "Path/File access error"},
+                      SpecialCase{"HRY.DAT", Kind::link, true, "Path/File access error"}));
 
 class ClockSetting : public MorakFlow, public ::testing::WithParamInterface<const char*> {};
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <random>
 #include <string>
-#include <system_error>
 
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
@@ -17,8 +16,8 @@ namespace dos {
 
 namespace {
 
-// A temporary file of its own beside the target, created with O_EXCL so nothing else's file is
-// ever reused.
+// A temporary file of its own beside the target, created with O_EXCL and O_NOFOLLOW, so that
+// nothing else's file is ever reused and no link planted at its name is followed.
 struct Temporary {
     std::filesystem::path path;
     Fd fd;
@@ -31,7 +30,8 @@ struct Temporary {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate =
             target.parent_path() / (base + std::to_string(random() % 1000000) + ".tmp");
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(candidate.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd >= 0) {
             return Temporary{std::move(candidate), Fd(fd)};
         }
@@ -42,20 +42,9 @@ struct Temporary {
     throw DosError(ErrorCode::PathFileAccessError);
 }
 
-[[nodiscard]] std::filesystem::path followLinks(const std::filesystem::path& target) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
-        if (!ec) {
-            return real;
-        }
-    }
-    return target;
-}
-
-void fill(Temporary& temp, const std::filesystem::path& target, std::string_view bytes) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && ::fchmod(temp.fd.get(), old.st_mode & 07777) != 0) {
+// The permission bits of the file replaced, when there is one (found by lstat: a regular file).
+void fill(Temporary& temp, const struct stat* old, std::string_view bytes) {
+    if (old != nullptr && ::fchmod(temp.fd.get(), old->st_mode & 07777) != 0) {
         throwErrno(errno);
     }
     writeAll(temp.fd.get(), bytes);
@@ -79,16 +68,18 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-void atomicReplaceHost(const std::filesystem::path& given, std::string_view bytes) {
-    const std::filesystem::path target = followLinks(given);
-    // A FIFO, a device or a directory at the name is not a file to replace.
+void atomicReplaceHost(const std::filesystem::path& target, std::string_view bytes) {
+    // A link, a FIFO, a device or a directory at the name is not a file to replace. Should one
+    // be put there after this look, the rename replaces that name alone, never what a link
+    // points to, and a directory refuses it.
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists) {
         requireRegular(st);
     }
     Temporary temp = createTemporary(target);
     try {
-        fill(temp, target, bytes);
+        fill(temp, exists ? &st : nullptr, bytes);
         if (::rename(temp.path.c_str(), target.c_str()) != 0) {
             throwErrno(errno);
         }

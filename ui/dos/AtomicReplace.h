@@ -7,8 +7,9 @@ namespace dos {
 
 // Puts bytes in place of a host file as one step: a temporary file beside it, written and
 // flushed to the disk, then renamed over it. On any failure the old file is untouched and the
-// temporary is gone. A symbolic link is kept: the file it points to is replaced. The file keeps
-// its permission bits; a new file gets the usual ones of the umask.
+// temporary is gone. Only a regular file is replaced: a symbolic link at the name is never
+// followed ("Path/File access error", as a directory), a FIFO or device is "Device
+// unavailable". The file keeps its permission bits; a new file gets the usual ones of the umask.
 void atomicReplaceHost(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace dos

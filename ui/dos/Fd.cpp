@@ -56,11 +56,20 @@ DirStream::~DirStream() {
     }
 }
 
-Fd openHost(const char* path, int flags, unsigned mode) {
+namespace {
+
+[[nodiscard]] int openRetrying(const char* path, int flags, unsigned mode) {
     int fd;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+Fd openHost(const char* path, int flags, unsigned mode) {
+    const int fd = openRetrying(path, flags, mode);
     if (fd < 0) {
         throwErrno(errno);
     }
@@ -71,25 +80,35 @@ void requireRegular(const struct stat& st) {
     if (S_ISREG(st.st_mode)) {
         return;
     }
-    throw DosError(S_ISDIR(st.st_mode) ? ErrorCode::PathFileAccessError
-                                       : ErrorCode::DeviceUnavailable);
+    throw DosError(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode) ? ErrorCode::PathFileAccessError
+                                                              : ErrorCode::DeviceUnavailable);
+}
+
+Fd openUnfollowed(const char* path, int flags, unsigned mode) {
+    const int fd = openRetrying(path, flags | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        // The last name is a link: with O_NOFOLLOW that, and only that, is ELOOP.
+        throw DosError(errno == ELOOP ? ErrorCode::PathFileAccessError : errorFromErrno(errno));
+    }
+    return Fd(fd);
 }
 
 // A FIFO opened for writing with nobody reading fails with ENXIO at once, and for reading opens
-// at once; a device may answer EAGAIN instead of waiting. The stat before the open spares a
+// at once; a device may answer EAGAIN instead of waiting. The look before the open spares a
 // device the side effects of being opened at all; the fstat after it settles the race.
-Fd openRegular(const char* path, int flags, unsigned mode) {
+Fd openRegular(const char* path, int flags, unsigned mode, Links links) {
     struct stat st {};
-    if (::stat(path, &st) == 0) {
+    if ((links == Links::follow ? ::stat(path, &st) : ::lstat(path, &st)) == 0) {
         requireRegular(st);
     }
-    int raw;
-    do {
-        raw = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    } while (raw < 0 && errno == EINTR);
+    const int raw = openRetrying(
+        path, flags | O_NONBLOCK | O_NOCTTY | (links == Links::refuse ? O_NOFOLLOW : 0), mode);
     if (raw < 0) {
         if (errno == EAGAIN) {
             throw DosError(ErrorCode::DeviceUnavailable);
+        }
+        if (errno == ELOOP && links == Links::refuse) {
+            throw DosError(ErrorCode::PathFileAccessError);  // a link made since the look
         }
         throwErrno(errno);
     }
@@ -103,6 +122,14 @@ Fd openRegular(const char* path, int flags, unsigned mode) {
         throwErrno(errno);
     }
     return fd;
+}
+
+std::optional<std::string> readBounded(int fd, std::size_t most) {
+    std::string text = readUpTo(fd, 0, most + 1);
+    if (text.size() > most) {
+        return std::nullopt;
+    }
+    return text;
 }
 
 void writeAllAt(int fd, std::int64_t offset, std::string_view bytes) {

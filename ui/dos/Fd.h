@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,13 +56,28 @@ private:
 // DosError of the failure.
 [[nodiscard]] Fd openHost(const char* path, int flags, unsigned mode = 0666);
 
+// Whether a symbolic link at the last name of a path is followed. The catalogue directory may be
+// shared with others who can write it: a link found there is never followed out of it.
+enum class Links : std::uint8_t { refuse, follow };
+
 // Opens a host file that must be a regular file, and never waits: a FIFO, a socket or a device
 // at that name is neither opened for long nor read or written ("Device unavailable"), nor is a
-// directory ("Path/File access error"). The descriptor given back blocks as usual.
-[[nodiscard]] Fd openRegular(const char* path, int flags, unsigned mode = 0666);
+// directory or, unless links are followed, a symbolic link ("Path/File access error"). The
+// descriptor given back blocks as usual.
+[[nodiscard]] Fd openRegular(const char* path, int flags, unsigned mode = 0666,
+                             Links links = Links::refuse);
+
+// Opens the last name of a path without following a link there: a link is "Path/File access
+// error". O_CLOEXEC is added.
+[[nodiscard]] Fd openUnfollowed(const char* path, int flags, unsigned mode = 0666);
 
 // Throws the failure of using what `st` describes as a data file; nothing for a regular file.
+// A symbolic link (as lstat sees one) is refused as a directory is.
 void requireRegular(const struct stat& st);
+
+// Up to `most` bytes of an open file from its start; nothing when it holds more, so that a
+// note of a few numbers is never read whole however large the file at its name has grown.
+[[nodiscard]] std::optional<std::string> readBounded(int fd, std::size_t most);
 
 // Whole-buffer transfers that survive interruptions and short counts; throw DosError.
 void writeAllAt(int fd, std::int64_t offset, std::string_view bytes);

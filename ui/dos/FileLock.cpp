@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "ui/dos/DosError.h"
 
@@ -16,7 +17,7 @@ namespace {
 // write that follows reports "Permission denied" itself. O_NONBLOCK: a FIFO must not wait for
 // a writer before it is refused.
 [[nodiscard]] Fd openForLocking(const FileSystem& fs, std::string_view dosPath) {
-    Fd fd = openHost(fs.toHost(dosPath).c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY);
+    Fd fd = openUnfollowed(fs.toHost(dosPath).c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         throwErrno(errno);
@@ -27,24 +28,58 @@ namespace {
     return fd;
 }
 
-void lockExclusive(const Fd& fd) {
-    while (::flock(fd.get(), LOCK_EX) != 0) {
+// 0 when taken, else the errno of the attempt (EWOULDBLOCK: another holds it).
+[[nodiscard]] int tryLock(const Fd& fd, int operation) {
+    while (::flock(fd.get(), operation) != 0) {
         if (errno != EINTR) {
-            throwErrno(errno);
+            return errno;
         }
     }
+    return 0;
 }
 
 }  // namespace
 
+void takeLock(const FileSystem& fs, const Fd& fd, LockKind kind, std::string_view name) {
+    const int operation = kind == LockKind::shared ? LOCK_SH : LOCK_EX;
+    LockWait* const wait = fs.lockWait();
+    if (wait == nullptr) {
+        if (const int err = tryLock(fd, operation); err != 0) {
+            throwErrno(err);
+        }
+        return;
+    }
+    std::optional<std::chrono::steady_clock::time_point> since;
+    for (;;) {
+        const int err = tryLock(fd, operation | LOCK_NB);
+        if (err == 0) {
+            break;
+        }
+        if (err != EWOULDBLOCK) {
+            throwErrno(err);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!since) {
+            since = now;
+        }
+        if (!wait->keepWaiting(
+                name, std::chrono::duration_cast<std::chrono::milliseconds>(now - *since))) {
+            throw DosError(ErrorCode::PermissionDenied);
+        }
+    }
+    if (since) {
+        wait->waitEnded();
+    }
+}
+
 FileLock::FileLock(const FileSystem& fs, std::string_view dosPath)
     : fd_(openForLocking(fs, dosPath)) {
-    lockExclusive(fd_);
+    takeLock(fs, fd_, LockKind::exclusive, dosPath);
 }
 
 DirectoryLock::DirectoryLock(const FileSystem& fs, std::string_view dosDirectory)
     : fd_(openHost(fs.toHost(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY)) {
-    lockExclusive(fd_);
+    takeLock(fs, fd_, LockKind::exclusive, dosDirectory);
 }
 
 }  // namespace dos

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "ui/dos/Fd.h"
 #include "ui/dos/FileSystem.h"
+#include "ui/dos/LockWait.h"
 
 namespace dos {
+
+// Takes an advisory lock on an open file, shared or exclusive, waiting as the file system's
+// LockWait says (without one, for as long as it takes).
+enum class LockKind : std::uint8_t { shared, exclusive };
+void takeLock(const FileSystem& fs, const Fd& fd, LockKind kind, std::string_view name);
 
 // An exclusive advisory lock on a file of the DOS machine, held from construction to the end of
 // the scope. Another FileLock on the same file, in this process or another, waits until it is
@@ -14,9 +21,10 @@ namespace dos {
 // to the file, not to its name.
 class FileLock {
 public:
-    // Waits for the lock. Throws DosError when the file cannot be opened ("Permission denied"
-    // for a new file in a directory we may not write) and "Path/File access error" when the
-    // name is not a regular file (a directory, a FIFO).
+    // Waits for the lock (see LockWait). Throws DosError when the file cannot be opened
+    // ("Permission denied" for a new file in a directory we may not write) and "Path/File
+    // access error" when the name is not a regular file (a directory, a FIFO, a symbolic link,
+    // which is never followed).
     FileLock(const FileSystem& fs, std::string_view dosPath);
 
 private:

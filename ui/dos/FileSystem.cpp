@@ -200,6 +200,30 @@ bool FileSystem::fileExists(std::string_view dosPath) const {
     }
 }
 
+EntryKind FileSystem::entryKind(std::string_view dosPath) const {
+    try {
+        struct stat st {};
+        if (::lstat(toHost(dosPath).c_str(), &st) != 0) {
+            return EntryKind::none;
+        }
+        if (S_ISREG(st.st_mode)) {
+            return EntryKind::regular;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            return EntryKind::directory;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return EntryKind::link;
+        }
+        return S_ISFIFO(st.st_mode) ? EntryKind::fifo : EntryKind::other;
+    } catch (const DosError& e) {
+        if (e.code() == ErrorCode::DiskNotReady || e.code() == ErrorCode::DeviceUnavailable) {
+            throw;
+        }
+        return EntryKind::none;
+    }
+}
+
 bool FileSystem::directoryExists(std::string_view dosPath) const {
     try {
         return isDirectory(toHost(dosPath));

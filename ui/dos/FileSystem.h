@@ -14,6 +14,8 @@
 
 namespace dos {
 
+class LockWait;
+
 // Which host directory each drive letter stands for.
 class DriveMap {
 public:
@@ -63,6 +65,9 @@ struct DirEntry {
     }
 };
 
+// What stands at a name, as lstat sees it: a symbolic link is never looked through.
+enum class EntryKind : std::uint8_t { none, regular, directory, link, fifo, other };
+
 // The DOS machine's view of the host: drives, the current drive and directory (the host
 // working directory seen through the map), and every path operation, without regard to case.
 // Failures throw DosError with the standard text.
@@ -89,9 +94,15 @@ public:
     // Whether a regular file of that name exists; a drive that is not ready throws.
     [[nodiscard]] bool fileExists(std::string_view dosPath) const;
     [[nodiscard]] bool directoryExists(std::string_view dosPath) const;
+    // What stands at the name (a link is a link, whatever it points to); a drive that is not
+    // ready throws, a directory missing on the way is none.
+    [[nodiscard]] EntryKind entryKind(std::string_view dosPath) const;
     // Entries of a directory, "." and ".." left out; dot files carry the hidden attribute.
     [[nodiscard]] std::vector<DirEntry> list(std::string_view dosDir) const;
     [[nodiscard]] bool driveReady(char letter) const;
+    // How a wait for a lock that another program holds is shown and given up; none: the wait
+    // lasts as long as the lock is held.
+    [[nodiscard]] LockWait* lockWait() const { return lockWait_; }
     // Whether this user may make and remove files in the directory: its write and search rights
     // for the effective user, none on a read-only mount. False for one that cannot be reached.
     [[nodiscard]] bool mayChange(std::string_view dosDir) const;
@@ -103,6 +114,9 @@ public:
     // so a reader sees the old bytes or the new, never a half-written file.
     void atomicReplace(std::string_view dosPath, std::string_view bytes) const;
     [[nodiscard]] std::string readAll(std::string_view dosPath) const;
+    // The front end that shows a wait for a lock (the windows or the command line); it must
+    // outlive every lock taken through this file system.
+    void setLockWait(LockWait* wait) { lockWait_ = wait; }
 
 private:
     struct Location {
@@ -122,6 +136,7 @@ private:
     std::vector<std::pair<char, std::filesystem::path>> matchRoots_;
     std::array<std::string, 26> rootText_;  // each drive's host root, empty when unmapped
     char currentDrive_ = 'C';
+    LockWait* lockWait_ = nullptr;
     std::vector<std::string> currentNames_;  // host names below the current drive's root
     // Only spares readings of large directories, so a lookup answers the same with it or
     // without; it makes a FileSystem one thread's, even when const.

@@ -49,7 +49,8 @@ void syncDirectory(const fsys::path& dir) {
 }
 
 void copyFile(const fsys::path& from, const fsys::path& to) {
-    Fd in = openRegular(from.c_str(), O_RDONLY);
+    // The installation's own files, not the catalogue's: links there are the installer's.
+    Fd in = openRegular(from.c_str(), O_RDONLY, 0, Links::follow);
     const std::string bytes = readToEnd(in.get());
     Fd out = openHost(to.c_str(), O_WRONLY | O_CREAT | O_EXCL);
     writeAll(out.get(), bytes);

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +68,82 @@ TEST_F(FileLocks, OnlyARegularFileIsLocked) {
     // A FIFO is refused at once, without waiting for a writer.
     EXPECT_EQ(outcome([&] { const FileLock lock(fs, "PIPE.DAT"); }), "Path/File access error");
     EXPECT_EQ(outcome([&] { const FileLock lock(fs, "Q:\\X.DAT"); }), "Disk not ready");
+}
+
+// A link at the name is never followed: neither the file it points to nor, for a link to
+// nothing, a new file there is locked or made.
+TEST_F(FileLocks, ALinkIsRefusedAndNothingIsMadeWhereItPoints) {
+    drive.write("diary.txt", "mine");
+    std::filesystem::create_symlink(drive / "diary.txt", drive / "HRY.DAT");
+    std::filesystem::create_symlink(drive / "none.txt", drive / "SIT.DAT");
+    EXPECT_EQ(outcome([&] { const FileLock lock(fs, "HRY.DAT"); }), "Path/File access error");
+    EXPECT_EQ(outcome([&] { const FileLock lock(fs, "SIT.DAT"); }), "Path/File access error");
+    EXPECT_FALSE(held("diary.txt"));
+    EXPECT_EQ(drive.read("diary.txt"), "mine");
+    EXPECT_FALSE(drive.exists("none.txt"));
+}
+
+// A wait that the file system's LockWait sees: asked with the lock's name and the time waited
+// until the other holder lets go, or until it gives up.
+class CountingWait : public LockWait {
+public:
+    explicit CountingWait(std::function<bool(int)> answer) : answer_(std::move(answer)) {}
+    bool keepWaiting(std::string_view name, std::chrono::milliseconds waited) override {
+        names.emplace_back(name);
+        EXPECT_GE(waited.count(), 0);
+        return answer_(static_cast<int>(names.size()));
+    }
+    void waitEnded() override { ++ended; }
+
+    std::vector<std::string> names;
+    int ended = 0;
+
+private:
+    std::function<bool(int)> answer_;
+};
+
+TEST_F(FileLocks, AWaitIsShownAndEndsWhenTheOtherLetsGo) {
+    drive.write("HRY.DAT", "records");
+    int other = ::open((drive / "HRY.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    CountingWait wait([&](int asked) {
+        if (asked == 3) {
+            ::close(std::exchange(other, -1));
+        }
+        return true;
+    });
+    fs.setLockWait(&wait);
+    {
+        const FileLock lock(fs, "HRY.DAT");
+        EXPECT_TRUE(held("HRY.DAT"));
+    }
+    EXPECT_EQ(wait.names, (std::vector<std::string>{"HRY.DAT", "HRY.DAT", "HRY.DAT"}));
+    EXPECT_EQ(wait.ended, 1);
+    // A lock that is free is taken without a word.
+    { const FileLock lock(fs, "HRY.DAT"); }
+    EXPECT_EQ(wait.names.size(), 3U);
+    EXPECT_EQ(wait.ended, 1);
+}
+
+TEST_F(FileLocks, AWaitGivenUpIsPermissionDenied) {
+    drive.write("HRY.DAT", "records");
+    drive.makeDir("MORAK");
+    const int other = ::open((drive / "HRY.DAT").c_str(), O_RDONLY | O_CLOEXEC);
+    const int otherDir = ::open((drive / "MORAK").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    ASSERT_EQ(::flock(otherDir, LOCK_EX), 0);
+    CountingWait wait([](int asked) { return asked % 2 == 1; });
+    fs.setLockWait(&wait);
+    EXPECT_EQ(outcome([&] { const FileLock lock(fs, "HRY.DAT"); }), "Permission denied");
+    EXPECT_EQ(outcome([&] { const DirectoryLock lock(fs, "MORAK"); }), "Permission denied");
+    EXPECT_EQ(wait.names, (std::vector<std::string>{"HRY.DAT", "HRY.DAT", "MORAK", "MORAK"}));
+    EXPECT_EQ(wait.ended, 0);
+    // A shared lock waits only for an exclusive one.
+    const Fd shared = openHost((drive / "HRY.DAT").c_str(), O_RDONLY);
+    takeLock(fs, shared, LockKind::shared, "HRY.DAT");
+    EXPECT_EQ(wait.names.size(), 4U);
+    ::close(other);
+    ::close(otherDir);
 }
 
 TEST_F(FileLocks, ADirectoryIsLockedForItsFixedNames) {

@@ -192,15 +192,23 @@ TEST_F(Replacing, WritesTheSameBytesAndLeavesNothingElse) {
     EXPECT_EQ(hostNames(drive / "MORAK"), (std::vector<std::string>{"HRY.IDX"}));
 }
 
-TEST_F(Replacing, KeepsPermissionsAndLinks) {
-    drive.write("real.ini", "old");
-    std::filesystem::permissions(drive / "real.ini", std::filesystem::perms(0640));
-    std::filesystem::create_symlink("real.ini", drive / "color.ini");
+// The file keeps its permissions; a link at the name is refused, and what it points to stays
+// as it was.
+TEST_F(Replacing, KeepsPermissionsAndNeverFollowsALink) {
+    drive.write("color.ini", "old");
+    std::filesystem::permissions(drive / "color.ini", std::filesystem::perms(0640));
     fileSystem().atomicReplace("COLOR.INI", "new");
-    EXPECT_TRUE(std::filesystem::is_symlink(drive / "color.ini"));
-    EXPECT_EQ(drive.read("real.ini"), "new");
-    EXPECT_EQ(std::filesystem::status(drive / "real.ini").permissions(),
+    EXPECT_EQ(drive.read("color.ini"), "new");
+    EXPECT_EQ(std::filesystem::status(drive / "color.ini").permissions(),
               std::filesystem::perms(0640));
+    drive.write("real.ini", "old");
+    std::filesystem::remove(drive / "color.ini");
+    std::filesystem::create_symlink("real.ini", drive / "color.ini");
+    EXPECT_EQ(outcome([&] { fileSystem().atomicReplace("COLOR.INI", "new"); }),
+              "Path/File access error");
+    EXPECT_TRUE(std::filesystem::is_symlink(drive / "color.ini"));
+    EXPECT_EQ(drive.read("real.ini"), "old");
+    EXPECT_EQ(hostNames(drive.root()), (std::vector<std::string>{"color.ini", "real.ini"}));
 }
 
 TEST_F(Replacing, AFailureLeavesTheOldFileAndNoTemporary) {

@@ -206,7 +206,8 @@ TEST_F(Files, WhatIsNotAFileFailsAtOnceAndStaysAsItWas) {
     const std::pair<Special, const char*> kinds[] = {
         {Special::fifo, "Device unavailable"},
         {Special::socket, "Device unavailable"},
-        {Special::device, "Device unavailable"},
+        // A link is never followed, whatever it points to: this one, to the null device.
+        {Special::device, "Path/File access error"},
         {Special::directory, "Path/File access error"},
     };
     const std::pair<const char*, std::function<void()>> uses[] = {
@@ -229,6 +230,35 @@ TEST_F(Files, WhatIsNotAFileFailsAtOnceAndStaysAsItWas) {
             EXPECT_EQ(std::filesystem::symlink_status(place / "SKUPINY.CIT").type(), type) << use;
         }
     }
+}
+
+// A link planted at a data file's name is refused in every way the machine opens, reads or
+// replaces files, and the file it points to, outside the directory, is neither read nor
+// changed; a link to nothing makes no file either.
+TEST_F(Files, ALinkAtTheNameIsNeverFollowed) {
+    test::TempDrive elsewhere;
+    elsewhere.write("diary.txt", "mine");
+    const std::filesystem::path target = elsewhere / "diary.txt";
+    const std::pair<const char*, std::function<void()>> uses[] = {
+        {"input", [&] { File(fs, "HRY.DAT", File::Mode::input); }},
+        {"output", [&] { File(fs, "HRY.DAT", File::Mode::output).write("x"); }},
+        {"append", [&] { File(fs, "HRY.DAT", File::Mode::append).write("x"); }},
+        {"random", [&] { File(fs, "HRY.DAT", File::Mode::random).writeAt(0, "x"); }},
+        {"readAll", [&] { (void)fs.readAll("HRY.DAT"); }},
+        {"atomicReplace", [&] { fs.atomicReplace("HRY.DAT", "x"); }},
+    };
+    for (const std::filesystem::path& pointsTo : {target, elsewhere / "none.txt"}) {
+        std::filesystem::remove(drive / "hry.dat");
+        std::filesystem::create_symlink(pointsTo, drive / "hry.dat");
+        for (const auto& [use, operation] : uses) {
+            EXPECT_EQ(outcome(operation), "Path/File access error") << use << " " << pointsTo;
+            EXPECT_TRUE(std::filesystem::is_symlink(drive / "hry.dat")) << use;
+        }
+    }
+    EXPECT_EQ(elsewhere.read("diary.txt"), "mine");
+    EXPECT_FALSE(elsewhere.exists("none.txt"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.root()), {}), 1)
+        << "no temporary is left beside the link";
 }
 
 TEST_F(Files, AFifoThatSomeoneReadsGetsNothingWritten) {
