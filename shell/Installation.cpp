@@ -78,6 +78,7 @@ StartPlace ChooseStartPlace(dos::DriveMap drives, const std::filesystem::path& c
     try {
         dos::makePrivateDirectories(*root);
         const dos::DirectoryLock lock(*root);
+        drives.addHomeDrive();
         const dos::FileSystem fs(drives, *root);
         const bool made = MakeCatalogue(fs, *root, source);
         LinkArchivers(*root, source);

@@ -174,6 +174,16 @@ TEST_F(FirstStart, ACatalogueInTheWorkingDirectoryOrAMappingIsUsedAsToday) {
     }
 }
 
+// In the per-user installation H: is the home directory; a catalogue in the working directory
+// or a mapping gets the drives it had.
+TEST_F(FirstStart, TheInstallationHasTheHomeAsDriveH) {
+    const dos::DriveMap withHome = drives({{"HOME", (top_ / "home").string()}});
+    EXPECT_EQ(start(withHome).drives.root('H'), top_ / "home");
+    EXPECT_TRUE(start(withHome).drives.isDefault());
+    std::ofstream(work() / "SKUPINY.CIT") << "HERE\r\n";
+    EXPECT_FALSE(start(withHome).drives.root('H'));
+}
+
 TEST_F(FirstStart, MissingInstallationFilesAreSaidAndLeaveNoHalfInstallation) {
     try {
         (void)ChooseStartPlace(drives(), work(), {top_ / "share/morak", top_ / "bin"});
