@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
@@ -28,6 +29,9 @@ public:
     // Whether an event can be read at once, without waiting: keys typed ahead, the rest of a
     // paste the terminal did not mark as one.
     [[nodiscard]] virtual bool inputWaiting() { return false; }
+    // Names what the screen shows in the terminal's title (UTF-8), where the terminal has one;
+    // the title the terminal had comes back at the end, where it keeps a stack of titles.
+    virtual void setTitle(std::string_view text) { (void)text; }
     virtual void bell() = 0;
     // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
     // for their length.

@@ -94,6 +94,12 @@ void Application::refresh() {
         invalid_ = false;
         paint();
     }
+    if (const Window* active = activeWindow(); active != nullptr && titleOf_) {
+        if (std::optional<std::string> title = titleOf_(*active); title && *title != title_) {
+            title_ = std::move(*title);
+            backend().setTitle(title_);
+        }
+    }
     console_.present();
 }
 
