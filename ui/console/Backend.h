@@ -46,6 +46,12 @@ public:
     [[nodiscard]] virtual std::tm localTime() = 0;
     // Milliseconds until the wall clock's second changes: at most a second.
     [[nodiscard]] virtual std::int64_t msToNextSecond() = 0;
+    // Milliseconds until its minute changes: at most a minute.
+    [[nodiscard]] std::int64_t msToNextMinute() {
+        const int now = localTime().tm_sec;
+        const int second = now < 59 ? now : 59;  // a leap second ends the minute too
+        return msToNextSecond() + static_cast<std::int64_t>(59 - second) * 1000;
+    }
 };
 
 // The 18.2 Hz clock of the PC that timers count in.

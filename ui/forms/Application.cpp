@@ -374,7 +374,11 @@ std::int64_t Application::msToNextTimer() {
             }
             std::int64_t wait = msToTick(t->nextTick());
             if (t->keepsTheClock() && t->hasTicked()) {
-                wait = std::max(wait, backend().msToNextSecond());
+                if (!w->visible()) {
+                    continue;  // a clock nobody sees changes nothing
+                }
+                wait = std::max(wait, t->showsSeconds() ? backend().msToNextSecond()
+                                                        : backend().msToNextMinute());
             }
             if (next < 0 || wait < next) {
                 next = wait;
