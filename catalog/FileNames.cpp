@@ -43,15 +43,48 @@ bool NamesAPath(std::string_view name) {
 namespace {
 
 // The files an installation keeps beside the group files, and the names the operations write.
-constexpr std::array<std::string_view, 10> kInstallationFiles = {
-    "SKUPINY.CIT",  "HELP.TXT", "DATFORM.IDX", "CASFORM.IDX",  "COLOR.INI",
-    "COLORDEF.INI", "LIST.LST", "TEMP.LST",    "12345678.910", ".12345678.910.INTENT",
+constexpr std::array<std::string_view, 9> kInstallationFiles = {
+    "SKUPINY.CIT", "DATFORM.IDX",  "CASFORM.IDX",          "COLOR.INI", "COLORDEF.INI", "LIST.LST",
+    "TEMP.LST",    "12345678.910", ".12345678.910.INTENT",
 };
 
-[[nodiscard]] bool IsCatalogueName(std::string_view name) {
+// The links on drive C that the start checks for and the archivers are run through.
+constexpr std::array<std::string_view, 3> kArchiverLinks = {"PKZIP.EXE", "PKUNZIP.EXE", "UKAZ.EXE"};
+
+[[nodiscard]] bool IsOneOf(std::string_view upper, const auto& names) {
+    return std::find(names.begin(), names.end(), upper) != names.end();
+}
+
+// The name a DOS path (parted at either slash) or a host path (from '/') ends in, and its
+// directory: "." for a bare name.
+struct PathParts {
+    std::string_view dir;
+    std::string_view name;
+};
+
+[[nodiscard]] PathParts PartsOf(std::string_view dosPath) {
+    const std::size_t slash = dosPath.find_last_of("\\/:");
+    if (slash == std::string_view::npos) {
+        return {".", dosPath};
+    }
+    return {dosPath.substr(0, slash + 1), dosPath.substr(slash + 1)};
+}
+
+[[nodiscard]] bool SameDirectory(const dos::FileSystem& fs, std::string_view dir,
+                                 std::string_view other) {
+    try {
+        std::error_code ignored;
+        return std::filesystem::equivalent(fs.toHost(dir), fs.toHost(other), ignored);
+    } catch (const dos::DosError&) {
+        return false;  // a directory that cannot be found is not the catalogue's
+    }
+}
+
+}  // namespace
+
+bool IsCatalogueName(std::string_view name) {
     const std::string upper = UpperCase(name);
-    if (std::find(kInstallationFiles.begin(), kInstallationFiles.end(), upper) !=
-        kInstallationFiles.end()) {
+    if (IsOneOf(upper, kInstallationFiles) || IsOneOf(upper, kArchiverLinks)) {
         return true;
     }
     return std::any_of(kGroups.begin(), kGroups.end(), [&upper](const Group& group) {
@@ -61,24 +94,15 @@ constexpr std::array<std::string_view, 10> kInstallationFiles = {
     });
 }
 
-}  // namespace
+bool IsArchiverLink(const dos::FileSystem& fs, std::string_view dosPath) {
+    const PathParts parts = PartsOf(dosPath);
+    return IsOneOf(UpperCase(parts.name), kArchiverLinks) && SameDirectory(fs, parts.dir, "C:\\");
+}
 
 bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath) {
-    // A DOS path parts its names at either slash; a host path (from '/') at '/'.
-    const std::size_t slash = dosPath.find_last_of("\\/:");
-    const std::string_view name =
-        slash == std::string_view::npos ? dosPath : dosPath.substr(slash + 1);
-    if (!IsCatalogueName(name)) {
-        return false;
-    }
-    const std::string_view dir =
-        slash == std::string_view::npos ? std::string_view(".") : dosPath.substr(0, slash + 1);
-    try {
-        std::error_code ignored;
-        return std::filesystem::equivalent(fs.toHost(dir), fs.toHost("."), ignored);
-    } catch (const dos::DosError&) {
-        return false;  // a directory that cannot be found is not the catalogue's
-    }
+    const PathParts parts = PartsOf(dosPath);
+    return IsCatalogueName(parts.name) &&
+           (SameDirectory(fs, parts.dir, ".") || IsArchiverLink(fs, dosPath));
 }
 
 std::optional<std::string> NoFileThere(dos::EntryKind kind) {

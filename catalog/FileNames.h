@@ -28,12 +28,22 @@ namespace catalog {
 // than the name says, and what is extracted for it is not.
 [[nodiscard]] bool NamesAPath(std::string_view name);
 
-// Whether the file at a DOS path (or a host path, from '/') is one of the catalogue's own files
-// in the current directory: a group's record file, counter file, archive or intent note, the
-// group list, the help, a settings file, a list file, or the set-aside name of a view and its
-// note. Filing one would let the add offer to delete it, and an archive would be filed into
-// itself.
+// Whether a name is one of the catalogue's own, refused for filing wherever the file lies and
+// for viewing: the group table, a group's record, counter and archive files and its note, the
+// colour and format settings, the list files, the set-aside name of a view and its note, and the
+// archiver links. A view would put its copy in the place of such a file while another MORAK may
+// read it, and an add could offer to delete it. HELP.TXT is none of them: only the Help button
+// reads it, and a view sets it aside and puts it back as any other file.
+[[nodiscard]] bool IsCatalogueName(std::string_view name);
+
+// Whether the file at a DOS path (or a host path, from '/') is one of the catalogue's own files:
+// a catalogue name in the current directory, or an archiver link. An extraction never
+// replaces one.
 [[nodiscard]] bool IsCatalogueFile(const dos::FileSystem& fs, std::string_view dosPath);
+
+// Whether the file at a path is one of the archiver links C:\PKZIP.EXE, C:\PKUNZIP.EXE and
+// C:\UKAZ.EXE that the start looks for: the pickers never offer them.
+[[nodiscard]] bool IsArchiverLink(const dos::FileSystem& fs, std::string_view dosPath);
 
 // What stands at a catalogue file's name that is no file, in words ("a symbolic link", "a
 // FIFO"); nothing for a regular file or for nothing at all.

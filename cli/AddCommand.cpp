@@ -27,8 +27,8 @@ struct Original {
 };
 
 // The file to add: a regular file (a FIFO would hold PKZIP forever, a directory is no file)
-// whose name the catalogue can hold and that is none of the catalogue's own files, as the add
-// picker lets through.
+// whose name the catalogue can hold and is none of the catalogue's own names, wherever it lies,
+// as the add picker lets through.
 [[nodiscard]] std::optional<Original> Chosen(const std::string& typed, const Context& context) {
     std::optional<std::filesystem::path> path = HostPath(typed, context);
     if (!path) {
@@ -43,8 +43,7 @@ struct Original {
         context.say(original.shown + ": not a regular file");
         return std::nullopt;
     }
-    if (!catalog::FitsCatalogue(original.name) ||
-        catalog::IsCatalogueFile(context.catalogue(), original.path.string())) {
+    if (!catalog::FitsCatalogue(original.name) || catalog::IsCatalogueName(original.name)) {
         context.say(original.shown + ": File name not allowed in MORAK.");
         return std::nullopt;
     }

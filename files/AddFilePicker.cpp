@@ -26,7 +26,7 @@ AddFilePicker::AddFilePicker(ui::Application& app, const dos::FileSystem& fs,
       Label5(*this, "Label5", {15, 52, 1, 5}, "<Esc>"),
       fs_(fs),
       helpers_(std::move(helpers)),
-      lists_(app, Drive1, Dir1, File1) {
+      lists_(app, fs, Drive1, Dir1, File1) {
     setColors(0, 7);
     for (ui::Label* label : {&Label1, &Label2, &Label3, &Label4}) {
         label->setColors(0, 7);
@@ -96,7 +96,7 @@ void AddFilePicker::HandOver() {
         show();
         return;
     }
-    if (!catalog::FitsCatalogue(name) || catalog::IsCatalogueFile(fs_, dir + name)) {
+    if (!catalog::FitsCatalogue(name) || catalog::IsCatalogueName(name)) {
         ui::ReportFailure(app(), "File name not allowed in MORAK.", "MORAK");
         return;
     }

@@ -21,7 +21,7 @@ ExtractPicker::ExtractPicker(ui::Application& app, const dos::FileSystem& fs,
       Label2(*this, "Label2", {13, 52, 1, 5}, "<Esc>"),
       fs_(fs),
       helpers_(std::move(helpers)),
-      lists_(app, Drive1, Dir1, File1) {
+      lists_(app, fs, Drive1, Dir1, File1) {
     setColors(0, 7);
     Label1.setColors(0, 7);
     Label2.setColors(1, 7);

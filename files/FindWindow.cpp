@@ -10,6 +10,7 @@
 #include "ui/codepage/CodePage852.h"
 #include "ui/codepage/Utf8.h"
 #include "ui/dosforms/ReportFailure.h"
+#include "ui/forms/MessageBox.h"
 
 namespace files {
 
@@ -18,6 +19,9 @@ namespace {
 // The question over the middle of the screen; the hits over all of it.
 constexpr ui::Rect kQuestion{7, 8, 10, 64};
 constexpr ui::Rect kHits{0, 0, 25, 80};
+
+// What Enter on an empty text says.
+constexpr std::string_view kWhatToType = "Type a word, or a part of one, to find.";
 
 // A search that takes longer than this says how far it has got.
 constexpr std::int64_t kProgressAfterMs = 500;
@@ -117,6 +121,7 @@ void FindWindow::Ask(std::string_view from) {
     before_ = mode_;
     app().window(from).hide();
     ShowMode(Mode::question);
+    txtWhat.selectAll();
     show();
 }
 
@@ -195,6 +200,8 @@ void FindWindow::Search() {
     const std::optional<search::Needle> needle = search::Needle::ofQuery(txtWhat.Text());
     if (!needle) {
         app().bell();
+        ui::MsgBox(app(), kWhatToType, ui::MsgBoxButtons::ok, "MORAK");
+        setFocus(txtWhat);
         return;
     }
     const std::vector<const catalog::Group*> groups = ListedGroups();

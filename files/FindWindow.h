@@ -45,8 +45,9 @@ public:
     // hit's line.
     [[nodiscard]] static std::string ColumnHeader();
 
-    // F3 in the window `from`: it hides, and the question is asked. Cancel or Esc goes back
-    // to it and leaves the window as it was, hits and all.
+    // F3 in the window `from`: it hides, and the question is asked, the text of the last time
+    // selected, so that typing replaces it. Cancel or Esc goes back to it and leaves the window
+    // as it was, hits and all.
     void Ask(std::string_view from);
 
 private:

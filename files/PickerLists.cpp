@@ -1,6 +1,8 @@
 #include "files/PickerLists.h"
 
+#include "catalog/FileNames.h"
 #include "ui/dos/DosError.h"
+#include "ui/dosforms/DosListing.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace files {
@@ -11,6 +13,14 @@ std::string WithBackslash(std::string_view path) {
         dir += '\\';
     }
     return dir;
+}
+
+PickerLists::PickerLists(ui::Application& app, const dos::FileSystem& fs, ui::DriveListBox& drive,
+                         ui::DirListBox& dir, ui::FileListBox& file)
+    : app_(app), drive_(drive), dir_(dir), file_(file) {
+    file_.setPassedOver([&fs](std::string_view in, std::string_view name) {
+        return catalog::IsArchiverLink(fs, ui::joinPath(in, name));
+    });
 }
 
 void PickerLists::DriveChanged() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/DriveListBox.h"
 #include "ui/dosforms/FileListBox.h"
@@ -19,9 +20,9 @@ namespace files {
 // list shows.
 class PickerLists {
 public:
-    PickerLists(ui::Application& app, ui::DriveListBox& drive, ui::DirListBox& dir,
-                ui::FileListBox& file)
-        : app_(app), drive_(drive), dir_(dir), file_(file) {}
+    // The file list never offers the archiver links, which are the catalogue's.
+    PickerLists(ui::Application& app, const dos::FileSystem& fs, ui::DriveListBox& drive,
+                ui::DirListBox& dir, ui::FileListBox& file);
 
     // Drive1 Change: the directory list opens the chosen drive's current directory. A drive
     // that cannot be read is reported (error beep, its standard text, ERROR) and the drive list

@@ -34,10 +34,10 @@ namespace {
     return std::string(field.substr(0, last + 1));
 }
 
-// A catalogue file set aside would leave the group without it should anything go wrong, and a
-// name with a directory in it is not where the extraction puts its copy.
-[[nodiscard]] bool MayBeViewed(const dos::FileSystem& fs, const std::string& name) {
-    return !catalog::NamesAPath(name) && !catalog::IsCatalogueFile(fs, name);
+// The copy would stand in the place of a catalogue file meanwhile, and a name with a directory
+// in it is not where the extraction puts its copy.
+[[nodiscard]] bool MayBeViewed(const std::string& name) {
+    return !catalog::NamesAPath(name) && !catalog::IsCatalogueName(name);
 }
 
 // Why the extracted file is missing, when the unzipper said why and the member is there: an
@@ -89,7 +89,7 @@ void ViewEntryFlow(ui::Application& app, const dos::FileSystem& fs,
         const catalog::GroupFiles group = catalog::LookupGroup(CurrentGroup(app));
         const std::string field = catalog::EntryFileName(CurrentEntry(app));
         const std::string name = NameOnDisk(field);
-        if (!MayBeViewed(fs, name)) {
+        if (!MayBeViewed(name)) {
             ui::ReportFailure(app, "File name not allowed in MORAK.", "MORAK");
             return;
         }

@@ -1,6 +1,7 @@
 #include "shell/Installation.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ui/dos/DosError.h"
@@ -43,9 +44,22 @@ constexpr ArchiverLink kArchiverLinks[] = {
     return dos::publishCopy(source.files, root / "MORAK");
 }
 
+// A link MORAK made leads to an installation's helper of its name (".../libexec/morak/pkzip"):
+// another installation's, or this one's before an upgrade moved it.
+[[nodiscard]] bool LeadsToAHelper(const std::filesystem::path& target, std::string_view program) {
+    const std::filesystem::path dir = target.parent_path();
+    return target.filename() == program && dir.filename() == "morak" &&
+           dir.parent_path().filename() == "libexec";
+}
+
+// The links lead to the running program's own helpers: a missing or dead one is made, one MORAK
+// made for another installation is pointed here; the user's own files and links stay.
 void LinkArchivers(const std::filesystem::path& root, const InstallationSource& source) {
     for (const ArchiverLink& archiver : kArchiverLinks) {
-        dos::linkUnlessPresent(root / archiver.link, source.archivers / archiver.program);
+        dos::linkUnlessPresent(root / archiver.link, source.archivers / archiver.program,
+                               [&archiver](const std::filesystem::path& target) {
+                                   return LeadsToAHelper(target, archiver.program);
+                               });
     }
 }
 
@@ -64,6 +78,7 @@ StartPlace ChooseStartPlace(dos::DriveMap drives, const std::filesystem::path& c
     try {
         dos::makePrivateDirectories(*root);
         const dos::DirectoryLock lock(*root);
+        drives.addHomeDrive();
         const dos::FileSystem fs(drives, *root);
         const bool made = MakeCatalogue(fs, *root, source);
         LinkArchivers(*root, source);

@@ -32,7 +32,8 @@ public:
 // program works in the working directory under the drives as given. Otherwise it works in the
 // per-user installation, C:\MORAK on the default drive C, which is made first when it is
 // missing (in one step, so a start killed halfway leaves none). The links C:\PKZIP.EXE,
-// C:\PKUNZIP.EXE and C:\UKAZ.EXE to the archivers are made whenever one is missing.
+// C:\PKUNZIP.EXE and C:\UKAZ.EXE lead to the running program's archivers after every such
+// start: one missing or dead is made, one MORAK made for another installation is pointed anew.
 [[nodiscard]] StartPlace ChooseStartPlace(dos::DriveMap drives, const std::filesystem::path& cwd,
                                           const InstallationSource& source);
 

@@ -181,12 +181,17 @@ void MainWindow::Cmdkonec_Click() {
     Quit();
 }
 
+// The clock wakes again when what it shows changes: at the next second while it writes the
+// time, else at the next minute, which a change of a settings file by another MORAK waits for.
 void MainWindow::Timer1_Timer() {
+    bool timeWritten = false;
     if (std::optional<int> format = ReadFormatNumber(fs_, timeSettingsFile)) {
         if (std::optional<std::string> text = FormatTime(*format, app().backend().localTime())) {
             Lblcas.setCaption(*text);
+            timeWritten = true;
         }
     }
+    Timer1.setShowsSeconds(timeWritten);
     if (std::optional<int> format = ReadFormatNumber(fs_, dateSettingsFile)) {
         if (std::optional<std::string> text = FormatDate(*format, app().backend().localTime())) {
             lbldatum.setCaption(*text);

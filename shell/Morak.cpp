@@ -1,6 +1,8 @@
 #include "shell/Morak.h"
 
 #include "catalog/Recovery.h"
+#include "files/Selection.h"
+#include "shell/TerminalTitle.h"
 #include "ui/forms/MessageBox.h"
 
 namespace shell {
@@ -15,7 +17,11 @@ Morak::Morak(ui::Application& app, const dos::FileSystem& fs, const catalog::Hel
       frmControlPanel(app, fs),
       app_(app),
       fs_(fs),
-      helpers_(helpers) {}
+      helpers_(helpers) {
+    app.setTitleOf([&app](const ui::Window& active) {
+        return WindowTitle(active.name(), active.caption(), files::CurrentGroup(app));
+    });
+}
 
 // What an earlier run left halfway (a kill -9, a power cut) is mended before anything is shown;
 // what the user must know of it (a file of theirs kept under another name) is said over the

@@ -46,6 +46,7 @@ void SetupWindow::mnudvanact_Click() {
     WriteFormat(timeSettingsFile, 1);
 }
 
+// The clock shows the format chosen at once: its tick is due as the main window comes back.
 void SetupWindow::WriteFormat(std::string_view fileName, int number) {
     try {
         WriteFormatNumber(fs_, fileName, number);
@@ -53,6 +54,7 @@ void SetupWindow::WriteFormat(std::string_view fileName, int number) {
         ui::ReportFailure(app(), e, "ERROR");
     }
     ReturnToMainWindow();
+    dynamic_cast<MainWindow&>(app().window(win::frmSkupiny)).Timer1.setDueNow();
 }
 
 void SetupWindow::ReturnToMainWindow() {

@@ -217,6 +217,58 @@ TEST_F(ExtractFileTest, ACatalogueFileIsNeverReplacedByAnEntryOfItsName) {
     EXPECT_TRUE(morak->frmSoubory.visible());
 }
 
+// An entry filed under a catalogue's name goes anywhere but over the catalogue's own file: not
+// into the catalogue's directory, and an archiver link's name not into the root of C:.
+TEST_F(ExtractFileTest, AnEntryOfACataloguesNameIsExtractedElsewhereOnly) {
+    struct Case {
+        std::string name, dir;
+        bool extracted;
+    };
+    const Case cases[] = {
+        {"SKUPINY.CIT", "C:\\OUT\\", true},
+        {"PKZIP.EXE", "C:\\OUT\\", true},
+        {"PKZIP.EXE", "C:\\", false},
+        {"color.ini", "C:\\MORAK\\", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " into " + c.dir);
+        writeOnDrive("SEED\\" + c.name, "filed " + c.name);
+        ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", "C:\\SEED\\" + c.name).ok());
+        writeFile("HRY.DAT", Record("Foreign", "X", c.name));
+        const std::filesystem::path target = onDrive(c.dir.substr(3) + c.name);
+        const bool link = std::filesystem::is_symlink(target);
+        boxes.clear();
+        openGroup("GAMES", 0);
+        if (!c.extracted) {
+            answer("File name not allowed in MORAK.", "MORAK", Key::enter);
+        }
+        extract(c.dir);
+        EXPECT_EQ(boxes, c.extracted ? Boxes{} : Boxes{"MORAK: File name not allowed in MORAK."});
+        EXPECT_EQ(onDriveText(c.dir.substr(3) + c.name) == "filed " + c.name, c.extracted);
+        EXPECT_EQ(std::filesystem::is_symlink(target), link);
+        EXPECT_TRUE(morak->frmSoubory.visible());
+    }
+}
+
+// An entry named HELP.TXT is extracted over the catalogue's help as over any file: after the
+// overwrite question.
+TEST_F(ExtractFileTest, AnEntryNamedLikeTheHelpIsExtractedWithTheOverwriteQuestion) {
+    writeOnDrive("SEED\\HELP.TXT", "my own help");
+    ASSERT_TRUE(RunAdd(*fs, helpers(), "HRY", "C:\\SEED\\HELP.TXT").ok());
+    writeFile("HRY.DAT", Record("My help", "X", "HELP.TXT"));
+    const std::string help = readFile("HELP.TXT");
+    openGroup("GAMES", 0);
+    answer("File C:\\MORAK\\HELP.TXT already exists. Overwrite?", "MORAK", Key::character('n'));
+    extract("C:\\MORAK\\");
+    EXPECT_EQ(readFile("HELP.TXT"), help);
+    answer("File C:\\MORAK\\HELP.TXT already exists. Overwrite?", "MORAK", Key::character('y'));
+    morak->FrmAdresar.DirectoryChosen("C:\\MORAK\\");
+    run();
+    EXPECT_EQ(boxes, (Boxes{"MORAK: File C:\\MORAK\\HELP.TXT already exists. Overwrite?",
+                            "MORAK: File C:\\MORAK\\HELP.TXT already exists. Overwrite?"}));
+    EXPECT_EQ(readFile("HELP.TXT"), "my own help");
+}
+
 // The real unzipper does not replace the directory either.
 TEST_F(ExtractFileTest, TheRealUnzipperLeavesADirectoryOfTheNameAlone) {
     std::filesystem::create_directories(onDrive("OUT\\GUESS.C"));

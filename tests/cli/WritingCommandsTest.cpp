@@ -48,6 +48,15 @@ void unlinkArchiver(const SmallCatalogue& c, const std::string& link, bool dangl
     }
 }
 
+// GAMES with one more entry, filed under the name of its own counter file (a foreign record).
+void oddEntryNamedLikeTheCounter(const SmallCatalogue& c) {
+    c.write("HRY.DAT", c.read("HRY.DAT") + Record852("Odd", "X", "HRY.IDX"));
+    c.write("HRY.IDX", " 4 \r\n");
+    archivers::testing::writeArchive(c.path("HRY.ZIP"), {Member("GUESS.C", SmallCatalogue::guess),
+                                                         Member("HANOI.PAS", SmallCatalogue::hanoi),
+                                                         Member("HRY.IDX", " 0 \r\n")});
+}
+
 struct WriteCase {
     std::string name;
     std::function<void(const SmallCatalogue&)> before;
@@ -418,14 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "morak extract: $D/none: Path not found\n",
                   kGames},
         WriteCase{"extract of an entry named like a catalogue file into the catalogue",
-                  [](const SmallCatalogue& c) {
-                      c.write("HRY.DAT", c.read("HRY.DAT") + Record852("Odd", "X", "HRY.IDX"));
-                      c.write("HRY.IDX", " 4 \r\n");
-                      archivers::testing::writeArchive(c.path("HRY.ZIP"),
-                                                       {Member("GUESS.C", SmallCatalogue::guess),
-                                                        Member("HANOI.PAS", SmallCatalogue::hanoi),
-                                                        Member("HRY.IDX", " 0 \r\n")});
-                  },
+                  oddEntryNamedLikeTheCounter,
                   {"extract", "GAMES", "hry.idx", ".", "--force"},
                   1,
                   "morak extract: ./HRY.IDX: File name not allowed in MORAK.\n",
@@ -465,6 +467,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(fsys::is_directory(c.path("temp.lst")));
                   },
                   false}));
+
+// The catalogue's own names are refused for filing wherever the file lies; an entry filed under
+// one all the same goes anywhere but over the catalogue's file, and can be removed.
+INSTANTIATE_TEST_SUITE_P(
+    CatalogueNames, WritingCommandsTest,
+    ::testing::Values(
+        WriteCase{"extract of an entry named like a catalogue file elsewhere",
+                  oddEntryNamedLikeTheCounter,
+                  {"extract", "GAMES", "hry.idx", "$D/out"},
+                  0,
+                  "",
+                  kGames + "Odd\tX\tHRY.IDX\t1997-04-02\tC\tMORAK samples\n",
+                  [](const SmallCatalogue& c) {
+                      EXPECT_EQ(archivers::testing::readFile(c.sandbox.d() / "out" / "HRY.IDX"),
+                                " 0 \r\n");
+                  }},
+        WriteCase{"remove of an entry named like a catalogue file",
+                  oddEntryNamedLikeTheCounter,
+                  {"remove", "GAMES", "hry.idx"},
+                  0,
+                  "",
+                  kGames,
+                  [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 4 \r\n"); }},
+        WriteCase{"add of a catalogue's name from elsewhere",
+                  [](const SmallCatalogue& c) {
+                      archivers::testing::writeFile(c.sandbox.d() / "SKUPINY.CIT", "GAMES\r\n");
+                  },
+                  {"add", "GAMES", "$D/SKUPINY.CIT"},
+                  1,
+                  "morak add: $D/SKUPINY.CIT: File name not allowed in MORAK.\n",
+                  kGames},
+        WriteCase{"add of an archiver link's name from elsewhere",
+                  [](const SmallCatalogue& c) {
+                      archivers::testing::writeFile(c.sandbox.d() / "pkunzip.exe", "x\n");
+                  },
+                  {"add", "GAMES", "$D/pkunzip.exe", "--delete-original"},
+                  1,
+                  "morak add: $D/pkunzip.exe: File name not allowed in MORAK.\n",
+                  kGames,
+                  [](const SmallCatalogue& c) {
+                      EXPECT_TRUE(fsys::exists(c.sandbox.d() / "pkunzip.exe"));
+                  }},
+        WriteCase{"add of a file named like the help",
+                  [](const SmallCatalogue& c) {
+                      archivers::testing::writeFile(c.sandbox.d() / "HELP.TXT", "my help\n");
+                  },
+                  {"add", "GAMES", "$D/HELP.TXT"},
+                  0,
+                  "",
+                  kGames + "\t\tHELP.TXT\t\t\t\n"}));
 
 }  // namespace
 }  // namespace cli

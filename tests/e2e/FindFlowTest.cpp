@@ -92,6 +92,40 @@ TEST_F(FindFlow, APasteIntoTheFieldIsText) {
     EXPECT_EQ(tmux.exitStatus(), 0);
 }
 
+// F3 again shows the last text selected: typing replaces it, End keeps it; Enter on an empty
+// text says what to type.
+TEST_F(FindFlow, TheLastTextComesBackSelected) {
+    TmuxSession& tmux = startMorak();
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"F3"});
+    ASSERT_TRUE(tmux.waitForText("Search file contents"));
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Type a word, or a part of one, to find."));
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitUntil([&] { return tmux.dump().find("Type a word") == std::string::npos; },
+                               "the box gone"));
+    tmux.type("guess");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("1 hit in 1 group."));
+    EXPECT_NE(tmux.row(3).find("GUESS.C"), std::string::npos) << tmux.dump();
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"F3"});
+    ASSERT_TRUE(tmux.waitForText("Search file contents"));
+    const StyledScreen asked = tmux.styled();
+    EXPECT_EQ(asked.text(10, 24, 6), "guess ");
+    EXPECT_EQ(asked.fg(10, 24, 6), "fffff3") << "the text white on black, the caret after it";
+    EXPECT_EQ(asked.bg(10, 24, 6), "000000");
+    tmux.type("hanoi");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("1 hit in 1 group."));
+    EXPECT_NE(tmux.row(3).find("HANOI.PAS"), std::string::npos) << tmux.dump();
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+}
+
 // A search of the files' text long enough to show its progress: every group holds one entry,
 // LONG.C, of 684 MB of one source line (a 4 MB archive, linked into all thirty groups). Esc, as
 // the terminal sends it while the search runs, stops it with the groups done so far.

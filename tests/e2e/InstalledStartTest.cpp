@@ -301,5 +301,30 @@ TEST_F(InstalledMorak, AFreshInstallationIsWhereTheProgramWorks) {
     EXPECT_EQ(textBeforeTheScreen(again), "");
 }
 
+// The user's own files are a drive away in Add new: H: is the home directory.
+TEST_F(InstalledMorak, TheHomeDirectoryIsDriveHInAddNew) {
+    writeFile(home() / "src/HELLO.C", "int main(void) { return 0; }\n");
+    TmuxSession& tmux = start({{"XDG_DATA_HOME", dataHome().string()}});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.type("G");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    tmux.keys({"Tab", "Enter"});  // Add new
+    ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
+    tmux.keys({"Tab"});
+    tmux.type("h");  // Drive1: the drive of that letter
+    ASSERT_TRUE(tmux.waitForText("H: [home]"));
+    EXPECT_TRUE(tmux.waitForText(" src"));
+    tmux.keys({"BTab", "Down", "Down", "Enter"});  // data, src
+    ASSERT_TRUE(tmux.waitForText("HELLO.C"));
+    EXPECT_TRUE(tmux.waitForText(" src\\"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+}
+
 }  // namespace
 }  // namespace e2e

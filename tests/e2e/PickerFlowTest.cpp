@@ -50,8 +50,9 @@ TEST_F(PickerFlow, AddAFileFromAnotherDirectoryEditItsHeaderAndRemoveIt) {
     ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
     EXPECT_TRUE(tmux.waitForText("ALGOR.DAT"));  // the working directory's files
     tmux.keys({"Up", "Enter"});                  // C:\ .
-    ASSERT_TRUE(tmux.waitForText("PKZIP.EXE"));
-    tmux.keys({"Down", "Down", "Enter"});  // SRC, after MORAK
+    ASSERT_TRUE(tmux.waitForText(" SRC"));
+    EXPECT_EQ(tmux.dump().find("PKZIP.EXE"), std::string::npos);  // the links are never offered
+    tmux.keys({"Down", "Down", "Enter"});                         // SRC, after MORAK
     ASSERT_TRUE(tmux.waitForText("TETRIS.C"));
     EXPECT_TRUE(tmux.waitForText(" SRC\\"));
     tmux.keys({"Tab", "Tab"});
@@ -118,7 +119,8 @@ TEST_F(PickerFlow, ExtractIntoTheRootAndIntoASubdirectory) {
     tmux.keys({"Down", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});  // GUESS.C, Extract
     ASSERT_TRUE(tmux.waitForText("Destination (directory):"));
     tmux.keys({"Up", "Enter"});  // C:\ .
-    ASSERT_TRUE(tmux.waitForText("PKZIP.EXE"));
+    ASSERT_TRUE(tmux.waitForText(" OUT"));
+    EXPECT_EQ(tmux.dump().find("PKZIP.EXE"), std::string::npos);
     tmux.keys({"Down", "Down", "Tab", "Tab", "Enter"});  // OUT highlighted, not opened; OK
     ASSERT_TRUE(gone(tmux, "Destination"));
     ASSERT_TRUE(tmux.waitForText("Filename"));

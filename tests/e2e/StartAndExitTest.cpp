@@ -247,6 +247,47 @@ TEST_F(MorakFlow, CtrlZSuspendsAndFgRedrawsTheScreenAsItWas) {
     ASSERT_TRUE(waitForPrompt(tmux));
 }
 
+// The terminal's title names the window in front and its group, the shell's own title is kept
+// on tmux's title stack meanwhile and comes back at the end, and while the program is stopped.
+TEST_F(MorakFlow, TheTerminalsTitleNamesTheWindowAndComesBack) {
+    TmuxSession& tmux = startShell();
+    ASSERT_TRUE(waitForPrompt(tmux));
+    tmux.type("printf '\\033]2;the shell\\033\\\\'; clear");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+    const auto titled = [&](const std::string& title) {
+        return tmux.waitUntil([&] { return tmux.format("#{pane_title}") == title; },
+                              "the title " + title);
+    };
+    ASSERT_TRUE(titled("the shell"));
+    tmux.type(morakCommand());
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    EXPECT_TRUE(titled("MORAK"));
+    tmux.type("G");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    EXPECT_TRUE(titled("MORAK - GAMES"));
+    tmux.keys({"Tab", "Enter"});
+    ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
+    EXPECT_TRUE(titled("MORAK - GAMES - Add new"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    EXPECT_TRUE(titled("MORAK - GAMES"));
+    tmux.keys({"C-z"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+    EXPECT_TRUE(titled("the shell"));
+    tmux.type("fg");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    EXPECT_TRUE(titled("MORAK - GAMES"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText(mainWindowMark));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(waitForPrompt(tmux));
+    EXPECT_TRUE(titled("the shell"));
+}
+
 // Started as a pane's own program there is no shell to come back to: Ctrl+Z does nothing.
 TEST_F(MorakFlow, CtrlZWithoutJobControlDoesNothing) {
     TmuxSession& tmux = startMorak();

@@ -92,5 +92,46 @@ TEST_F(MorakFlow, ALatin2LocaleGetsTheEntryViewsLabelsInLatin2) {
     ASSERT_TRUE(tmux.waitForText("Filename"));
 }
 
+// Where the terminal shapes its cursor (tmux: terminfo Ss), the header screen's overwrite cursor
+// is an underline and Ins makes it a block, and back; the end gives the terminal its own shape.
+TEST_F(MorakFlow, TheHeaderScreensCursorShowsInsertAndOverwrite) {
+    TmuxSession& tmux = openGames();
+    const std::filesystem::path output = home() / "output";
+    tmux.recordOutput(output);
+    const auto sent = [&] {
+        std::ifstream in(output, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // The shapes sent so far, in order: "3" underline, "1" block, "0" the terminal's own.
+    const auto shapes = [&] {
+        std::string all;
+        const std::string bytes = sent();
+        for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+             at = bytes.find("\x1b[", at + 1)) {
+            if (at + 4 < bytes.size() && bytes.compare(at + 3, 2, " q") == 0) {
+                all += bytes[at + 2];
+            }
+        }
+        return all;
+    };
+    const auto shaped = [&](const std::string& wanted) {
+        return tmux.waitUntil([&] { return shapes() == wanted; }, "the shapes " + wanted);
+    };
+    tmux.keys({"Tab", "Tab", "Tab", "Enter"});  // Edit Header of HANOI.PAS
+    ASSERT_TRUE(tmux.waitForText("Description    .......... Towers of Hanoi"));
+    EXPECT_TRUE(shaped("3"));
+    tmux.keys({"IC"});
+    EXPECT_TRUE(shaped("31"));
+    tmux.keys({"IC"});
+    EXPECT_TRUE(shaped("313"));
+    tmux.keys({"C-F10"});
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+    EXPECT_TRUE(shaped("3130"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/FileNames.h"
@@ -293,7 +294,7 @@ TEST_F(AddFilePickerTest, ANameTheCatalogueCannotHoldIsRefused) {
 }
 
 // The catalogue's own files in the working directory are refused like a name it cannot hold:
-// filed, they would be offered for deletion. The same name elsewhere is only a name.
+// filed, they would be offered for deletion.
 TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
     for (const char* own : {"HRY.DAT", "hry.idx", "HRY.ZIP", "SKUPINY.CIT", "datform.idx"}) {
         SCOPED_TRACE(own);
@@ -324,6 +325,45 @@ TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\HRY.DAT"));
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "C:\\MORAK\\HANOI.PAS"));
     EXPECT_FALSE(catalog::IsCatalogueFile(*fs, "Q:\\HRY.DAT"));
+}
+
+// A catalogue's name is refused wherever the file lies: viewed, its copy would stand in for the
+// catalogue's own file. The archiver links in the root of C: are not offered at all, so Add new
+// with "Delete original" can never take one away.
+TEST_F(AddFilePickerTest, ACataloguesNameIsRefusedFromAnywhereAndTheLinksAreNotOffered) {
+    const Lines names = {"SKUPINY.CIT", "hry.dat", "color.ini", "PKUNZIP.EXE", "12345678.910"};
+    if (!std::filesystem::exists(onDrive("UKAZ.EXE"))) {
+        writeOnDrive("UKAZ.EXE", "the lister's link");
+    }
+    std::vector<std::pair<std::string, std::string>> links;
+    for (const char* link : {"PKZIP.EXE", "PKUNZIP.EXE", "UKAZ.EXE"}) {
+        ASSERT_TRUE(std::filesystem::exists(onDrive(link))) << link;
+        links.emplace_back(link, onDriveText(link));
+    }
+    for (const std::string& name : names) {
+        writeOnDrive("ELSEWHERE\\" + name, "x");
+    }
+    openAddPicker();
+    term.keys({Key::up, Key::enter});
+    run();
+    EXPECT_EQ(filesListed(), Lines{}) << "C:\\ holds only the links";
+    openInDir1("C:\\ELSEWHERE");
+    run();
+    ASSERT_EQ(filesListed().size(), names.size());
+    term.keys({Key::tab, Key::tab});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        boxes.clear();
+        term.keys({Key::down, Key::enter});
+        answer("File name not allowed in MORAK.", "MORAK", Key::enter);
+        run();
+        EXPECT_EQ(boxes, Lines{"MORAK: File name not allowed in MORAK."}) << picker().File1.Text();
+        EXPECT_TRUE(picker().visible());
+        EXPECT_EQ(picker().File1.Text(), filesListed()[i]);
+    }
+    expectNothingFiled();
+    for (const auto& [link, bytes] : links) {
+        EXPECT_EQ(onDriveText(link), bytes) << link;
+    }
 }
 
 // Each time the picker is shown its lists are read anew: a file made while it was hidden is

@@ -128,8 +128,8 @@ TEST_F(FindWindowTest, KeysOfTheQuestion) {
         {"Esc goes back", {Key::esc}, false, true, "", 0},
         {"Esc from the check box", {Key::tab, Key::esc}, false, true, "", 0},
         {"Cancel", {Key::tab, Key::tab, Key::tab, Key::enter}, false, true, "", 0},
-        {"nothing to find", {Key::enter}, false, false, "", 1},
-        {"blanks only", typed("  ") + std::vector{Key::enter}, false, false, "", 1},
+        {"nothing to find", {Key::enter, Key::enter}, false, false, "", 1},
+        {"blanks only", typed("  ") + std::vector{Key::enter, Key::enter}, false, false, "", 1},
         {"Enter in the field searches", typed("guess") + std::vector{Key::enter}, true, false,
          "1 hit in 1 group.", 0},
         {"OK searches", typed("GUESS") + std::vector{Key::tab, Key::tab, Key::enter}, true, false,
@@ -182,6 +182,42 @@ TEST_F(FindWindowTest, APastedLineEndStartsNoSearch) {
     EXPECT_EQ(find().txtWhat.Text(), std::string(80, 'x'));
     EXPECT_FALSE(find().lstHits.visible());
     EXPECT_EQ(term.bells(), 2);
+}
+
+// Enter on an empty text says what to type, and the question stays with the focus in the field.
+TEST_F(FindWindowTest, AnEmptyTextSaysWhatToType) {
+    std::string shown;
+    start();
+    term.key(Key::f3).key(Key::enter);
+    term.then([&] { shown = term.dump(); });
+    term.key(Key::enter);
+    run();
+    EXPECT_NE(shown.find("Type a word, or a part of one, to find."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("MORAK"), std::string::npos) << shown;
+    EXPECT_TRUE(find().txtWhat.visible());
+    EXPECT_EQ(find().activeControl(), &find().txtWhat) << find().activeControl()->name();
+}
+
+// The text of the last search is there again, selected: typing replaces it, End keeps it.
+TEST_F(FindWindowTest, TheLastTextComesBackSelected) {
+    ask(typed("newbie") + std::vector{Key::enter});
+    term.keys({Key::esc, Key::f3});
+    run();
+    ASSERT_TRUE(find().txtWhat.visible());
+    EXPECT_EQ(find().txtWhat.Text(), "newbie");
+    EXPECT_EQ(find().txtWhat.SelLength(), 6u);
+    // The field at row 9, column 23: the text white on black, the caret after it.
+    EXPECT_EQ(text(9, 23, 8), "newbie  ");
+    EXPECT_EQ(fg(9, 23, 8), "FFFFFF30");
+    EXPECT_EQ(bg(9, 23, 8), "00000003");
+    term.type("gue").key(Key::enter);
+    run();
+    EXPECT_EQ(find().txtWhat.Text(), "gue");
+    EXPECT_EQ(find().lblStatus.caption(), "1 hit in 1 group.");
+    term.keys({Key::esc, Key::f3, Key::end}).type("ss").key(Key::enter);
+    run();
+    EXPECT_EQ(find().txtWhat.Text(), "guess");
+    EXPECT_EQ(find().lblStatus.caption(), "1 hit in 1 group.");
 }
 
 // The hits over the whole screen, the first selected and its line below the list; Enter opens

@@ -95,6 +95,57 @@ TEST_F(FirstStart, AnExistingInstallationIsUsedAsItIsAndGetsItsMissingLinks) {
     EXPECT_EQ(fsys::read_symlink(driveC() / "UKAZ.EXE"), top_ / "bin/ukaz");
 }
 
+// At every start of the installation the links lead to the running program's helpers: one
+// MORAK made for another installation (its libexec/morak helper there or gone) is pointed here,
+// a dead one is made anew; the user's own file or link stays.
+TEST_F(FirstStart, TheLinksLeadToTheRunningProgramsHelpers) {
+    struct Case {
+        const char* what;
+        const char* link;
+        const char* program;  // the helper it leads to when pointed here
+        fsys::path target;    // what the link led to before; none: a file of the user's
+        bool pointedHere;
+    };
+    fsys::create_directories(top_ / "opt/x/libexec/morak");
+    std::ofstream(top_ / "opt/x/libexec/morak/pkzip") << "";
+    fsys::create_directories(top_ / "tools");
+    std::ofstream(top_ / "tools/ukaz") << "";
+    const Case cases[] = {
+        {"another installation's helper", "PKZIP.EXE", "pkzip", top_ / "opt/x/libexec/morak/pkzip",
+         true},
+        {"a helper gone with an upgrade", "PKUNZIP.EXE", "pkunzip",
+         top_ / "old/libexec/morak/pkunzip", true},
+        {"the user's own link", "UKAZ.EXE", "ukaz", top_ / "tools/ukaz", false},
+        {"the user's own file", "PKZIP.EXE", "pkzip", {}, false},
+        {"a link of the user's that leads nowhere", "UKAZ.EXE", "ukaz", top_ / "tools/gone", true},
+        {"another helper's name", "PKUNZIP.EXE", "pkunzip", top_ / "opt/x/libexec/morak/pkzip",
+         false},
+    };
+    fsys::create_directories(driveC() / "MORAK");
+    std::ofstream(driveC() / "MORAK" / "SKUPINY.CIT") << "MINE\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fsys::path link = driveC() / c.link;
+        fsys::remove(link);
+        if (c.target.empty()) {
+            std::ofstream(link) << "my own";
+        } else {
+            fsys::create_symlink(c.target, link);
+        }
+        (void)start(drives());
+        if (c.pointedHere) {
+            EXPECT_EQ(fsys::read_symlink(link), top_ / "bin" / c.program);
+        } else if (c.target.empty()) {
+            EXPECT_EQ(contents(link), "my own");
+        } else {
+            EXPECT_EQ(fsys::read_symlink(link), c.target);
+        }
+    }
+    for (const auto& entry : fsys::directory_iterator(driveC())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
 TEST_F(FirstStart, ACatalogueInTheWorkingDirectoryOrAMappingIsUsedAsToday) {
     struct Case {
         const char* what;
@@ -121,6 +172,16 @@ TEST_F(FirstStart, ACatalogueInTheWorkingDirectoryOrAMappingIsUsedAsToday) {
         EXPECT_EQ(place.notice, "") << c.what;
         EXPECT_FALSE(fsys::exists(top_ / "data")) << c.what << ": nothing is installed";
     }
+}
+
+// In the per-user installation H: is the home directory; a catalogue in the working directory
+// or a mapping gets the drives it had.
+TEST_F(FirstStart, TheInstallationHasTheHomeAsDriveH) {
+    const dos::DriveMap withHome = drives({{"HOME", (top_ / "home").string()}});
+    EXPECT_EQ(start(withHome).drives.root('H'), top_ / "home");
+    EXPECT_TRUE(start(withHome).drives.isDefault());
+    std::ofstream(work() / "SKUPINY.CIT") << "HERE\r\n";
+    EXPECT_FALSE(start(withHome).drives.root('H'));
 }
 
 TEST_F(FirstStart, MissingInstallationFilesAreSaidAndLeaveNoHalfInstallation) {

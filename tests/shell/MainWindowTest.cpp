@@ -365,6 +365,41 @@ TEST_F(MainWindowTest, TheWaitingClockWakesOnceASecond) {
     EXPECT_EQ(text(24, 67, 13), "2:05:12 PM   ");
 }
 
+// Without seconds to show (the time's format is none of the clock's) the clock wakes once a
+// minute, at its change, for the date and a format another MORAK may write meanwhile; while the
+// main window is hidden it wakes the program not at all, and ticks as the window comes back.
+TEST_F(MainWindowTest, WithoutSecondsTheClockWakesOnceAMinuteAndHiddenNever) {
+    writeFile("datform.idx", " 3 \r\n");
+    writeFile("casform.idx", " 4 \r\n");
+    start();
+    term.advance(60);
+    run();
+    EXPECT_EQ(text(24, 0, 15), "    1997-3-7   ");
+    EXPECT_EQ(app->msToNextTimer(), 51'000 - 60);  // at 14:06:00
+    term.advance(3 * 60'000);                      // to 14:08:09.060
+    int wakes = 0;
+    while (!term.scriptDone()) {
+        app->step(-1);
+        ++wakes;
+    }
+    EXPECT_LE(wakes, 4);
+    EXPECT_EQ(app->msToNextTimer(), 51'000 - 60);  // at 14:09:00
+    writeFile("casform.idx", " 2 \r\n");           // by another MORAK
+    term.advance(51'000 - 60 + 500);
+    run();
+    EXPECT_EQ(text(24, 67, 13), "14:09:00     ");
+    EXPECT_EQ(app->msToNextTimer(), 500);
+
+    term.key(Key::enter);  // the files window of the first group
+    run();
+    ASSERT_FALSE(morak->frmSkupiny.visible());
+    EXPECT_EQ(app->msToNextTimer(), -1);
+    term.advance(5000).key(Key::esc);
+    run();
+    EXPECT_TRUE(morak->frmSkupiny.visible());
+    EXPECT_EQ(text(24, 67, 13), "14:09:05     ");
+}
+
 TEST_F(MainWindowTest, ClockReadsTheSettingsAsANumberField) {
     struct Case {
         const char* casform;

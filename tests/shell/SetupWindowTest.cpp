@@ -86,6 +86,24 @@ TEST_F(SetupWindowTest, TwelveHourTakesEffectAtTheNextTick) {
     EXPECT_EQ(text(24, 67, 13), "2:05:09 PM   ");
 }
 
+// A format chosen shows at once, however soon after the clock's last tick it is chosen.
+TEST_F(SetupWindowTest, AFormatChosenShowsAtOnce) {
+    writeFile("casform.idx", " 2 \r\n");
+    writeFile("datform.idx", " 3 \r\n");
+    openSetup();
+    term.advance(60);
+    run();
+    EXPECT_EQ(text(24, 67, 13), "14:05:09     ");
+    term.key(Key::f10).keys({Key::right, Key::enter, Key::down, Key::enter});
+    run();
+    EXPECT_EQ(text(24, 67, 13), "2:05:09 PM   ");
+    term.keys({Key::tab, Key::tab, Key::enter});    // Setup again
+    term.keys({Key::f10, Key::enter, Key::enter});  // DATE, Day/Month/Year
+    run();
+    EXPECT_EQ(readFile("datform.idx"), " 1 \r\n");
+    EXPECT_EQ(text(24, 0, 15), "    7-3-1997   ");
+}
+
 TEST_F(SetupWindowTest, BackToMainMenuWritesNothing) {
     writeFile("datform.idx", "3");
     writeFile("casform.idx", "7");

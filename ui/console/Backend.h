@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
@@ -28,6 +29,9 @@ public:
     // Whether an event can be read at once, without waiting: keys typed ahead, the rest of a
     // paste the terminal did not mark as one.
     [[nodiscard]] virtual bool inputWaiting() { return false; }
+    // Names what the screen shows in the terminal's title (UTF-8), where the terminal has one;
+    // the title the terminal had comes back at the end, where it keeps a stack of titles.
+    virtual void setTitle(std::string_view text) { (void)text; }
     virtual void bell() = 0;
     // The error beep: two ticks of tone (400 Hz then 200 Hz on a PC); a terminal rings its bell
     // for their length.
@@ -42,6 +46,12 @@ public:
     [[nodiscard]] virtual std::tm localTime() = 0;
     // Milliseconds until the wall clock's second changes: at most a second.
     [[nodiscard]] virtual std::int64_t msToNextSecond() = 0;
+    // Milliseconds until its minute changes: at most a minute.
+    [[nodiscard]] std::int64_t msToNextMinute() {
+        const int now = localTime().tm_sec;
+        const int second = now < 59 ? now : 59;  // a leap second ends the minute too
+        return msToNextSecond() + static_cast<std::int64_t>(59 - second) * 1000;
+    }
 };
 
 // The 18.2 Hz clock of the PC that timers count in.

@@ -65,6 +65,7 @@ public:
     [[nodiscard]] bool cursorVisible() const { return cursorVisible_; }
     [[nodiscard]] CursorShape cursorShape() const { return cursorShape_; }
     [[nodiscard]] std::string dump() const;  // every row as text, for failure messages
+    [[nodiscard]] const std::string& title() const { return title_; }  // "" until one is set
 
     // what happened
     [[nodiscard]] int bells() const { return bells_; }
@@ -79,6 +80,7 @@ public:
     void discardTypeahead() override;
     // The next thing in the script is a key typed ahead.
     [[nodiscard]] bool inputWaiting() override;
+    void setTitle(std::string_view text) override { title_ = std::string(text); }
     void bell() override { ++bells_; }
     void errorBeep() override { ++errorBeeps_; }
     // As a shell with job control: counted, and continued at once.
@@ -109,6 +111,7 @@ private:
     int cursorRow_ = 1, cursorCol_ = 1;
     bool cursorVisible_ = false;
     CursorShape cursorShape_;
+    std::string title_;
     int bells_ = 0, errorBeeps_ = 0, presents_ = 0, suspends_ = 0;
     std::int64_t cellsPushed_ = 0;
 };

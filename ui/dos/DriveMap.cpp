@@ -54,11 +54,11 @@ namespace {
 }
 
 // The per-user data directory of the XDG base directory rules; a relative value is ignored.
-[[nodiscard]] std::filesystem::path dataHome(const DriveMap::Lookup& lookup) {
+[[nodiscard]] std::filesystem::path dataHome(const DriveMap::Lookup& lookup,
+                                             const std::string& home) {
     if (std::optional<std::string> xdg = lookup("XDG_DATA_HOME"); xdg && xdg->starts_with('/')) {
         return *xdg;
     }
-    std::string home = homeDirectory(lookup);
     if (home.empty()) {
         return {};
     }
@@ -87,11 +87,15 @@ DriveMap DriveMap::fromLookup(const Lookup& lookup) {
         }
     }
     if (map.empty()) {
-        if (std::filesystem::path data = dataHome(lookup); !data.empty()) {
+        const std::string home = homeDirectory(lookup);
+        if (std::filesystem::path data = dataHome(lookup, home); !data.empty()) {
             map.set('C', data / "morak" / "drive_c");
         }
         map.set('Z', "/");
         map.default_ = true;
+        if (home.starts_with('/')) {
+            map.home_ = home;
+        }
     }
     return map;
 }
@@ -136,6 +140,12 @@ std::vector<std::string> DriveMap::environment() const {
         out.push_back(std::string("MORAK_DRIVE_") + letter + "=" + root(letter)->string());
     }
     return out;
+}
+
+void DriveMap::addHomeDrive() {
+    if (!roots_[driveIndex('H')] && !home_.empty()) {
+        roots_[driveIndex('H')] = normalRoot(home_);
+    }
 }
 
 void DriveMap::set(char letter, std::filesystem::path hostDir) {

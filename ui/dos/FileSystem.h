@@ -42,10 +42,15 @@ public:
 
     // operations
     void set(char letter, std::filesystem::path hostDir);
+    // H: for the user's home directory, as the default map found it (HOME, else the password
+    // database), unless H: is mapped or no home is known: the per-user installation's way to
+    // the user's own files. The map stays the default one.
+    void addHomeDrive();
 
 private:
     std::optional<std::filesystem::path> roots_[26];
     bool default_ = false;
+    std::filesystem::path home_;  // the default map's
 };
 
 enum class Attribute : std::uint8_t {

@@ -89,6 +89,25 @@ void removeLeftovers(const fsys::path& target) {
     }
 }
 
+// The new link is made under a hidden name beside the old one and renamed over it. Callers hold
+// a DirectoryLock on the directory, so the name is this run's: one left by a killed run is a
+// link too, and goes first.
+void replaceLink(const fsys::path& link, const fsys::path& to) {
+    const fsys::path made = link.parent_path() / ("." + link.filename().string() + ".new");
+    std::error_code ec;
+    if (fsys::is_symlink(fsys::symlink_status(made, ec))) {
+        fsys::remove(made, ec);
+    }
+    if (::symlink(to.c_str(), made.c_str()) != 0) {
+        throwErrno(errno);
+    }
+    if (::rename(made.c_str(), link.c_str()) != 0) {
+        const int err = errno;
+        fsys::remove(made, ec);
+        throwErrno(err);
+    }
+}
+
 }  // namespace
 
 fsys::path programDirectory() {
@@ -152,24 +171,35 @@ bool publishCopy(const fsys::path& source, const fsys::path& target) {
     return true;
 }
 
-bool linkUnlessPresent(const fsys::path& link, const fsys::path& to) {
+bool linkUnlessPresent(const fsys::path& link, const fsys::path& to,
+                       const std::function<bool(const fsys::path& target)>& replaceable) {
     std::error_code ec;
     if (!fsys::exists(fsys::status(to, ec))) {
         return false;
     }
     const fsys::file_status here = fsys::symlink_status(link, ec);
-    if (fsys::exists(here)) {
-        if (!fsys::is_symlink(here) || fsys::exists(fsys::status(link, ec))) {
-            return false;
+    if (!fsys::exists(here)) {
+        if (::symlink(to.c_str(), link.c_str()) != 0) {
+            if (errno == EEXIST) {
+                return false;
+            }
+            throwErrno(errno);
         }
-        fsys::remove(link, ec);
+        return true;
     }
-    if (::symlink(to.c_str(), link.c_str()) != 0) {
-        if (errno == EEXIST) {
-            return false;
-        }
-        throwErrno(errno);
+    if (!fsys::is_symlink(here)) {
+        return false;
     }
+    std::error_code unread;
+    const fsys::path target = fsys::read_symlink(link, unread);
+    if (!unread && target == to) {
+        return false;
+    }
+    const bool leadsNowhere = !fsys::exists(fsys::status(link, ec));
+    if (!leadsNowhere && (unread || !replaceable || !replaceable(target))) {
+        return false;
+    }
+    replaceLink(link, to);
     return true;
 }
 

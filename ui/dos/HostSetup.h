@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "ui/dos/Fd.h"
 
@@ -35,8 +36,11 @@ private:
                                const std::filesystem::path& target);
 
 // Makes `link` a symbolic link to the existing file `to` unless an entry of that name is there
-// already; a link that leads nowhere is replaced. True when a link was made; nothing is made
-// when `to` does not exist.
-bool linkUnlessPresent(const std::filesystem::path& link, const std::filesystem::path& to);
+// already. A link there that leads nowhere is replaced, and so is one whose target `replaceable`
+// accepts; the new link takes its place in one rename, so that the name is never missing. True
+// when a link was made; nothing is made when `to` does not exist.
+bool linkUnlessPresent(
+    const std::filesystem::path& link, const std::filesystem::path& to,
+    const std::function<bool(const std::filesystem::path& target)>& replaceable = {});
 
 }  // namespace dos

@@ -30,7 +30,9 @@ bool FileListBox::shows(const dos::DirEntry& entry) const {
 
 std::vector<std::string> FileListBox::namesIn(std::string_view dir) const {
     std::vector<dos::DirEntry> entries = fs_.list(dir);
-    std::erase_if(entries, [&](const dos::DirEntry& e) { return !shows(e); });
+    std::erase_if(entries, [&](const dos::DirEntry& e) {
+        return !shows(e) || (passedOver_ && passedOver_(dir, e.name));
+    });
     sortAsDosLists(entries);
     std::vector<std::string> names;
     names.reserve(entries.size());
@@ -68,6 +70,11 @@ void FileListBox::setPattern(std::string pattern) {
 void FileListBox::setAttributes(FileAttributes attributes) {
     attributes_ = attributes;
     Refresh();
+}
+
+void FileListBox::setPassedOver(
+    std::function<bool(std::string_view dir, std::string_view name)> passed) {
+    passedOver_ = std::move(passed);
 }
 
 void FileListBox::Refresh() {

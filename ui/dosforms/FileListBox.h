@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     void setPath(std::string_view dir);
     void setPattern(std::string pattern);
     void setAttributes(FileAttributes attributes);
+    // Files the list never shows, whatever their attributes: asked of each name with the
+    // directory it lies in, from the next reading on. It stays through unloading, as the design
+    // gave it.
+    void setPassedOver(std::function<bool(std::string_view dir, std::string_view name)> passed);
     // Reads the directory again, keeping the highlight on its file while it is there.
     void Refresh();
 
@@ -63,6 +68,7 @@ private:
     std::string path_;
     std::string pattern_ = "*.*";
     FileAttributes attributes_;
+    std::function<bool(std::string_view dir, std::string_view name)> passedOver_;
     std::vector<std::string> names_;
     std::vector<bool> hostBytes_;  // of each name: keepsHostBytes
 

@@ -94,6 +94,12 @@ void Application::refresh() {
         invalid_ = false;
         paint();
     }
+    if (const Window* active = activeWindow(); active != nullptr && titleOf_) {
+        if (std::optional<std::string> title = titleOf_(*active); title && *title != title_) {
+            title_ = std::move(*title);
+            backend().setTitle(title_);
+        }
+    }
     console_.present();
 }
 
@@ -368,7 +374,11 @@ std::int64_t Application::msToNextTimer() {
             }
             std::int64_t wait = msToTick(t->nextTick());
             if (t->keepsTheClock() && t->hasTicked()) {
-                wait = std::max(wait, backend().msToNextSecond());
+                if (!w->visible()) {
+                    continue;  // a clock nobody sees changes nothing
+                }
+                wait = std::max(wait, t->showsSeconds() ? backend().msToNextSecond()
+                                                        : backend().msToNextMinute());
             }
             if (next < 0 || wait < next) {
                 next = wait;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -76,6 +78,10 @@ public:
     void hideAll();
     void showAll();
     void invalidate() { invalid_ = true; }
+    // What the terminal's title says while a window is in front: asked of the window that takes
+    // the keys at each refresh; nothing keeps the title as it is (a message box, direct output).
+    using TitleOf = std::function<std::optional<std::string>(const Window& active)>;
+    void setTitleOf(TitleOf titleOf) { titleOf_ = std::move(titleOf); }
     // Paints the windows now if something changed, and pushes the screen to the terminal.
     void refresh();
 
@@ -145,6 +151,8 @@ private:
     std::deque<Key> heldKeys_;
     CellCopy desktopPicture_;
     bool invalid_ = true;
+    TitleOf titleOf_;
+    std::string title_;  // as last given to the back end
 
     [[nodiscard]] Window* frontWindow() const;
     void paint();

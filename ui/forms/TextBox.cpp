@@ -18,7 +18,15 @@ void TextBox::setText(std::string text) {
     edit(std::move(text), end);
 }
 
+void TextBox::selectAll() {
+    caret_ = text_.size();
+    selected_ = text_.size();
+    keepCaretInView();
+    invalidate();
+}
+
 void TextBox::edit(std::string text, std::size_t caret) {
+    selected_ = 0;
     const bool changed = text != text_;
     text_ = std::move(text);
     moveCaret(caret);
@@ -61,14 +69,29 @@ bool TextBox::type(std::string& text, std::size_t& caret, char ch) const {
     return true;
 }
 
+void TextBox::takeOutSelection(std::string& text, std::size_t& caret) const {
+    caret -= selected_;
+    text.erase(caret, selected_);
+}
+
 bool TextBox::handleKey(Key key) {
     if (!key.isExtended() && typable(key.ch)) {
         std::string text = text_;
         std::size_t caret = caret_;
-        if (!type(text, caret, static_cast<char>(key.ch))) {
+        if (selected_ > 0) {
+            takeOutSelection(text, caret);
+            text.insert(caret++, 1, static_cast<char>(key.ch));
+        } else if (!type(text, caret, static_cast<char>(key.ch))) {
             window().app().bell();
             return true;
         }
+        edit(std::move(text), caret);
+        return true;
+    }
+    if ((key == Key::backspace || key == Key::del) && selected_ > 0) {
+        std::string text = text_;
+        std::size_t caret = caret_;
+        takeOutSelection(text, caret);
         edit(std::move(text), caret);
         return true;
     }
@@ -85,8 +108,12 @@ bool TextBox::handleKey(Key key) {
         return true;
     }
     if (key == Key::left || key == Key::right || key == Key::home || key == Key::end) {
+        const std::size_t from = caret_ - selected_;
+        const bool selection = selected_ > 0;
+        selected_ = 0;
         const std::size_t to = key == Key::home    ? 0
                                : key == Key::end   ? text_.size()
+                               : selection         ? (key == Key::left ? from : caret_)
                                : key == Key::right ? caret_ + 1
                                                    : (caret_ == 0 ? 0 : caret_ - 1);
         moveCaret(to);
@@ -103,6 +130,7 @@ bool TextBox::handleKey(Key key) {
 bool TextBox::handlePaste(const Paste& paste) {
     std::string text = text_;
     std::size_t caret = caret_;
+    takeOutSelection(text, caret);
     bool refused = paste.refused;
     for (const char ch : paste.text) {
         if (typable(static_cast<std::uint8_t>(ch)) && !type(text, caret, ch)) {
@@ -119,6 +147,7 @@ bool TextBox::handlePaste(const Paste& paste) {
 
 void TextBox::handleMouse(const MouseEvent& ev, int, int col) {
     if (ev.kind == MouseEvent::Kind::press) {
+        selected_ = 0;
         moveCaret(first_ + static_cast<std::size_t>(std::max(0, col)));
     }
 }
@@ -131,6 +160,12 @@ void TextBox::paint(Canvas& canvas, const ScreenSettings& look) const {
         std::min(first_, text_.size()), static_cast<std::size_t>(std::max(0, canvas.width())));
     canvas.text(0, 0, shown, fg, bg);
     if (hasFocus() && window().visible() && usable()) {
+        const std::size_t from = std::max(caret_ - selected_, first_);
+        if (caret_ > from) {
+            canvas.text(0, static_cast<int>(from - first_),
+                        std::string_view(text_).substr(from, caret_ - from),
+                        look[Setting::menuSelectedFg], look[Setting::menuSelectedBg]);
+        }
         const int at = static_cast<int>(caret_ - first_);
         const std::string_view under =
             caret_ < text_.size() ? std::string_view(text_).substr(caret_, 1) : " ";
@@ -147,6 +182,7 @@ void TextBox::resetToDesign() {
     Control::resetToDesign();
     text_ = design_;
     caret_ = text_.size();
+    selected_ = 0;
     first_ = 0;
     overwrite_ = false;
     keepCaretInView();

@@ -31,6 +31,10 @@ void Timer::setEnabled(bool enabled) {
     enabled_ = enabled;
 }
 
+void Timer::setDueNow() {
+    nextTick_ = window_.app().nowTicks();
+}
+
 void Timer::fire(std::int64_t nowTick) {
     nextTick_ = nowTick + intervalTicks();
     ticked_ = true;

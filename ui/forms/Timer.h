@@ -26,18 +26,24 @@ public:
     [[nodiscard]] std::int64_t intervalTicks() const;
     [[nodiscard]] std::int64_t nextTick() const { return nextTick_; }
 
-    // Whether the timer keeps a clock of the wall clock's seconds (see setKeepsTheClock).
+    // Whether the timer keeps a clock of the wall clock (see setKeepsTheClock), and whether the
+    // clock shows seconds or only minutes.
     [[nodiscard]] bool keepsTheClock() const { return keepsTheClock_; }
+    [[nodiscard]] bool showsSeconds() const { return showsSeconds_; }
     // Whether it has fired since it was started.
     [[nodiscard]] bool hasTicked() const { return ticked_; }
 
     // operations
     void setEnabled(bool enabled);
     void setInterval(int ms) { intervalMs_ = ms; }
-    // A timer that shows the wall clock's seconds: while the program has nothing else to do,
-    // its ticks after the first wait for the clock's next second, since what it shows changes
-    // no sooner; after any event it is due at its own interval again.
+    // A timer that shows the wall clock: while the program has nothing else to do, its ticks
+    // after the first wait for the clock's next second (its next minute when it shows no
+    // seconds), since what it shows changes no sooner, and none wakes the program while its
+    // window is hidden; after any event it is due at its own interval again.
     void setKeepsTheClock(bool keeps) { keepsTheClock_ = keeps; }
+    void setShowsSeconds(bool shows) { showsSeconds_ = shows; }
+    // Due at once: the program's next turn fires it (not while a modal box waits).
+    void setDueNow();
 
     // the Timer event
     std::function<void()> onTimer;
@@ -61,6 +67,7 @@ private:
     bool enabled_;
     std::int64_t nextTick_ = 0;
     bool keepsTheClock_ = false;
+    bool showsSeconds_ = true;
     bool ticked_ = false;
     struct Design {
         int intervalMs;

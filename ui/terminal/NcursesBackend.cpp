@@ -222,9 +222,10 @@ void NcursesBackend::startCurses() {
     alternateScreen_ = !capability("smcup").empty();
     acsc_ = capability("acsc");
     clearBytes_ = capability("clear");
+    takeCapabilities();
     takeTerminalSize();
-    guard_->setLeaveBytes(std::string(inputModesOff) + capability("sgr0") + capability("cnorm") +
-                          capability("rmcup"));
+    leaveTail_ = capability("sgr0") + capability("cnorm") + capability("rmcup");
+    updateLeaveBytes();
     writeAll(fd_, inputModesOn);
 }
 
@@ -240,6 +241,44 @@ void NcursesBackend::setRawModes() {
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     ::tcsetattr(fd_, TCSANOW, &modes);
+}
+
+void NcursesBackend::takeCapabilities() {
+    const std::string tsl = capability("tsl"), fsl = capability("fsl"), ts = capability("TS");
+    const char* termName = std::getenv("TERM");
+    titleSequence_ = term::titleSequence({tsl, fsl, ts, tigetflag("hs") > 0, tigetflag("XT") > 0,
+                                          termName == nullptr ? "" : termName});
+    shapeTemplate_ = capability("Ss");
+    if (!shapeTemplate_.empty()) {
+        const char* own =
+            tiparm(shapeTemplate_.c_str(), static_cast<int>(term::CursorStyle::terminalsOwn));
+        ownShape_ = own == nullptr ? std::string() : term::withoutPadding(own);
+    }
+}
+
+// What the guard writes when a signal ends the program, as the ordinary way out does.
+void NcursesBackend::updateLeaveBytes() {
+    std::string bytes(inputModesOff);
+    if (cursorStyle_ >= 0) {
+        bytes += ownShape_;
+    }
+    if (titlePushed_) {
+        bytes += term::popTitle;
+    }
+    guard_->setLeaveBytes(bytes + leaveTail_);
+}
+
+std::string NcursesBackend::handBack() {
+    std::string bytes;
+    if (cursorStyle_ >= 0) {
+        bytes += ownShape_;
+        cursorStyle_ = -1;
+    }
+    if (titlePushed_) {
+        bytes += term::popTitle;
+        titlePushed_ = false;
+    }
+    return bytes;
 }
 
 void NcursesBackend::takeTerminalSize() {
@@ -380,6 +419,48 @@ void NcursesBackend::placeCursor() {
     doupdate();
     setCursorLook(static_cast<int>(look));
     sendFrame();
+    sendCursorStyle();
+}
+
+// Only a cursor that shows has a shape to give.
+void NcursesBackend::sendCursorStyle() {
+    if (shapeTemplate_.empty() || !cursorVisible_) {
+        return;
+    }
+    const int style = static_cast<int>(term::cursorStyle(cursorShape_));
+    if (style == cursorStyle_) {
+        return;
+    }
+    const char* bytes = tiparm(shapeTemplate_.c_str(), style);
+    if (bytes == nullptr) {
+        return;
+    }
+    writeAll(fd_, term::withoutPadding(bytes));
+    cursorStyle_ = style;
+    updateLeaveBytes();
+}
+
+void NcursesBackend::setTitle(std::string_view text) {
+    if (ended_ || !titleSequence_.usable()) {
+        return;
+    }
+    const std::string clean = term::titleText(text);
+    std::string title = utf8_ ? clean : localeText(clean);
+    if (titlePushed_ && title == title_) {
+        return;
+    }
+    title_ = std::move(title);
+    sendTitle();
+}
+
+void NcursesBackend::sendTitle() {
+    std::string bytes;
+    if (!titlePushed_) {
+        bytes = term::pushTitle;
+        titlePushed_ = true;
+        updateLeaveBytes();
+    }
+    writeAll(fd_, bytes + titleSequence_.start + title_ + titleSequence_.end);
 }
 
 void NcursesBackend::setCursorLook(int look) {
@@ -484,7 +565,9 @@ bool NcursesBackend::suspend() {
     if (ended_ || !term::shellHasJobControl(fd_)) {
         return false;
     }
-    writeAll(fd_, inputModesOff);
+    const bool titled = titlePushed_;
+    writeAll(fd_, std::string(inputModesOff) + handBack());
+    updateLeaveBytes();
     curs_set(static_cast<int>(term::CursorLook::normal));
     endwin();
     sendFrame();
@@ -492,6 +575,9 @@ bool NcursesBackend::suspend() {
     term::stopUntilContinued();
     setRawModes();
     writeAll(fd_, inputModesOn);
+    if (titled) {
+        sendTitle();
+    }
     cursorLook_ = -1;
     (void)onResize();
     return true;
@@ -553,7 +639,7 @@ void NcursesBackend::shutDown() {
         return;
     }
     ended_ = true;
-    writeAll(fd_, inputModesOff);
+    writeAll(fd_, std::string(inputModesOff) + handBack());
     if (curses_ != nullptr) {
         curs_set(static_cast<int>(term::CursorLook::normal));
         endwin();

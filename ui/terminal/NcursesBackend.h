@@ -9,12 +9,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/console/Backend.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
 #include "ui/terminal/TerminalStyle.h"
+#include "ui/terminal/TerminalTitle.h"
 
 struct screen;  // curses' SCREEN, kept out of this header
 
@@ -57,6 +59,9 @@ public:
 
     // Backend
     void present(Screen& screen) override;
+    // Where the terminal has a title (TerminalTitle.h): its own is pushed on its title stack
+    // before the first, and popped on every way out and while the program is stopped.
+    void setTitle(std::string_view text) override;
     [[nodiscard]] std::optional<Event> waitEvent(std::int64_t timeoutMs) override;
     void discardTypeahead() override;
     [[nodiscard]] bool inputWaiting() override;
@@ -83,6 +88,15 @@ private:
     bool utf8_ = true;        // false: the locale's own characters, the line-drawing set and ASCII
     std::string acsc_;        // the symbols of that set the terminal has (terminfo's acsc)
     std::string clearBytes_;  // the terminal's clear, for a terminal without an alternate screen
+    std::string leaveTail_;   // what leaves full-screen mode after the title and the cursor
+    term::TitleSequence titleSequence_;
+    std::string title_;  // as the terminal was given it
+    bool titlePushed_ = false;
+    // The cursor's shape where the terminal can shape it (terminfo Ss): the style last sent (-1
+    // none, the terminal's own shape stands), and what gives the terminal its own shape back.
+    std::string shapeTemplate_;
+    std::string ownShape_;
+    int cursorStyle_ = -1;
     bool ended_ = false;
     std::int64_t bellRungMs_ = -bellMs;
     std::function<void()> quitWhileTooSmall_;
@@ -103,6 +117,7 @@ private:
     void openTerminal();
     void startCurses();
     void startColors();
+    void takeCapabilities();
     void setRawModes();
     void takeTerminalSize();
     void sendFrame();
@@ -112,6 +127,12 @@ private:
     void showRequest();
     void placeCursor();
     void setCursorLook(int look);
+    void sendCursorStyle();
+    void sendTitle();
+    // The terminal's own title and cursor shape back, where the program changed them; then
+    // nothing is changed any more.
+    [[nodiscard]] std::string handBack();
+    void updateLeaveBytes();
     void redraw();
     ResizeEvent onResize();
     [[noreturn]] void quitTooSmall();

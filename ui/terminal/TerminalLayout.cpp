@@ -43,6 +43,10 @@ CursorLook cursorLook(bool visible, CursorShape shape) {
     return shape.start <= 4 ? CursorLook::veryVisible : CursorLook::normal;
 }
 
+CursorStyle cursorStyle(CursorShape shape) {
+    return shape.start <= 4 ? CursorStyle::blinkingBlock : CursorStyle::blinkingUnderline;
+}
+
 CellPosition cursorCell(int row, int col, int screenRows) {
     const auto clamp = [](int value, int low, int high) {
         return value < low ? low : (value > high ? high : value);

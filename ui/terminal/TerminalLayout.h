@@ -26,6 +26,17 @@ enum class CursorLook : std::uint8_t { hidden = 0, normal = 1, veryVisible = 2 }
 // A cursor whose shape starts in the upper half of the cell is a block: very visible.
 [[nodiscard]] CursorLook cursorLook(bool visible, CursorShape shape);
 
+// The cursor's shape as DECSCUSR numbers it, where the terminal can shape its cursor (terminfo
+// Ss): the shape that starts in the upper half of the cell (insert, scan lines 4 to 7) a block,
+// any other (overwrite, 6 to 7) an underline, both blinking as the PC's cursor does. The
+// terminal's own shape is its own choice, and comes back with 0.
+enum class CursorStyle : std::uint8_t {
+    terminalsOwn = 0,
+    blinkingBlock = 1,
+    blinkingUnderline = 3
+};
+[[nodiscard]] CursorStyle cursorStyle(CursorShape shape);
+
 struct CellPosition {
     int row = 0;  // from 0
     int col = 0;

@@ -57,6 +57,22 @@ TEST(DriveMap, WithoutMappingCIsThePerUserDirectoryAndZTheRoot) {
     }
 }
 
+// H: for the home directory the defaults found, added by the per-user installation; a mapping
+// of the user's knows no home, and a home that is no absolute path is none.
+TEST(DriveMap, TheHomeDriveIsTheDefaultsHome) {
+    DriveMap map = mapOf({{"HOME", "/home/u/"}});
+    map.addHomeDrive();
+    EXPECT_EQ(map.letters(), (std::vector<char>{'C', 'H', 'Z'}));
+    EXPECT_EQ(map.root('H'), std::filesystem::path("/home/u"));
+    EXPECT_TRUE(map.isDefault());
+    DriveMap mapped = mapOf({{"MORAK_DRIVE_D", "/d"}, {"HOME", "/home/u"}});
+    mapped.addHomeDrive();
+    EXPECT_EQ(mapped.letters(), (std::vector<char>{'D'}));
+    DriveMap relative = mapOf({{"HOME", "home/u"}});
+    relative.addHomeDrive();
+    EXPECT_FALSE(relative.root('H'));
+}
+
 TEST(DriveMap, OneMappedDriveTurnsTheDefaultsOff) {
     DriveMap map = mapOf({{"MORAK_DRIVE_D", "/d"}, {"HOME", "/home/u"}});
     EXPECT_EQ(map.letters(), (std::vector<char>{'D'}));

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,35 @@ TEST_F(HostSetup, LinksAreMadeWhereNothingIsAndDeadOnesReplaced) {
     EXPECT_EQ(drive.read("C/PKUNZIP.EXE"), "my own");
     EXPECT_EQ(fsys::read_symlink(drive / "C/UKAZ.EXE"), drive / "bin/ukaz");
     EXPECT_FALSE(drive.exists("C/OTHER.EXE"));
+}
+
+// A link the caller owns by its target is pointed anew; any other is left, and a link already
+// right is not touched. The new link replaces the old in one rename: a hidden link of a killed
+// run goes first, nothing is left beside it.
+TEST_F(HostSetup, ALinkWhoseTargetIsReplaceableIsPointedAnew) {
+    drive.write("bin/pkzip", "");
+    drive.write("old/pkzip", "");
+    drive.write("mine/pkzip", "");
+    const auto oldOnes = [&](const fsys::path& target) {
+        return target.parent_path() == drive / "old";
+    };
+    fsys::create_directories(drive / "C");
+    fsys::create_symlink(drive / "old/pkzip", drive / "C/OLD.EXE");
+    fsys::create_symlink(drive / "mine/pkzip", drive / "C/MINE.EXE");
+    fsys::create_symlink(drive / "bin/pkzip", drive / "C/RIGHT.EXE");
+    fsys::create_symlink(drive / "nowhere", drive / "C/.OLD.EXE.new");
+    EXPECT_TRUE(linkUnlessPresent(drive / "C/OLD.EXE", drive / "bin/pkzip", oldOnes));
+    EXPECT_FALSE(linkUnlessPresent(drive / "C/MINE.EXE", drive / "bin/pkzip", oldOnes));
+    EXPECT_FALSE(linkUnlessPresent(drive / "C/RIGHT.EXE", drive / "bin/pkzip", oldOnes));
+    EXPECT_EQ(fsys::read_symlink(drive / "C/OLD.EXE"), drive / "bin/pkzip");
+    EXPECT_EQ(fsys::read_symlink(drive / "C/MINE.EXE"), drive / "mine/pkzip");
+    EXPECT_EQ(fsys::read_symlink(drive / "C/RIGHT.EXE"), drive / "bin/pkzip");
+    std::vector<std::string> names;
+    for (const auto& entry : fsys::directory_iterator(drive / "C")) {
+        names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MINE.EXE", "OLD.EXE", "RIGHT.EXE"}));
 }
 
 TEST_F(HostSetup, NewDataDirectoriesAreTheOwnersAlone) {

@@ -225,6 +225,72 @@ TEST_F(TextBoxTest, KeysTypedAheadAreDrawnOnceTheyAreIn) {
     EXPECT_EQ(term.bells(), 8);
 }
 
+// A text the program selected: typing, Backspace or Del replace it; End, Home and the arrows keep
+// it, the caret at the selection's end, start or edge. Selected, it shows white on black (the
+// selected menu item's colours), the caret after it.
+TEST_F(TextBoxTest, ASelectedTextIsReplacedByTypingAndKeptByEndOrAnArrow) {
+    struct Case {
+        std::string name;
+        std::vector<Key> keys;
+        std::string text;
+        std::size_t selStart, selLength;
+        std::string shown;
+        std::string fg, bg;
+    };
+    const std::vector<Case> cases = {
+        {"selected", {}, "newbie", 0, 6, "newbie  ", "FFFFFF30", "00000003"},
+        {"typing replaces it", typed("kun"), "kun", 3, 0, "kun     ", "00030000", "33303333"},
+        {"End keeps it", std::vector{Key::end} + typed("kun"), "newbiekun", 9, 0, "wbiekun ",
+         "00000003", "33333330"},
+        {"Right keeps it", {Key::right}, "newbie", 6, 0, "newbie  ", "00000030", "33333303"},
+        {"Left goes to its start", std::vector{Key::left} + typed("x"), "xnewbie", 1, 0, "xnewbie ",
+         "03000000", "30333333"},
+        {"Home", {Key::home}, "newbie", 0, 0, "newbie  ", "30000000", "03333333"},
+        {"Backspace takes it out", {Key::backspace}, "", 0, 0, "        ", "30000000", "03333333"},
+        {"Del too", {Key::del}, "", 0, 0, "        ", "30000000", "03333333"},
+        {"in overwrite too", std::vector{Key::ins} + typed("k"), "k", 1, 0, "k       ", "03000000",
+         "30333333"},
+        {"shown only with the focus",
+         {Key::tab},
+         "newbie",
+         0,
+         6,
+         "newbie  ",
+         "00000000",
+         "33333333"},
+    };
+    for (const Case& c : cases) {
+        FieldWindow w(app);
+        w.show();
+        w.txtText.setText("newbie");
+        w.txtText.selectAll();
+        for (const Key k : c.keys) {
+            term.key(k);
+        }
+        app.doEvents();
+        EXPECT_EQ(w.txtText.Text(), c.text) << c.name;
+        EXPECT_EQ(w.txtText.SelStart(), c.selStart) << c.name;
+        EXPECT_EQ(w.txtText.SelLength(), c.selLength) << c.name;
+        EXPECT_EQ(bytesAt(term, 2, 3, 8), c.shown) << c.name;
+        EXPECT_EQ(fgAt(term, 2, 3, 8), c.fg) << c.name;
+        EXPECT_EQ(bgAt(term, 2, 3, 8), c.bg) << c.name;
+        w.hide();
+    }
+    FieldWindow w(app);
+    w.show();
+    w.txtText.setText("newbie");
+    w.txtText.selectAll();
+    term.click(2, 5);
+    app.doEvents();
+    EXPECT_EQ(w.txtText.SelStart(), 2u);
+    EXPECT_EQ(w.txtText.SelLength(), 0u);
+    w.txtText.selectAll();
+    term.event(Paste{"kun"});  // a paste replaces it as typing does
+    app.doEvents();
+    EXPECT_EQ(w.txtText.Text(), "kun");
+    EXPECT_EQ(w.txtText.SelStart(), 3u);
+}
+
 TEST_F(TextBoxTest, ChangeOnEveryChangeOfTheText) {
     FieldWindow w(app);
     w.show();

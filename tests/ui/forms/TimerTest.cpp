@@ -194,5 +194,25 @@ TEST_F(TimerTest, ATimerThatKeepsTheClockWaitsForTheNextSecond) {
     EXPECT_LE(app.msToNextTimer(), 55);
 }
 
+// A clock without seconds waits for the next minute, a hidden one wakes nobody; a timer due now
+// fires at the program's next turn, however soon after its last tick.
+TEST_F(TimerTest, AClockWakesWhenWhatItShowsChanges) {
+    w.Timer1.setKeepsTheClock(true);
+    w.show();
+    term.advance(100);
+    runScript(app, term);
+    ASSERT_EQ(w.ticks, 1);
+    const int second = term.localTime().tm_sec;
+    EXPECT_EQ(app.msToNextTimer(), 1000 - 100);
+    w.Timer1.setShowsSeconds(false);
+    EXPECT_EQ(app.msToNextTimer(), 1000 - 100 + (59 - second) * 1000);
+    w.hide();
+    EXPECT_EQ(app.msToNextTimer(), -1);
+    w.show();
+    w.Timer1.setDueNow();
+    app.doEvents();
+    EXPECT_EQ(w.ticks, 2);
+}
+
 }  // namespace
 }  // namespace ui::testing

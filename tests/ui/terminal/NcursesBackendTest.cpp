@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -126,6 +127,94 @@ TEST(NcursesBackend, BellsRungTogetherRingOnce) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(between(outcome.output, "shown", "together"), "\a");
     EXPECT_EQ(between(outcome.output, "together", "later"), "\a");
+}
+
+// Where the terminal can shape its cursor and has a title: overwrite's cursor an underline and
+// insert's a block, each sent once; the terminal's own title kept on its stack before the first
+// of ours, which carries no control character; both given back at the end.
+TEST(NcursesBackend, ShapesTheCursorNamesTheScreenAndGivesBothBack) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        backend.present(screen);
+        mark(tty, "hidden");
+        screen.showCursor(true);
+        screen.setCursorShape(6, 7);
+        backend.present(screen);
+        mark(tty, "overwrite");
+        screen.locate(5, 5);
+        backend.present(screen);
+        mark(tty, "moved");
+        screen.setCursorShape(4, 7);
+        backend.present(screen);
+        mark(tty, "insert");
+        backend.setTitle("MORAK - \x1b]2;GAMES\x07");
+        mark(tty, "titled");
+        backend.setTitle("MORAK - ]2;GAMES");
+        mark(tty, "same title");
+        backend.setTitle("MORAK - Setup");
+        mark(tty, "retitled");
+        drawExitScreen(screen);
+        backend.finish(screen);
+        return 0;
+    });
+    ASSERT_EQ(outcome.status, 0);
+    const std::string& out = outcome.output;
+    EXPECT_EQ(out.substr(0, out.find("<hidden>")).find(" q"), std::string::npos);
+    EXPECT_NE(between(out, "hidden", "overwrite").find("\x1b[3 q"), std::string::npos)
+        << between(out, "hidden", "overwrite");
+    EXPECT_EQ(between(out, "overwrite", "moved").find(" q"), std::string::npos);
+    EXPECT_NE(between(out, "moved", "insert").find("\x1b[1 q"), std::string::npos);
+    EXPECT_EQ(between(out, "insert", "titled"), "\x1b[22;0t\x1b]2;MORAK - ]2;GAMES\x07");
+    EXPECT_EQ(between(out, "titled", "same title"), "");
+    EXPECT_EQ(between(out, "same title", "retitled"), "\x1b]2;MORAK - Setup\x07");
+    const std::string end = after(out, "retitled");
+    const std::size_t ownShape = end.find("\x1b[0 q");
+    const std::size_t ownTitle = end.find("\x1b[23;0t");
+    EXPECT_NE(ownShape, std::string::npos) << end;
+    EXPECT_NE(ownTitle, std::string::npos) << end;
+    EXPECT_LT(ownTitle, end.find("MORAK -  closing"));
+    EXPECT_TRUE(end.ends_with("\r\nMORAK -  closing\r\n(c) line\r\n")) << end;
+}
+
+// A crash gives them back too, as the terminal guard puts the terminal back.
+TEST(NcursesBackend, ACrashGivesTheTitleAndTheCursorShapeBack) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
+        ::setenv("TERM", "xterm-256color", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.showCursor(true);
+        backend.present(screen);
+        backend.setTitle("MORAK");
+        mark(tty, "set");
+        std::raise(SIGQUIT);
+        return 0;
+    });
+    EXPECT_TRUE(outcome.signalled);
+    const std::string end = after(outcome.output, "set");
+    EXPECT_NE(end.find("\x1b[0 q"), std::string::npos) << end;
+    EXPECT_NE(end.find("\x1b[23;0t"), std::string::npos) << end;
+}
+
+// A terminal that can do neither (the Linux console) is sent neither, and its stack is left.
+TEST(NcursesBackend, ATerminalWithoutTitleOrCursorShapesGetsNeither) {
+    const PtyChild::Outcome outcome = PtyChild::run([](int) {
+        ::setenv("TERM", "linux", 1);
+        NcursesBackend backend;
+        Screen screen(25);
+        screen.showCursor(true);
+        screen.setCursorShape(4, 7);
+        backend.present(screen);
+        backend.setTitle("MORAK - GAMES");
+        backend.finish(screen);
+        return 0;
+    });
+    ASSERT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output.find(" q"), std::string::npos);
+    EXPECT_EQ(outcome.output.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(outcome.output.find("MORAK - GAMES"), std::string::npos);
+    EXPECT_EQ(outcome.output.find(";0t"), std::string::npos);
 }
 
 TEST(NcursesBackend, EightColourTerminalShowsBrightAsBold) {

@@ -74,6 +74,17 @@ TEST(CursorLook, HiddenNormalOrBlock) {
     }
 }
 
+// The header screen's two shapes as the terminal's own: overwrite an underline, insert a block.
+TEST(CursorStyle, UnderlineForOverwriteBlockForInsert) {
+    EXPECT_EQ(cursorStyle({6, 7}), CursorStyle::blinkingUnderline);
+    EXPECT_EQ(cursorStyle({5, 7}), CursorStyle::blinkingUnderline);
+    EXPECT_EQ(cursorStyle({4, 7}), CursorStyle::blinkingBlock);
+    EXPECT_EQ(cursorStyle({0, 7}), CursorStyle::blinkingBlock);
+    EXPECT_EQ(static_cast<int>(CursorStyle::blinkingBlock), 1);
+    EXPECT_EQ(static_cast<int>(CursorStyle::blinkingUnderline), 3);
+    EXPECT_EQ(static_cast<int>(CursorStyle::terminalsOwn), 0);
+}
+
 TEST(CursorCell, PendingCursorShowsOnTheLastColumn) {
     struct Case {
         int row, col;
