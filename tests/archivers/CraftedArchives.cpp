@@ -73,9 +73,9 @@ std::string craft(const CraftedArchive& archive) {
         }
         Stored s;
         s.data = member.deflated ? rawDeflate(member.data) : member.data;
-        s.crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
-                  static_cast<uInt>(member.data.size())));
+        s.crc =
+            static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(member.data.data()),
+                                             static_cast<uInt>(member.data.size())));
         s.compressedSize = static_cast<std::uint32_t>(s.data.size()) + member.claimedBeyond;
         s.size = static_cast<std::uint32_t>(member.data.size()) + member.claimedBeyond;
         s.offset = static_cast<std::uint32_t>(body.bytes().size());
@@ -109,10 +109,21 @@ std::string craft(const CraftedArchive& archive) {
         directory.text(member.name).text(extra);
     }
     const auto entries = static_cast<std::uint32_t>(archive.members.size());
+    const auto directorySize = static_cast<std::uint32_t>(directory.bytes().size());
+    const auto directoryAt = static_cast<std::uint32_t>(body.bytes().size());
     Out end;
-    end.u32(0x06054b50).u16(0).u16(0).u16(entries).u16(entries);
-    end.u32(static_cast<std::uint32_t>(directory.bytes().size()));
-    end.u32(static_cast<std::uint32_t>(body.bytes().size()));
+    if (archive.zip64) {
+        const std::uint32_t recordAt = directoryAt + directorySize;
+        end.u32(0x06064b50).u32(44).u32(0).u16(45).u16(45).u32(0).u32(0);
+        end.u32(entries).u32(0).u32(entries).u32(0);
+        end.u32(directorySize).u32(0).u32(directoryAt).u32(0);
+        end.u32(0x07064b50).u32(0).u32(recordAt).u32(0).u32(1);
+        end.u32(0x06054b50).u16(0xffff).u16(0xffff).u16(0xffff).u16(0xffff);
+        end.u32(0xffffffff).u32(0xffffffff);
+    } else {
+        end.u32(0x06054b50).u16(0).u16(0).u16(entries).u16(entries);
+        end.u32(directorySize).u32(directoryAt);
+    }
     end.u16(static_cast<std::uint32_t>(archive.comment.size())).text(archive.comment);
     std::string bytes = archive.prefix + body.bytes() + directory.bytes() + end.bytes();
     bytes.resize(bytes.size() - archive.commentCut);
@@ -138,14 +149,17 @@ std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::stri
         {"a self-extractor's stub in front, the offsets not adjusted",
          with([](CraftedArchive& a) { a.prefix = "#!/bin/sh\necho stub\nexit 0\n"; }), true,
          "27 extra bytes at its beginning", 1, "27 extra bytes at beginning", ""},
-        {"a comment cut short",
-         with([](CraftedArchive& a) {
+        {"a stub in front of a ZIP64 archive", with([](CraftedArchive& a) {
+             a.prefix = "#!stub-stub\n";
+             a.zip64 = true;
+         }),
+         true, "12 extra bytes at its beginning", 1, "12 extra bytes at beginning", ""},
+        {"a comment cut short", with([](CraftedArchive& a) {
              a.comment = "made by hand, and cut";
              a.commentCut = 8;
          }),
          true, "its comment is cut short", 1, "zipfile comment truncated", ""},
-        {"records that overstate the sizes of their members",
-         with([](CraftedArchive& a) {
+        {"records that overstate the sizes of their members", with([](CraftedArchive& a) {
              for (CraftedMember& member : a.members) {
                  member.overstatedBy = 100;
              }
@@ -155,8 +169,7 @@ std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::stri
         {"two records of one local header",
          with([](CraftedArchive& a) { a.members[1].sharesHeaderOf = 0; }), false,
          second + " overlaps " + first, 12, "overlapped components", second + " overlaps " + first},
-        {"data that runs on over the next member",
-         with([](CraftedArchive& a) {
+        {"data that runs on over the next member", with([](CraftedArchive& a) {
              a.members[0].deflated = false;
              a.members[0].claimedBeyond = 10;
          }),

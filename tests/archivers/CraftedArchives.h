@@ -15,7 +15,7 @@ struct CraftedMember {
     std::string data;
     bool deflated = true;
     std::optional<std::string> localName;  // the local header's name, where it differs
-    std::uint32_t overstatedBy = 0;  // what the record adds to both sizes (not the local header)
+    std::uint32_t overstatedBy = 0;   // what the record adds to both sizes (not the local header)
     std::uint32_t claimedBeyond = 0;  // what both headers add to the sizes (stored data only):
                                       // the data runs on over the bytes that follow it
     std::optional<std::size_t> sharesHeaderOf;  // the record points at that earlier member's
@@ -32,6 +32,7 @@ struct CraftedArchive {
     std::vector<CraftedMember> members;
     std::string comment;
     std::size_t commentCut = 0;  // bytes of the comment missing at the end of the file
+    bool zip64 = false;          // the ZIP64 end record and locator, the end record's fields full
 };
 
 // The archive's bytes: local headers and data in order, the central directory, the end record.
@@ -41,10 +42,10 @@ struct CraftedArchive {
 struct OddKind {
     std::string what;
     CraftedArchive archive;
-    bool read = false;       // every reader reads every member's data; else all refuse it
-    std::string said;        // in the note of a read, in the reason of a refusal
-    int unzipStatus = 0;     // of unzip -t
-    std::string unzipSays;   // in unzip -t's output ("" for nothing in particular)
+    bool read = false;           // every reader reads every member's data; else all refuse it
+    std::string said;            // in the note of a read, in the reason of a refusal
+    int unzipStatus = 0;         // of unzip -t
+    std::string unzipSays;       // in unzip -t's output ("" for nothing in particular)
     std::string rewriteRefused;  // in the reason of a refused rewrite; "" where it lays the
                                  // archive out plain
 };

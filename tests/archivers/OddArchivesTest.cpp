@@ -108,8 +108,7 @@ TEST_F(OddArchivesTest, TheNoteGoesOnTheStatusChannel) {
 // sends both into the list file, the note stays out of it.
 TEST_F(OddArchivesTest, ANoteNeverJoinsTheListing) {
     writeFile(archive(), craft(oddKinds(kMembers).front().archive));
-    const ToolRun listed =
-        box.run("/bin/sh", {"-c", "exec \"$0\" HRY >list.lst 2>&1", ukaz()});
+    const ToolRun listed = box.run("/bin/sh", {"-c", "exec \"$0\" HRY >list.lst 2>&1", ukaz()});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(readFile(box.c() / "list.lst"), "A.C\nB.TXT\n");
 }
@@ -195,7 +194,7 @@ TEST_F(OddArchivesTest, AnExtractedFileHasTheMembersTimeAndExecutableBits) {
         m.data = "#!/bin/sh\necho hello\n";
         m.unixMode = unixMode;
         m.dosDate = (2001 - 1980) << 9 | 2 << 5 | 3;  // 2001-02-03
-        m.dosTime = 4 << 11 | 5 << 5 | 6 / 2;          // 04:05:06
+        m.dosTime = 4 << 11 | 5 << 5 | 6 / 2;         // 04:05:06
         return m;
     };
     const auto stamped = [&](bool inRecordOnly) {
@@ -209,14 +208,13 @@ TEST_F(OddArchivesTest, AnExtractedFileHasTheMembersTimeAndExecutableBits) {
          0755},
         {"its DOS time is local time", member(S_IFREG | 0755), "XYZ-3",
          dosTimeIn(3, 2001, 2, 3, 4, 5, 6), 0755},
-        {"only the owner's bit", member(S_IFREG | 0700), "UTC0",
-         dosTimeIn(0, 2001, 2, 3, 4, 5, 6), 0744},
+        {"only the owner's bit", member(S_IFREG | 0700), "UTC0", dosTimeIn(0, 2001, 2, 3, 4, 5, 6),
+         0744},
         {"set-id, sticky and write bits never", member(S_IFREG | 07777), "UTC0",
          dosTimeIn(0, 2001, 2, 3, 4, 5, 6), 0755},
-        {"a mode without its type", member(0755), "UTC0", dosTimeIn(0, 2001, 2, 3, 4, 5, 6),
-         0755},
-        {"no Unix mode: from DOS", member(std::nullopt), "UTC0",
-         dosTimeIn(0, 2001, 2, 3, 4, 5, 6), 0644},
+        {"a mode without its type", member(0755), "UTC0", dosTimeIn(0, 2001, 2, 3, 4, 5, 6), 0755},
+        {"no Unix mode: from DOS", member(std::nullopt), "UTC0", dosTimeIn(0, 2001, 2, 3, 4, 5, 6),
+         0644},
         {"the extended timestamp first", stamped(false), "XYZ-3", 1000000000, 0644},
         {"the record's extended timestamp", stamped(true), "XYZ-3", 1000000000, 0644},
     };
