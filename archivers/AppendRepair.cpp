@@ -56,7 +56,8 @@ namespace {
             if (!sameAsRecord(archive.subspan(record->localOffset), *record)) {
                 return false;
             }
-            (void)readMember(memberData(archive, end, *record), *record,
+            const StoredMember stored = memberData(archive, end, *record);
+            (void)readMember(stored.data, stored.place.record,
                              [](const unsigned char*, std::size_t) { return true; });
         }
         return true;
@@ -108,8 +109,11 @@ AppendVerdict judgeAppend(Bytes archive, std::uint64_t inode,
     if (oldLength == archive.size()) {
         return AppendVerdict::cutBack;  // nothing was appended: there is nothing to cut
     }
+    // The old archive's comment may have been cut before the append; the append writes a
+    // whole one.
     const auto now = exactEnd(archive);
-    if (!now || now->entries <= old->entries || now->offset < oldLength || now->size < old->size ||
+    if (!now || now->commentCut || now->entries <= old->entries || now->offset < oldLength ||
+        now->size < old->size ||
         !std::equal(archive.begin() + static_cast<std::ptrdiff_t>(old->offset),
                     archive.begin() + static_cast<std::ptrdiff_t>(old->offset + old->size),
                     archive.begin() + static_cast<std::ptrdiff_t>(now->offset))) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "archivers/ArchiveNames.h"
+#include "archivers/ArchiveStructure.h"
 #include "archivers/Reason.h"
 #include "archivers/WindowReader.h"
 #include "ui/dos/DosError.h"
@@ -28,19 +29,6 @@ namespace {
         return "a socket";
     }
     return "not a regular file";
-}
-
-// The bytes of the member's local header, read through the window.
-[[nodiscard]] Bytes localHeaderOf(WindowReader& headers, const MemberRecord& record) {
-    const auto start = headers.read(record.localOffset, localHeaderStart);
-    if (!start) {
-        dos::throwErrno(errno);
-    }
-    const auto header = headers.read(record.localOffset, localHeaderSize(*start));
-    if (!header) {
-        dos::throwErrno(errno);
-    }
-    return *header;
 }
 
 }  // namespace
@@ -101,17 +89,32 @@ Lookup ArchiveFile::survey(std::string_view name) const {
 std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
     std::vector<MemberExtent> layout;
     layout.reserve(end_.entries);
-    WindowReader headers(fd_, bytes().size());
-    CentralDirectory records = directory();
-    for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
-        const Bytes local = localHeaderOf(headers, *record);
-        checkLocalHeader(local, end_, *record);
-        const std::uint64_t dataEnd = record->localOffset + local.size() + record->compressedSize;
-        const auto descriptor = headers.read(dataEnd, longestDescriptor);
-        if (!descriptor) {
-            dos::throwErrno(errno);
+    WindowReader descriptors(fd_, bytes().size());
+    const auto check = [&](const MemberHeader& member) {
+        const MemberRecord& record = member.record;
+        if (member.place.overstated) {
+            throw ArchiveDamage(named(escaped(record.name)) + "'s record overstates its size");
         }
-        layout.push_back({index, *record, dataEnd + descriptorSize(*descriptor, *record)});
+        // A local header of another name is the structure's to refuse, with its reason.
+        if (member.place.localName == record.name) {
+            checkLocalHeader(member.bytes, end_, record);
+        }
+        const std::uint64_t dataEnd =
+            record.localOffset + member.bytes.size() + record.compressedSize;
+        std::uint64_t descriptor = 0;
+        if (record.hasDescriptor()) {
+            const auto after = descriptors.read(dataEnd, longestDescriptor);
+            if (!after) {
+                dos::throwErrno(errno);
+            }
+            descriptor = descriptorSize(*after, record);
+        }
+        layout.push_back({member.index, record, dataEnd + descriptor});
+    };
+    (void)checkStructure(*this, {}, check);
+    // A member whose local header is none was passed over: a damaged archive is not rewritten.
+    if (layout.size() != end_.entries) {
+        throw dos::DosError(dos::ErrorCode::DiskMediaError);
     }
     return layout;
 }

@@ -61,8 +61,10 @@ public:
     [[nodiscard]] std::vector<FoundMember> find(std::string_view name) const;
     // The same, with the gaps between the members.
     [[nodiscard]] Lookup survey(std::string_view name) const;
-    // Every member in directory order, its local header checked against its record on the way
-    // (see checkLocalHeader), as a rewrite asks before it copies the members.
+    // Every member in directory order, the structure checked (see checkStructure) and each
+    // local header against its record (see checkLocalHeader), as a rewrite asks before it
+    // copies the members. A record that overstates its member's size is refused too: the
+    // rewrite would copy it as it is.
     [[nodiscard]] std::vector<MemberExtent> checkedLayout() const;
 
     int fd_;

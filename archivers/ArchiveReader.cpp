@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 #include "archivers/AppendIntent.h"
+#include "archivers/ArchiveStructure.h"
+#include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -23,6 +26,17 @@ namespace {
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
                              Progress& progress, StoppedAppend stopped) {
+    open(archive, shown, progress, stopped);
+    if (file_) {
+        progress.now("checking the members of " + named(shown));
+        for (std::string& note : checkStructure(*file_, shown)) {
+            progress.note(std::move(note));
+        }
+    }
+}
+
+void ArchiveReader::open(const std::filesystem::path& archive, const std::string& shown,
+                         Progress& progress, StoppedAppend stopped) {
     const auto target = endOfLinks(archive);
     const auto parent = target.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);

@@ -28,6 +28,8 @@ enum class StoppedAppend {
 // left (see AppendRepair) or only judges it, and reads the archive then, as it does when the
 // archive grew while it was being read. The lock is let go once the archive is mapped: no
 // append or cut back goes below the length read, so the reading never holds up an update.
+// Every member's local header is read at once and the archive refused when its structure
+// contradicts itself (see checkStructure); what is odd but readable is noted in progress.
 class ArchiveReader {
 public:
     // construction
@@ -45,6 +47,8 @@ public:
     [[nodiscard]] const std::optional<AppendVerdict>& stoppedAppend() const { return stopped_; }
 
 private:
+    void open(const std::filesystem::path& archive, const std::string& shown, Progress& progress,
+              StoppedAppend stopped);
     // The read without a lock; false when it must be made again under the lock.
     [[nodiscard]] bool readUnlocked(const std::filesystem::path& archive, const std::string& shown,
                                     Progress& progress);

@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "archivers/ArchiveNames.h"
 #include "archivers/Interruptions.h"
+#include "archivers/MemberAttributes.h"
 #include "archivers/MemberData.h"
 #include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
@@ -120,10 +122,11 @@ void giveName(int fd, const char* from, const std::string& name, Existing existi
 // hidden temporary that an interruption removes and the destructor too unless it was named.
 class NewFile {
 public:
-    explicit NewFile(const Directory& directory) : directory_(directory) {
+    // The file is made with mode, less the umask.
+    NewFile(const Directory& directory, mode_t mode) : directory_(directory) {
         // Naming such a file needs /proc.
         if (::faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0) {
-            fd_ = dos::Fd(::openat(directory.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644));
+            fd_ = dos::Fd(::openat(directory.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
             if (!fd_.valid() && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
                 dos::throwErrno(errno);
             }
@@ -132,7 +135,7 @@ public:
             fd_ = dos::Fd(withInterruptionsBlocked([&] {
                 tempName_ = hiddenName();
                 const int fd = ::openat(directory.fd(), tempName_.c_str(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
                 if (fd >= 0) {
                     registered_ = Temporary(directory.fd(), tempName_);
                 }
@@ -165,6 +168,19 @@ public:
             }
             data += written;
             size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    // Gives the written file the member's modification time; a file system that refuses it
+    // keeps the file, with a note.
+    void stamp(std::optional<std::time_t> modified, const std::string& shown, Progress& progress) {
+        if (!modified) {
+            return;
+        }
+        const timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
+        if (::futimens(fd_.get(), times) != 0) {
+            progress.note("setting the time of " + shown + ": " +
+                          dos::errorText(dos::errorFromErrno(errno)));
         }
     }
 
@@ -217,16 +233,18 @@ private:
     Temporary registered_;
 };
 
-void copyMember(const ArchiveFile& archive, const MemberRecord& record, NewFile& file,
-                Progress& progress) {
-    const Bytes data = memberData(archive.bytes(), archive.end(), record);
+[[nodiscard]] StoredMember copyMember(const ArchiveFile& archive, const MemberRecord& record,
+                                      NewFile& file, Progress& progress) {
+    const StoredMember stored = memberData(archive.bytes(), archive.end(), record);
+    const Bytes data = stored.data;
     (void)readMember(
-        data, record,
+        data, stored.place.record,
         [&](const unsigned char* bytes, std::size_t size) {
             file.write(bytes, size);
             return true;
         },
         [&](std::size_t used) { progress.read(used, data.size()); });
+    return stored;
 }
 
 }  // namespace
@@ -248,8 +266,9 @@ std::string extractMember(const ArchiveFile& archive, const MemberRecord& record
         leaveAlone(name, progress);
     }
     progress.now("writing " + named(escaped(name)));
-    NewFile file(destination);
-    copyMember(archive, record, file, progress);
+    NewFile file(destination, extractedMode(record));
+    const StoredMember stored = copyMember(archive, record, file, progress);
+    file.stamp(modificationTime(record, stored.place.localExtra), escaped(name), progress);
     file.name(name, existing, progress);
     return name;
 }

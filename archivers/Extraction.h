@@ -20,10 +20,11 @@ enum class Existing {
 // the directory that has no name yet (or a hidden temporary one where the file system cannot
 // do that) and gets the name only when it has been read to its end with the CRC checked:
 // damage leaves nothing behind, and neither does an interruption. An existing entry whose
-// name differs only in case is the same file. The file gets the mode 0644 less the umask,
-// whatever the archive says, and never becomes a link. Returns the name the file has in the
-// directory. Like unzip it does not wait for the disk: the archive keeps the durable copy,
-// and most extractions are a file to view and delete again.
+// name differs only in case is the same file. The file gets the member's modification time,
+// and the mode 0644 with the executable bits of the member's Unix mode where the archive
+// records one, less the umask (see MemberAttributes); it never becomes a link. Returns the
+// name the file has in the directory. Like unzip it does not wait for the disk: the archive keeps
+// the durable copy, and most extractions are a file to view and delete again.
 [[nodiscard]] std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
                                         const std::filesystem::path& directory, Existing existing,
                                         Progress& progress);

@@ -61,9 +61,10 @@ Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Pro
 Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Progress& progress,
                      const DataVisitor& visit, ArchivePass& pass) {
     requireReadable(record, escaped(record.name), progress);
-    const Bytes data = memberData(archive.bytes(), archive.end(), record);
-    Passed passed(archive, data, pass);
-    return readMember(data, record, visit, [&](std::size_t used) { passed.upTo(used); });
+    const StoredMember stored = memberData(archive.bytes(), archive.end(), record);
+    Passed passed(archive, stored.data, pass);
+    return readMember(stored.data, stored.place.record, visit,
+                      [&](std::size_t used) { passed.upTo(used); });
 }
 
 }  // namespace archivers

@@ -1,5 +1,6 @@
 #include "archivers/Tool.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "archivers/ArchiveStructure.h"
 #include "archivers/Interruptions.h"
 #include "archivers/Reason.h"
 #include "archivers/StatusChannel.h"
@@ -38,6 +40,16 @@ namespace {
     return 0;
 }
 
+// Whether standard error goes where standard output does, other than to a terminal: a note
+// there would become a line of the listing, which a caller reads (MORAK's shell sends both
+// into the list file).
+[[nodiscard]] bool listingTakesStandardError() {
+    struct stat out {};
+    struct stat err {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+           out.st_dev == err.st_dev && out.st_ino == err.st_ino && !::isatty(STDOUT_FILENO);
+}
+
 // A line on standard error; MORAK's shell sends it where standard output goes.
 void report(std::string_view tool, const std::string& step, std::string_view text) {
     (void)print(STDERR_FILENO, reasonLine(tool, step, text) + "\n");
@@ -64,13 +76,19 @@ int runTool(std::string_view tool, Output output, const ToolBody& body) {
     try {
         const dos::FileSystem fs(dos::DriveMap::fromEnvironment());
         text = body(fs, progress);
+    } catch (const ArchiveDamage& e) {
+        return fail(tool, e.step(), e.what(), channel);
     } catch (const std::exception& e) {
         return fail(tool, progress.step(), dos::errorTextOf(e), channel);
     } catch (...) {
         return fail(tool, progress.step(), "Unprintable error", channel);
     }
+    const bool noteOnStandardError = output == Output::result || !listingTakesStandardError();
     for (const auto& note : progress.notes()) {
-        (void)print(STDERR_FILENO, std::string(tool) + ": note: " + note + "\n");
+        if (noteOnStandardError) {
+            (void)print(STDERR_FILENO, std::string(tool) + ": note: " + note + "\n");
+        }
+        channel.send("note " + note);
     }
     if (const int err = print(STDOUT_FILENO, text); err != 0) {
         const std::string reason = dos::errorText(dos::errorFromErrno(err));

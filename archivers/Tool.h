@@ -37,8 +37,9 @@ using ToolBody = std::function<std::string(const dos::FileSystem& fs, Progress& 
 // closed pipe is then a failed write, not a kill), its temporaries removed on an interruption,
 // the drive map from the environment, the body's output on standard output. Any failure is one
 // line of reason (see reasonLine) on standard error, and the same after "reason " on MORAK's
-// status channel. Exits 0 exactly when the body's work is done, whatever becomes of the
-// printing of a result.
+// status channel. After the work, each note of progress goes on the status channel after
+// "note ", and on standard error as "tool: note: ...", unless that is where a listing goes. Exits 0
+// exactly when the body's work is done, whatever becomes of the printing of a result.
 [[nodiscard]] int runTool(std::string_view tool, Output output, const ToolBody& body);
 
 // --help or --version as the only argument: the answer on standard output, status 0. Nothing

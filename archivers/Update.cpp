@@ -110,7 +110,8 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     const ArchiveFile archive(lock.fd(), shown, progress);
     const Lookup lookup = archive.survey(name);
     const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
-    if (appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
+    // Offsets that leave out a prefix are counted again only by a rewrite.
+    if (archive.end().prefix == 0 && appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
             appendMember(lock, archive, *writer, input, name, shown, progress);
             return "added " + escaped(name) + " to " + shown + "\n";

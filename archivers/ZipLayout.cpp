@@ -140,10 +140,18 @@ void widen(Bytes extra, Wide& wide, bool central) {
     const std::size_t locatorAt = endAt - zip64LocatorSize;
     Reader locator(archive, locatorAt + 4);
     const std::uint32_t disk = locator.u32();
-    const std::uint64_t recordAt = locator.u64();
+    std::uint64_t recordAt = locator.u64();
     const std::uint32_t disks = locator.u32();
-    if (disk != 0 || disks > 1 || locatorAt < zip64EndSize || recordAt > locatorAt - zip64EndSize ||
+    if (disk != 0 || disks > 1 || locatorAt < zip64EndSize) {
+        damaged();
+    }
+    // A prefix moves the record from where the locator places it: it then lies straight before
+    // the locator, where Python's zipfile always looks.
+    if (recordAt > locatorAt - zip64EndSize ||
         signatureAt(archive, recordAt) != zip64EndSignature) {
+        recordAt = locatorAt - zip64EndSize;
+    }
+    if (signatureAt(archive, recordAt) != zip64EndSignature) {
         damaged();
     }
     Reader r(archive, recordAt + 4);
@@ -173,16 +181,17 @@ void widen(Bytes extra, Wide& wide, bool central) {
     end.entries = r.u16();
     end.size = r.u32();
     end.offset = r.u32();
-    const std::uint16_t commentSize = r.u16();
-    if (commentSize > archive.size() - at - endSize) {
-        return std::nullopt;
-    }
+    // A comment cut short by the end of the file is the comment there is, as unzip reads it.
+    const std::size_t room = archive.size() - at - endSize;
+    const std::uint16_t declared = r.u16();
+    const auto commentSize = static_cast<std::uint16_t>(std::min<std::size_t>(declared, room));
     const bool wide = disk == no16 || directoryDisk == no16 || end.entries == no16 ||
                       end.size == no32 || end.offset == no32;
     if (wide) {
         if (auto large = zip64End(archive, at)) {
             large->endsAt = at + endSize + commentSize;
             large->commentSize = commentSize;
+            large->commentCut = declared > room;
             return large;
         }
     }
@@ -193,7 +202,25 @@ void widen(Bytes extra, Wide& wide, bool central) {
     end.recordsAt = at;
     end.endsAt = at + endSize + commentSize;
     end.commentSize = commentSize;
+    end.commentCut = declared > room;
     return end;
+}
+
+// Whether the end record places a directory: where it says, or, as unzip finds it first, straight
+// before the end records, when the bytes in front of the archive (its prefix) are left out of its
+// offsets.
+[[nodiscard]] bool placeDirectory(Bytes archive, DirectoryEnd& end) {
+    if (end.entries == 0) {
+        return true;
+    }
+    const std::uint64_t expected = end.offset + end.size;
+    if (expected < end.recordsAt &&
+        signatureAt(archive, end.offset + (end.recordsAt - expected)) == centralSignature) {
+        end.prefix = end.recordsAt - expected;
+        end.offset += end.prefix;
+        return true;
+    }
+    return signatureAt(archive, end.offset) == centralSignature;
 }
 
 }  // namespace
@@ -213,8 +240,7 @@ DirectoryEnd findDirectoryEnd(Bytes archive) {
         if (archive[at] != 'P' || signatureAt(archive, at) != endSignature) {
             continue;
         }
-        const auto end = endAt(archive, at);
-        if (end && (end->entries == 0 || signatureAt(archive, end->offset) == centralSignature)) {
+        if (auto end = endAt(archive, at); end && placeDirectory(archive, *end)) {
             return *end;
         }
     }
@@ -241,7 +267,7 @@ std::optional<MemberRecord> CentralDirectory::next() {
     }
     Reader r(directory, at_ + 4);
     MemberRecord record;
-    r.skip(2);
+    record.madeBy = r.u16();
     record.versionNeeded = r.u16();
     record.flags = r.u16();
     record.method = r.u16();
@@ -255,7 +281,8 @@ std::optional<MemberRecord> CentralDirectory::next() {
     const std::uint16_t extraSize = r.u16();
     const std::uint16_t commentSize = r.u16();
     const std::uint16_t disk = r.u16();
-    r.skip(2 + 4);
+    r.skip(2);
+    record.externalAttributes = r.u32();
     wide.localOffset = r.u32();
     const std::uint64_t variable = std::uint64_t{nameSize} + extraSize + commentSize;
     if (!fits(directory, at_ + centralSize, variable) || (disk != 0 && disk != no16)) {
@@ -267,7 +294,10 @@ std::optional<MemberRecord> CentralDirectory::next() {
     widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
-    record.localOffset = wide.localOffset;
+    if (wide.localOffset > UINT64_MAX - end_.prefix) {
+        damaged();
+    }
+    record.localOffset = wide.localOffset + end_.prefix;
     if (record.localOffset > end_.offset || end_.offset - record.localOffset < localSize) {
         damaged();
     }
@@ -300,8 +330,7 @@ struct LocalHeader {
     const std::size_t size = localHeaderSize(header);
     LocalHeader local{};
     local.dataAt = record.localOffset + size;
-    if (header.size() < size || local.dataAt > end.offset ||
-        record.compressedSize > end.offset - local.dataAt) {
+    if (header.size() < size || local.dataAt > end.offset) {
         damaged();
     }
     Reader r(header, 4);
@@ -318,6 +347,21 @@ struct LocalHeader {
     local.name = text(header, localSize, nameSize);
     local.extra = header.subspan(localSize + nameSize, extraSize);
     return local;
+}
+
+// The sizes the local header gives, where it gives them: not when a data descriptor holds
+// them, and from its ZIP64 block where it needs one.
+[[nodiscard]] std::optional<Wide> localSizes(const LocalHeader& local) {
+    if ((local.flags & dataDescriptorFlag) != 0) {
+        return std::nullopt;
+    }
+    Wide wide = local.wide;
+    try {
+        widen(local.extra, wide, false);
+    } catch (const dos::DosError&) {
+        return std::nullopt;  // no sizes to go by: the record's hold
+    }
+    return wide;
 }
 
 }  // namespace
@@ -345,14 +389,54 @@ std::size_t descriptorSize(Bytes after, const MemberRecord& record) {
     return signature + (narrow ? 12 : 20);
 }
 
-Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
-    const LocalHeader local = localHeader(archive.subspan(record.localOffset), end, record);
-    return archive.subspan(local.dataAt, record.compressedSize);
+MemberPlace placeMember(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
+    const LocalHeader local = localHeader(header, end, record);
+    MemberPlace place;
+    place.record = record;
+    if (const auto sizes = localSizes(local);
+        sizes && local.crc == record.crc && sizes->compressedSize <= record.compressedSize &&
+        sizes->size <= record.size &&
+        (sizes->compressedSize != record.compressedSize || sizes->size != record.size)) {
+        place.record.compressedSize = sizes->compressedSize;
+        place.record.size = sizes->size;
+        place.overstated = true;
+    }
+    if (place.record.compressedSize > end.offset - local.dataAt) {
+        damaged();
+    }
+    place.headerSize = local.dataAt - record.localOffset;
+    place.localName = local.name;
+    place.localExtra = local.extra;
+    return place;
+}
+
+StoredMember memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record) {
+    MemberPlace place = placeMember(archive.subspan(record.localOffset), end, record);
+    const Bytes data =
+        archive.subspan(record.localOffset + place.headerSize, place.record.compressedSize);
+    return {data, std::move(place)};
+}
+
+std::optional<Bytes> extraBlock(Bytes extra, std::uint16_t id) {
+    for (std::size_t at = 0; extra.size() - at >= 4;) {
+        Reader r(extra, at);
+        const std::uint16_t blockId = r.u16();
+        const std::size_t size = r.u16();
+        if (size > extra.size() - at - 4) {
+            return std::nullopt;
+        }
+        if (blockId == id) {
+            return extra.subspan(at + 4, size);
+        }
+        at += 4 + size;
+    }
+    return std::nullopt;
 }
 
 void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
     LocalHeader local = localHeader(header, end, record);
-    if (local.versionNeeded > record.versionNeeded || local.method != record.method ||
+    if (record.compressedSize > end.offset - local.dataAt ||
+        local.versionNeeded > record.versionNeeded || local.method != record.method ||
         local.dosTime != record.dosTime || local.dosDate != record.dosDate ||
         local.name != record.name) {
         damaged();

@@ -13,7 +13,8 @@ using Bytes = std::span<const unsigned char>;
 
 // One member as the central directory records it; the name points into the archive's bytes.
 struct MemberRecord {
-    std::string_view name;  // as stored, byte for byte
+    std::string_view name;     // as stored, byte for byte
+    std::uint16_t madeBy = 0;  // the host in the high byte: 3 for Unix
     std::uint16_t versionNeeded = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
@@ -22,9 +23,10 @@ struct MemberRecord {
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
-    std::uint64_t localOffset = 0;
-    std::uint16_t extraSize = 0;  // of the central record's extra field
-    Bytes central;                // the whole central record as it lies
+    std::uint64_t localOffset = 0;         // in the file: the archive's prefix counted
+    std::uint32_t externalAttributes = 0;  // a Unix mode in the high half, from Unix hosts
+    std::uint16_t extraSize = 0;           // of the central record's extra field
+    Bytes central;                         // the whole central record as it lies
 
     // Whether a data descriptor follows the data.
     [[nodiscard]] bool hasDescriptor() const { return (flags & 0x0008) != 0; }
@@ -36,16 +38,22 @@ struct MemberRecord {
 // end records themselves lie.
 struct DirectoryEnd {
     std::uint64_t entries = 0;
-    std::uint64_t offset = 0;  // of the central directory; the members' data lies before it
+    std::uint64_t offset = 0;  // of the central directory in the file; the members lie before it
     std::uint64_t size = 0;
-    std::uint64_t recordsAt = 0;  // the first end record: the ZIP64 one where there is one
-    std::uint64_t endsAt = 0;     // just past the end record's comment
-    std::uint16_t commentSize = 0;
+    std::uint64_t recordsAt = 0;    // the first end record: the ZIP64 one where there is one
+    std::uint64_t endsAt = 0;       // just past the end record's comment, or the file's end
+    std::uint16_t commentSize = 0;  // of the comment as far as the file holds it
+    bool commentCut = false;        // the comment's length runs past the end of the file
+    // Bytes in front of the archive that its offsets leave out: a self-extractor's stub or
+    // another prefix put before it without adjusting them. Added to every offset read.
+    std::uint64_t prefix = 0;
 };
 
-// The end record of an archive. Bytes of length 0 are an archive without members. Throws
-// "Disk-media error" when no end record fits the bytes (not an archive, or truncated), or when
-// it places the directory outside them or on another disk.
+// The end record of an archive. Bytes of length 0 are an archive without members. Read as
+// unzip reads them: a comment cut short by the end of the file is the comment there is, and a
+// directory that lies later than its end record places it, straight before the end records, has
+// a prefix in front of it. Throws "Disk-media error" when no end record fits the bytes (not an
+// archive, or truncated), or when it places the directory outside them or on another disk.
 [[nodiscard]] DirectoryEnd findDirectoryEnd(Bytes archive);
 
 // The central directory read record by record, each checked against the bounds of the
@@ -71,9 +79,36 @@ private:
     std::uint64_t read_ = 0;  // records read
 };
 
-// The member's stored data: the bytes after its local header. The local header must be one
-// and lie where the record says, with its data before the central directory.
-[[nodiscard]] Bytes memberData(Bytes archive, const DirectoryEnd& end, const MemberRecord& record);
+// A member as its local header places it.
+struct MemberPlace {
+    // The record with the sizes the data is read by: its own, unless the local header gives
+    // smaller ones with the same CRC and no data descriptor follows the data. Such a record
+    // overstates them, and is read by the local header, as unzip reads every member without a
+    // data descriptor; the larger sizes would run into the bytes of the next member.
+    MemberRecord record;
+    bool overstated = false;  // the record's sizes were larger than the local header's
+    std::uint64_t headerSize = 0;
+    std::string_view localName;  // as the local header stores it
+    Bytes localExtra;            // the local header's extra field
+};
+
+// The member whose local header starts header (the archive's bytes from the record's local
+// offset, at least the whole local header). The local header must be one, with its data
+// before the central directory; throws "Disk-media error".
+[[nodiscard]] MemberPlace placeMember(Bytes header, const DirectoryEnd& end,
+                                      const MemberRecord& record);
+
+// The member's stored data, the bytes after its local header, and where it lies.
+struct StoredMember {
+    Bytes data;
+    MemberPlace place;
+};
+[[nodiscard]] StoredMember memberData(Bytes archive, const DirectoryEnd& end,
+                                      const MemberRecord& record);
+
+// The data of the extra field's first block with that id, nullopt when there is none or the
+// blocks do not tile the field.
+[[nodiscard]] std::optional<Bytes> extraBlock(Bytes extra, std::uint16_t id);
 
 // The most bytes a data descriptor takes: signature, CRC and two sizes of 8 bytes.
 inline constexpr std::size_t longestDescriptor = 24;

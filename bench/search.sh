@@ -60,20 +60,6 @@ records() {
 
 
 
-# alone LABEL LIMIT_MS COMMAND: the median of RUNS runs after 3, against a time limit.
-alone() {
-    local label=$1 limit=$2 cmd=$3 times=()
-    for ((n = 0; n < runs + 3; n++)); do
-        local t
-        t=$(time_once "$cmd")
-        ((n >= 3)) && times+=("$t")
-    done
-    local ms
-    ms=$(printf '%s\n' "${times[@]}" | median | awk '{ print $1 / 1000 }')
-    awk -v m="$ms" -v l="$limit" 'BEGIN { exit !(m >= l) }' && failed=1
-    printf '%-34s ours %9.2f ms   (target < %s ms)\n' "$label" "$ms" "$limit"
-}
-
 echo "making the fixtures in $work"
 export MORAK_DRIVE_C="$work"
 mkdir -p "$work/headers" "$work/contents" "$work/large" "$work/list"

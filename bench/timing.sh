@@ -71,3 +71,23 @@ compare() {
     awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }' && miss "$label"
     return 0
 }
+
+# alone LABEL LIMIT_MS COMMAND: the median of RUNS ($runs) runs after 3, against a time limit
+# (none when LIMIT_MS is empty).
+alone() {
+    local label=$1 limit=$2 cmd=$3 times=()
+    for ((n = 0; n < runs + 3; n++)); do
+        local t
+        t=$(time_once "$cmd")
+        ((n >= 3)) && times+=("$t")
+    done
+    local ms
+    ms=$(printf '%s\n' "${times[@]}" | median | awk '{ print $1 / 1000 }')
+    if [[ -z "$limit" ]]; then
+        printf '%-34s %9.2f ms\n' "$label" "$ms"
+        return 0
+    fi
+    printf '%-34s ours %9.2f ms   (target < %s ms)\n' "$label" "$ms" "$limit"
+    awk -v m="$ms" -v l="$limit" 'BEGIN { exit !(m >= l) }' && miss "$label"
+    return 0
+}

@@ -11,6 +11,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveReader.h"
+#include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
@@ -124,8 +125,9 @@ struct Member {
 // The group's checks, one problem list.
 class GroupCheck {
 public:
-    GroupCheck(const dos::FileSystem& fs, const catalog::Group& group)
-        : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)) {}
+    GroupCheck(const dos::FileSystem& fs, const catalog::Group& group,
+               const std::function<void(const std::string&)>& note)
+        : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)), note_(note) {}
 
     std::vector<Problem> run() {
         const std::optional<int> records = usable(files_.recordFile, "the group's record file",
@@ -359,6 +361,11 @@ private:
             }
             archiveRead_ = true;
             stoppedAppend_ = reader.stoppedAppend();
+            if (note_) {
+                for (const std::string& note : progress.notes()) {
+                    note_(note);
+                }
+            }
             const archivers::ArchiveFile& archive = reader.file();
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
@@ -369,6 +376,10 @@ private:
                 readThrough(archive, *member, pass);
             }
             return true;
+        } catch (const archivers::ArchiveDamage& e) {
+            add(ProblemKind::archiveUnreadable, archiveName(),
+                "cannot be read as an archive: " + e.damage() + ": " + e.what());
+            return false;
         } catch (const std::exception& e) {
             add(ProblemKind::archiveUnreadable, archiveName(),
                 "cannot be read as an archive: " + dos::errorTextOf(e));
@@ -466,12 +477,14 @@ private:
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
+    const std::function<void(const std::string&)>& note_;
 };
 
 }  // namespace
 
-std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group) {
-    return GroupCheck(fs, group).run();
+std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group,
+                                const std::function<void(const std::string& note)>& note) {
+    return GroupCheck(fs, group, note).run();
 }
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {

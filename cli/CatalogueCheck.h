@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,12 @@ struct Problem {
 // data read through with its CRC compared, and the intent files of interrupted operations. The
 // archive is read as pkunzip reads it (the old archive beside an append under way), except
 // that a stopped append is not settled: the archive is read as settling it would leave it,
-// and its intent is a problem.
-[[nodiscard]] std::vector<Problem> CheckGroup(const dos::FileSystem& fs,
-                                              const catalog::Group& group);
+// and its intent is a problem. What is odd in an archive that reads as other archivers read it
+// (bytes in front of it, a comment cut short, records that overstate sizes) is no problem:
+// each such line goes to note, when given.
+[[nodiscard]] std::vector<Problem> CheckGroup(
+    const dos::FileSystem& fs, const catalog::Group& group,
+    const std::function<void(const std::string& note)>& note = {});
 
 // The catalogue's own files that no group owns: list files left behind, a directory in a list
 // file's place (which keeps every archiver run that writes it from starting), what is not a file

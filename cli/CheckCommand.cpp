@@ -51,7 +51,10 @@ void mend(const Context& context, std::string_view where, const Step& step) {
 
 [[nodiscard]] bool checkGroup(const catalog::Group& group, bool repair, const Context& context) {
     const dos::FileSystem& fs = context.catalogue();
-    std::vector<Problem> problems = CheckGroup(fs, group);
+    // Said once, from the check whose problems are printed.
+    std::vector<std::string> notes;
+    const auto note = [&](const std::string& text) { notes.push_back(text); };
+    std::vector<Problem> problems = CheckGroup(fs, group, note);
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
@@ -67,7 +70,11 @@ void mend(const Context& context, std::string_view where, const Step& step) {
                 fs, context.helpers, files, StoredMemberNames,
                 [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
         });
-        problems = CheckGroup(fs, group);
+        notes.clear();
+        problems = CheckGroup(fs, group, note);
+    }
+    for (const std::string& text : notes) {
+        context.say(std::string(group.displayName) + ": " + text);
     }
     print(context, problems);
     return problems.empty();

@@ -65,6 +65,9 @@ int RunFind(const Invocation& invocation, const Context& context) {
         }
         context.out << lines;
         found = found || !hits.hits.empty();
+        for (const std::string& note : hits.notes) {
+            context.say(std::string(hits.group->displayName) + ": " + note);
+        }
         for (const search::Trouble& trouble : hits.troubles) {
             context.say(std::string(hits.group->displayName) + ": " + trouble.what + ": " +
                         trouble.why);

@@ -4,6 +4,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveReader.h"
+#include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
 #include "cli/CommandRuns.h"
@@ -27,6 +28,9 @@ int RunShow(const Invocation& invocation, const Context& context) {
         // settled.
         const archivers::ArchiveReader reader(context.catalogue().toHost(archiveName), archiveName,
                                               progress);
+        for (const std::string& note : progress.notes()) {
+            context.say(note);
+        }
         const auto found =
             reader.exists() ? reader.file().find(name) : std::vector<archivers::FoundMember>{};
         if (found.empty()) {
@@ -40,6 +44,9 @@ int RunShow(const Invocation& invocation, const Context& context) {
                 context.out.write(std::string_view(reinterpret_cast<const char*>(data), size));
                 return context.out.failure() == 0;
             });
+    } catch (const archivers::ArchiveDamage& e) {
+        context.say(e.damage() + ": " + e.what());
+        return kNot;
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
         const std::string step = progress.step().empty() ? archivers::escaped(name)

@@ -10,6 +10,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveReader.h"
+#include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
 #include "search/RecordBlocks.h"
@@ -112,6 +113,7 @@ void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBl
     archivers::Progress progress;
     // As pkunzip reads it: the old archive beside an append under way, a stopped one settled.
     const archivers::ArchiveReader reader(place.archive, place.files.baseName + ".ZIP", progress);
+    out.notes = progress.notes();
     if (!reader.exists()) {
         return;
     }
@@ -208,6 +210,9 @@ GroupHits SearchGroup(const GroupPlace& place, const Needle& needle, Scope scope
     if (scope == Scope::contents && !scan.byName().empty()) {
         try {
             searchArchive(place, needle, *records, scan.byName(), out, stop);
+        } catch (const archivers::ArchiveDamage& e) {
+            out.troubles.push_back(
+                Trouble{place.files.baseName + ".ZIP", e.damage() + ": " + e.what()});
         } catch (const std::exception& e) {
             out.troubles.push_back(Trouble{place.files.baseName + ".ZIP", dos::errorTextOf(e)});
         }

@@ -39,7 +39,7 @@ struct Hit {
 };
 
 // A file of the group, or a member of its archive, that could not be read, and why (the
-// standard text of the failure).
+// standard text of the failure, after the fault where the archive's structure names one).
 struct Trouble {
     std::string what;  // "HRY.ZIP", or a member's name as a terminal may show it
     std::string why;
@@ -55,6 +55,7 @@ struct GroupPlace {
     std::filesystem::path recordFile;  // empty when the name could not be resolved
     std::filesystem::path archive;
     std::vector<Trouble> troubles;
+    std::vector<std::string> notes;  // what was odd in the archive, though it reads
 };
 
 // Where the groups' files lie: the catalogue (the current directory) read once, each name
@@ -67,6 +68,7 @@ struct GroupHits {
     const catalog::Group* group = nullptr;
     std::vector<Hit> hits;  // in record order, an entry once
     std::vector<Trouble> troubles;
+    std::vector<std::string> notes;  // what was odd in the archive, though it reads
 };
 
 // Searches one group. The entries are those the files window lists (a deleted record is never

@@ -70,7 +70,8 @@ TEST_F(PkunzipTest, TheCurrentDirectoryIsTheDefault) {
     EXPECT_EQ(readFile(box.c() / "GAME.C"), "x");
 }
 
-TEST_F(PkunzipTest, ModesAndLinksFromTheArchiveAreNeverApplied) {
+// Of the mode, only the executable bits of a regular file count (see the time and mode table).
+TEST_F(PkunzipTest, LinksAndSetIdBitsFromTheArchiveAreNeverApplied) {
     writeArchive(archive(), {{"link", "/etc/passwd", false, S_IFLNK | 0777},
                              {"suid", "#!/bin/sh\n", false, S_IFREG | 04777}});
     for (const std::string name : {"link", "suid"}) {
@@ -78,7 +79,7 @@ TEST_F(PkunzipTest, ModesAndLinksFromTheArchiveAreNeverApplied) {
         struct stat st {};
         ASSERT_EQ(::lstat((dest() / name).c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
-        EXPECT_EQ(st.st_mode & 07777, 0644 & ~currentUmask()) << name;
+        EXPECT_EQ(st.st_mode & 07777, (name == "suid" ? 0755 : 0644) & ~currentUmask()) << name;
     }
     EXPECT_EQ(readFile(dest() / "link"), "/etc/passwd");
 }

@@ -179,7 +179,7 @@ TEST_F(PkzipTest, ADamagedArchiveIsNeverRewritten) {
         const char* what;
         void (*apply)(const std::filesystem::path&);
         // An add appends where the directory reads, leaving every old byte as it lies: the
-        // local headers are checked only where a rewrite copies them.
+        // local headers are checked against their records only where a rewrite copies them.
         bool appendable;
     };
     const Damage damages[] = {
@@ -190,8 +190,9 @@ TEST_F(PkzipTest, ADamagedArchiveIsNeverRewritten) {
          [](const auto& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) - 1); },
          false},
         {"not an archive", [](const auto& p) { writeFile(p, "plain text, no archive\n"); }, false},
-        {"local header damaged", [](const auto& p) { flipByte(p, offsetOf(p, "first.txt")); },
-         true},
+        // Its time: a local header that names another file is refused by every reader.
+        {"local header damaged",
+         [](const auto& p) { flipByte(p, offsetOf(p, "first.txt") - 30 + 10); }, true},
     };
     for (const auto& damage : damages) {
         writeArchive(archive(), {{"first.txt", noise(3000)}, {"second.txt", "2"}});

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -148,6 +151,50 @@ TEST_F(PickerFlow, ExtractIntoTheRootAndIntoASubdirectory) {
     ASSERT_TRUE(tmux.waitForText("Filename"));
     EXPECT_EQ(readHostFile(driveC() / "OUT" / "GUESS.C"), guess);
     EXPECT_EQ(tmux.row(3).substr(64), "GUESS.C");  // still the selected entry's line
+    quit(tmux);
+}
+
+// A script filed with its executable bit and an old time: extracted, it has both again, and
+// it views as any file.
+TEST_F(PickerFlow, AnExtractedScriptHasItsTimeAndExecutableBitAgain) {
+    const std::filesystem::path script = home() / "GUESS.C";
+    writeHostFile(script, "#!/bin/sh\necho guess\n");
+    std::filesystem::permissions(script, std::filesystem::perms(0755));
+    std::tm filed{};
+    filed.tm_year = 97;
+    filed.tm_mon = 3;
+    filed.tm_mday = 2;
+    filed.tm_hour = 13;
+    filed.tm_min = 30;
+    filed.tm_isdst = -1;
+    const std::time_t old = std::mktime(&filed);
+    const timespec times[2] = {{old, 0}, {old, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, script.c_str(), times, 0), 0);
+    const RunResult replaced = runProgram(
+        {std::string(MORAK_HELPERS_DIR) + "/pkzip", "-a", games("ZIP").string(), script.string()},
+        {});
+    ASSERT_EQ(replaced.status, 0) << replaced.output;
+
+    TmuxSession& tmux = openGames();
+    tmux.keys({"Down", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});  // GUESS.C, Extract
+    ASSERT_TRUE(tmux.waitForText("Destination (directory):"));
+    tmux.keys({"Up", "Enter"});  // C:\ .
+    ASSERT_TRUE(tmux.waitForText("PKZIP.EXE"));
+    tmux.keys({"Tab", "Tab", "Enter"});  // OK
+    ASSERT_TRUE(gone(tmux, "Destination"));
+    ASSERT_TRUE(tmux.waitForText("Filename"));
+    struct stat st {};
+    ASSERT_EQ(::stat((driveC() / "GUESS.C").c_str(), &st), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(st.st_mode & 07777, 0755 & ~mask);
+    EXPECT_EQ(st.st_mtime, old);
+
+    tmux.keys({"Enter"});  // view it
+    ASSERT_TRUE(tmux.waitForText("echo guess"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(gone(tmux, "echo guess"));
+    ASSERT_TRUE(tmux.waitForText("Filename"));
     quit(tmux);
 }
 
