@@ -175,11 +175,13 @@ TEST_F(PickerFlow, AnExtractedScriptHasItsTimeAndExecutableBitAgain) {
         {});
     ASSERT_EQ(replaced.status, 0) << replaced.output;
 
+    writeHostFile(driveC() / "NOTES.TXT", "shown once C:\\ is open\n");
+
     TmuxSession& tmux = openGames();
     tmux.keys({"Down", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});  // GUESS.C, Extract
     ASSERT_TRUE(tmux.waitForText("Destination (directory):"));
     tmux.keys({"Up", "Enter"});  // C:\ .
-    ASSERT_TRUE(tmux.waitForText("PKZIP.EXE"));
+    ASSERT_TRUE(tmux.waitForText("NOTES.TXT"));
     tmux.keys({"Tab", "Tab", "Enter"});  // OK
     ASSERT_TRUE(gone(tmux, "Destination"));
     ASSERT_TRUE(tmux.waitForText("Filename"));
