@@ -55,14 +55,13 @@ records() {
     }' >"$file"
 }
 
-
-
-
-
-
 echo "making the fixtures in $work"
 export MORAK_DRIVE_C="$work"
 mkdir -p "$work/headers" "$work/contents" "$work/large" "$work/list"
+# Each a catalogue: a command in a directory without the group list refuses at once.
+for dir in headers contents large list; do
+    cp "$here/../install/SKUPINY.CIT" "$work/$dir/"
+done
 seed=1
 for base in $bases; do
     records "$work/headers/$base.DAT" 10000 "$seed"
