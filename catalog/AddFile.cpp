@@ -5,10 +5,12 @@
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/Filing.h"
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/HeaderScreen.h"
 #include "catalog/Questions.h"
 #include "catalog/RecordFile.h"
+#include "catalog/Recovery.h"
 #include "catalog/WorkingBox.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
@@ -26,9 +28,14 @@ namespace {
 
 // The record file opened (created when missing) and the counter read, for their failures alone,
 // before the user types anything; the record number is taken only when the record is written.
-void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
+// What a dead run left is finished first, as the filing does, so that one that cannot be
+// finished now stops the add before a header is typed for nothing.
+[[nodiscard]] CutShort CheckGroupFiles(const dos::FileSystem& fs, const Helpers& helpers,
+                                       const GroupFiles& group) {
     const RecordFile records(fs, group.recordFile);
+    const CutShort cutShort = FinishCutShort(fs, helpers, group, GroupLock(fs, group));
     static_cast<void>(ReadCounter(fs, group.counterFile));
+    return cutShort;
 }
 
 [[nodiscard]] CatalogueRecord TypedHeader(ui::Console& console, std::string_view name) {
@@ -70,6 +77,10 @@ void CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
             ReportArchiverFailure(app, "Cannot add file " + shown + " to MORAK.", outcome.run,
                                   outcome.takeBackFailure);
             return AddResult::notFiled;
+        case Filed::cutShortLeft:
+            ReportCutShortLeft(app, "Cannot add file " + shown + " to MORAK.",
+                               *outcome.cutShort.failure);
+            return AddResult::failed;
     }
     return AddResult::notFiled;
 }
@@ -81,7 +92,11 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, const Helpers
     const GroupFiles files = LookupGroup(group);
     DrawHeaderBackground(app.console());
     try {
-        CheckGroupFiles(fs, files);
+        if (const CutShort cutShort = CheckGroupFiles(fs, helpers, files); cutShort.failure) {
+            ReportCutShortLeft(app, "Cannot add file " + ShownName(name) + " to MORAK.",
+                               *cutShort.failure);
+            return AddResult::failed;
+        }
     } catch (const dos::DosError& e) {
         return Failed(app, e);
     }

@@ -45,6 +45,11 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                             std::string_view path, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     FilingOutcome outcome;
+    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    if (outcome.cutShort.failure) {
+        outcome.result = Filed::cutShortLeft;
+        return outcome;
+    }
     if (IsFiled(fs, helpers, group, record.fileName)) {
         outcome.result = Filed::duplicate;
         return outcome;

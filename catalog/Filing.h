@@ -9,6 +9,7 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
+#include "catalog/Recovery.h"
 #include "ui/dos/FileSystem.h"
 
 namespace catalog {
@@ -30,7 +31,9 @@ struct ArchiverWatch {
 [[nodiscard]] bool IsFiled(const dos::FileSystem& fs, const Helpers& helpers,
                            const GroupFiles& group, std::string_view name);
 
-enum class Filed { yes, duplicate, archiverFailed };
+// cutShortLeft: an add or a remove that a dead run left in the group cannot be finished now, and
+// nothing is done.
+enum class Filed { yes, duplicate, archiverFailed, cutShortLeft };
 
 struct FilingOutcome {
     Filed result = Filed::yes;
@@ -39,16 +42,18 @@ struct FilingOutcome {
     // The standard text of a failure to turn the new record into the deleted form after PKZIP
     // failed; the next opening of the group finishes that.
     std::optional<std::string> takeBackFailure;
+    // What a dead run left in the group, finished first, or why that cannot be done now.
+    CutShort cutShort;
 };
 
 // Files the file at path into the group under the given header (its file name the name to
-// file under). Under the group's lock, from the check to the end of PKZIP: the duplicate check
-// again (another MORAK may have filed the name meanwhile), the intent noted, the record written
-// at RecordCount() + 1 and synced, the counter set to that number, then PKZIP. A failed PKZIP
-// turns the new record into the deleted form in place, which needs no room on the disk and
-// keeps record count and counter equal. A PKZIP that cannot start for what lies in its list
-// file's place fails before anything is written. A failure before PKZIP runs is thrown with
-// nothing left written.
+// file under). Under the group's lock, from the check to the end of PKZIP: what a dead run left
+// finished first (FinishCutShort), the duplicate check again (another MORAK may have filed the
+// name meanwhile), the intent noted, the record written at RecordCount() + 1 and synced, the
+// counter set to that number, then PKZIP. A failed PKZIP turns the new record into the deleted
+// form in place, which needs no room on the disk and keeps record count and counter equal. A
+// PKZIP that cannot start for what lies in its list file's place fails before anything is
+// written. A failure before PKZIP runs is thrown with nothing left written.
 [[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                           const GroupFiles& group, const CatalogueRecord& record,
                                           std::string_view path, const ArchiverWatch& watch = {});

@@ -50,6 +50,11 @@ std::string IntentFileName(const GroupFiles& group) {
 
 void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
                  const GroupLock&) {
+    // Every writer of a note holds the lock, so nothing of MORAK's comes between the look and
+    // the rename; what another user puts there meanwhile is replaced as a name, never followed.
+    if (fs.entryKind(IntentFileName(group)) != dos::EntryKind::none) {
+        throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
+    }
     const std::string_view kind = intent.kind == IntentKind::add ? kAdd : kRemove;
     fs.atomicReplace(IntentFileName(group), std::string(kind) + std::to_string(intent.number) +
                                                 std::string(kLineEnd) + intent.record.toBytes());

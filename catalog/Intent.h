@@ -28,7 +28,9 @@ struct Intent {
 // ".HRY.intent": a dot name, so no picker offers it and no listing shows it.
 [[nodiscard]] std::string IntentFileName(const GroupFiles& group);
 
-// Puts the note on the disk (synced) before the operation changes anything.
+// Puts the note on the disk (synced) before the operation changes anything, where nothing
+// stands at its name: a note found there is a dead run's, to be finished first (FinishCutShort),
+// and anything else at the name is not MORAK's; either is "File already exists", nothing written.
 void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
                  const GroupLock& held);
 // The note left in place, if any; a note that cannot be read as one (a few kilobytes at most)

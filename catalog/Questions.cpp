@@ -22,4 +22,11 @@ void ReportArchiverFailure(ui::Application& app, std::string_view text, const Ar
     }
 }
 
+void ReportCutShortLeft(ui::Application& app, std::string_view text, std::string_view failure) {
+    ui::ReportFailure(app,
+                      std::string(text) + "\nAn operation cut short cannot be finished now (" +
+                          std::string(failure) + ").",
+                      "ERROR");
+}
+
 }  // namespace catalog

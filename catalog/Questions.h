@@ -20,4 +20,9 @@ namespace catalog {
 void ReportArchiverFailure(ui::Application& app, std::string_view text, const ArchiverRun& run,
                            const std::optional<std::string>& takeBackFailure = std::nullopt);
 
+// What an operation says when an add or a remove that a dead run left in the group cannot be
+// finished now: the error beep and the text in an ERROR box, why beneath it ("An operation cut
+// short cannot be finished now (Bad file mode)."), the failure's standard text.
+void ReportCutShortLeft(ui::Application& app, std::string_view text, std::string_view failure);
+
 }  // namespace catalog

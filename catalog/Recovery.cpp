@@ -58,20 +58,18 @@ namespace {
     return Mended{IntentFileName(group), std::move(text)};
 }
 
-}  // namespace
+// Anything at the note's name, a link or a FIFO too, is looked at: it is refused with its
+// reason rather than passed over, since the next add would fail on it.
+[[nodiscard]] bool NoteThere(const dos::FileSystem& fs, const GroupFiles& group) {
+    return !group.baseName.empty() && fs.entryKind(IntentFileName(group)) != dos::EntryKind::none;
+}
 
-std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                 const GroupFiles& group) {
+[[nodiscard]] std::vector<Mended> Recover(const dos::FileSystem& fs, const Helpers& helpers,
+                                          const GroupFiles& group, const GroupLock& lock) {
     std::vector<Mended> done;
-    // Anything at the note's name, a link or a FIFO too, is looked at: it is refused with its
-    // reason rather than passed over, since the next add would fail on it.
-    if (group.baseName.empty() || fs.entryKind(IntentFileName(group)) == dos::EntryKind::none) {
-        return done;
-    }
-    const GroupLock lock(fs, group);
     const std::optional<Intent> intent = ReadIntent(fs, group);
     if (!intent) {
-        return done;  // the run finished while we waited for the lock
+        return done;  // none left, or its run finished while we waited for the lock
     }
     WaitForArchiveUpdates(fs, group);
     const bool inArchive = InArchive(fs, helpers, group, WithoutBlanks(intent->record.fileName));
@@ -94,6 +92,28 @@ std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpe
     }
     RemoveIntent(fs, group, lock);
     return done;
+}
+
+}  // namespace
+
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                 const GroupFiles& group) {
+    if (!NoteThere(fs, group)) {
+        return {};
+    }
+    const GroupLock lock(fs, group);
+    return Recover(fs, helpers, group, lock);
+}
+
+CutShort FinishCutShort(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
+                        const GroupLock& held) {
+    CutShort cutShort;
+    try {
+        cutShort.done = Recover(fs, helpers, group, held);
+    } catch (const dos::DosError& e) {
+        cutShort.failure = e.what();
+    }
+    return cutShort;
 }
 
 CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
 #include "catalog/Mending.h"
@@ -19,6 +21,18 @@ namespace catalog {
 // that cannot be listed) is thrown and the note stays for the next time.
 [[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                                const GroupFiles& group);
+
+// What a change to a group does first, under its own hold of the group's lock, so that finishing
+// what a dead run left and the change are one step: the note left in place finished or undone as
+// RecoverGroup does (what was done), or, when that cannot be done now, the standard text of why
+// ("Bad file mode" for a note that is none, the failure to list the archive). The change then
+// does nothing: a note found is never written over.
+struct CutShort {
+    std::vector<Mended> done;
+    std::optional<std::string> failure;
+};
+[[nodiscard]] CutShort FinishCutShort(const dos::FileSystem& fs, const Helpers& helpers,
+                                      const GroupFiles& group, const GroupLock& held);
 
 // What the start of the program mended: one line each ("HRY.IDX: set to ..."), and what the
 // user must be told of it (a set-aside file that came back under another name), as box texts.

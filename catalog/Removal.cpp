@@ -8,11 +8,29 @@
 
 namespace catalog {
 
+namespace {
+
+// A remove that cannot finish what a dead run left does nothing.
+[[nodiscard]] bool CutShortLeft(const dos::FileSystem& fs, const Helpers& helpers,
+                                const GroupFiles& group, const GroupLock& lock,
+                                RemovalOutcome& outcome) {
+    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    if (outcome.cutShort.failure) {
+        outcome.result = Removed::cutShortLeft;
+    }
+    return outcome.cutShort.failure.has_value();
+}
+
+}  // namespace
+
 RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                const GroupFiles& group, int n, std::string_view fileName,
                                const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
+    if (CutShortLeft(fs, helpers, group, lock, outcome)) {
+        return outcome;
+    }
     const std::optional<CatalogueRecord> before =
         LiveRecordAt(RecordFile(fs, group.recordFile), n, fileName);
     if (!before) {
@@ -51,6 +69,9 @@ RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& he
                                     const GroupFiles& group, std::string_view name) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
+    if (CutShortLeft(fs, helpers, group, lock, outcome)) {
+        return outcome;
+    }
     if (FindEntryNamed(fs, group, name, Live::listed)) {
         outcome.result = Removed::notFound;
         return outcome;

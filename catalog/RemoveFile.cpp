@@ -32,6 +32,10 @@ namespace {
             ReportArchiverFailure(app, "Cannot remove file " + name + " from MORAK.", outcome.run,
                                   outcome.takeBackFailure);
             return false;
+        case Removed::cutShortLeft:
+            ReportCutShortLeft(app, "Cannot remove file " + name + " from MORAK.",
+                               *outcome.cutShort.failure);
+            return false;
     }
     return false;
 }

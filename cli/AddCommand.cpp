@@ -115,6 +115,9 @@ int RunAdd(const Invocation& invocation, const Context& context) {
     try {
         const catalog::FilingOutcome outcome = catalog::FileIntoGroup(
             context.catalogue(), context.helpers, files, record, original->path.string());
+        if (!CutShortFinished(*group, outcome.cutShort, context)) {
+            return kNot;
+        }
         switch (outcome.result) {
             case catalog::Filed::yes:
                 return invocation.has("--delete-original") ? DeleteOriginal(*original, context)
@@ -129,6 +132,8 @@ int RunAdd(const Invocation& invocation, const Context& context) {
                                  ? "; its record is taken back at the next start (" +
                                        *outcome.takeBackFailure + ")"
                                  : ""));
+                return kNot;
+            case catalog::Filed::cutShortLeft:  // said just now
                 return kNot;
         }
     } catch (const dos::DosError& e) {

@@ -4,7 +4,6 @@
 
 #include "archivers/ArchiveNames.h"
 #include "catalog/ReadOnly.h"
-#include "catalog/Recovery.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "ui/dos/DosError.h"
@@ -45,20 +44,29 @@ bool MayChangeCatalogue(const Context& context) {
 }
 
 bool RecoveredFirst(const catalog::Group& group, const Context& context) {
+    catalog::CutShort cutShort;
     try {
-        for (const catalog::Mended& mended : catalog::RecoverGroup(
-                 context.catalogue(), context.helpers, catalog::LookupGroup(group.displayName))) {
-            std::string line;
-            AppendUtf8(line, mended.what + ": " + mended.text);
-            context.say(line);
-        }
-        return true;
+        cutShort.done = catalog::RecoverGroup(context.catalogue(), context.helpers,
+                                              catalog::LookupGroup(group.displayName));
     } catch (const std::exception& e) {
-        context.say(std::string(group.displayName) +
-                    ": an operation cut short cannot be finished now (" + dos::errorTextOf(e) +
-                    "): nothing done");
-        return false;
+        cutShort.failure = dos::errorTextOf(e);
     }
+    return CutShortFinished(group, cutShort, context);
+}
+
+bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutShort,
+                      const Context& context) {
+    for (const catalog::Mended& mended : cutShort.done) {
+        std::string line;
+        AppendUtf8(line, mended.what + ": " + mended.text);
+        context.say(line);
+    }
+    if (cutShort.failure) {
+        context.say(std::string(group.displayName) +
+                    ": an operation cut short cannot be finished now (" + *cutShort.failure +
+                    "): nothing done");
+    }
+    return !cutShort.failure;
 }
 
 std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std::string& name,

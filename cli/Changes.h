@@ -10,6 +10,7 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordRewrite.h"
+#include "catalog/Recovery.h"
 #include "cli/Command.h"
 
 // What the commands that change the catalogue (add, edit, remove, extract, check --repair)
@@ -33,6 +34,12 @@ namespace cli {
 // undone, as the files window does when it opens the group, and each thing done is said. False,
 // after saying why, when that cannot be done now: the note must not be written over.
 [[nodiscard]] bool RecoveredFirst(const catalog::Group& group, const Context& context);
+
+// What a change found left by a dead run, under its own hold of the group's lock: each thing
+// finished or undone said as RecoveredFirst says it; false, after saying why, when that could not
+// be done, and the change did nothing.
+[[nodiscard]] bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutShort,
+                                    const Context& context);
 
 // The entry a command line names (FILE, without regard to case), live in that sense, or nothing
 // after saying that the group holds no such file (the command then ends with kNoSuch).

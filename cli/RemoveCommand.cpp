@@ -19,6 +19,9 @@ namespace {
 
 [[nodiscard]] int Said(const catalog::RemovalOutcome& outcome, const catalog::Group& group,
                        const std::string& name, const std::string& shown, const Context& context) {
+    if (!CutShortFinished(group, outcome.cutShort, context)) {
+        return kNot;
+    }
     switch (outcome.result) {
         case catalog::Removed::yes:
             return kDone;
@@ -31,6 +34,8 @@ namespace {
                         (outcome.takeBackFailure ? "; the entry comes back at the next start (" +
                                                        *outcome.takeBackFailure + ")"
                                                  : ""));
+            return kNot;
+        case catalog::Removed::cutShortLeft:  // said just now
             return kNot;
     }
     return kNot;

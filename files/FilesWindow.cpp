@@ -93,7 +93,8 @@ void FilesWindow::Form_Load() {
 void FilesWindow::ListEntries(const std::string& group) {
     const catalog::GroupFiles files = catalog::LookupGroup(group);
     // An add or a remove that another run left halfway is finished or undone before the group
-    // is read; one that cannot be yet waits for the next opening.
+    // is read; one that cannot be yet waits for the next opening, and every add and remove
+    // meanwhile says so and does nothing.
     try {
         (void)catalog::RecoverGroup(fs_, helpers_, files);
     } catch (const dos::DosError&) {

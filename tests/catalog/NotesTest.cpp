@@ -12,8 +12,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalog/CatalogueRecord.h"
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
@@ -246,6 +249,37 @@ TEST_F(Notes, AGroupNoteIsReadOnlyAsARegularFile) {
     fsys::remove(hostPath(".HRY.intent"));
     fsys::rename(hostPath("elsewhere"), hostPath(".HRY.intent"));
     EXPECT_EQ(read(), "a note");
+}
+
+// A group's note is written only where nothing stands at its name: a note left there, garbage
+// or a link stays as it was, and the writing is "File already exists".
+TEST_F(Notes, AGroupNoteIsNeverWrittenOverAnother) {
+    const GroupFiles games = LookupGroup("GAMES");
+    const GroupLock lock(fs(), games);
+    const Intent intent{IntentKind::remove, 1, CatalogueRecord::fromBytes(std::string(107, 'x'))};
+    WriteIntent(fs(), games, intent, lock);
+    const std::string written = readFile(".HRY.intent");
+    writeFile("elsewhere", "mine\n");
+    const std::pair<std::function<void()>, std::string> found[] = {
+        {[] {}, "file " + written},
+        {[&] { writeFile(".HRY.intent", "not a note"); }, "file not a note"},
+        {[&] { fsys::create_symlink("elsewhere", hostPath(".HRY.intent")); }, "link mine\n"},
+    };
+    for (const auto& [plant, expected] : found) {
+        plant();
+        std::string error;
+        try {
+            WriteIntent(fs(), games, Intent{IntentKind::add, 3, intent.record}, lock);
+        } catch (const dos::DosError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "File already exists") << expected;
+        EXPECT_EQ((fsys::is_symlink(hostPath(".HRY.intent")) ? "link " : "file ") +
+                      readFile(".HRY.intent"),
+                  expected);
+        fsys::remove(hostPath(".HRY.intent"));
+    }
+    EXPECT_EQ(readFile("elsewhere"), "mine\n");
 }
 
 }  // namespace
