@@ -3,17 +3,46 @@
 #include <optional>
 
 #include "catalog/CurrentRecord.h"
+#include "catalog/FileNames.h"
+#include "catalog/GroupLock.h"
 #include "catalog/HeaderScreen.h"
+#include "catalog/Questions.h"
 #include "catalog/RecordRewrite.h"
+#include "catalog/Recovery.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {
 
-bool EditHeader(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
-                std::string_view entryLine) {
+namespace {
+
+// What a dead run left is finished first, as add and remove do: recovery knows the record its
+// note names by its bytes, so a header rewritten before it would leave the run half done for
+// good. When it cannot be finished now, nothing is typed for nothing; when it was, the entry is
+// looked for again, as the run may have taken it back.
+[[nodiscard]] std::optional<CurrentRecord> AfterCutShort(
+    ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers, std::string_view group,
+    std::string_view entryLine, const CurrentRecord& current) {
+    const CutShort cutShort =
+        FinishCutShort(fs, helpers, current.group, GroupLock(fs, current.group));
+    if (cutShort.failure) {
+        ReportCutShortLeft(
+            app, "Cannot edit the header of file " + ShownName(current.entry.record.fileName) + ".",
+            *cutShort.failure);
+        return std::nullopt;
+    }
+    return cutShort.done.empty() ? current : FindCurrentRecord(app, fs, group, entryLine);
+}
+
+}  // namespace
+
+bool EditHeader(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
+                std::string_view group, std::string_view entryLine) {
     try {
-        const std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
+        std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
+        if (current) {
+            current = AfterCutShort(app, fs, helpers, group, entryLine, *current);
+        }
         if (!current) {
             return false;
         }

@@ -146,7 +146,7 @@ void FilesWindow::Cmdodstranit_Click() {
 
 void FilesWindow::Cmdupravit_Click() {
     RunOnCurrentEntry([this](std::string_view group, std::string_view line) {
-        (void)catalog::EditHeader(app(), fs_, group, line);
+        (void)catalog::EditHeader(app(), fs_, helpers_, group, line);
     });
 }
 

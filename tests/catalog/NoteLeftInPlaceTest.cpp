@@ -155,6 +155,24 @@ TEST_P(NoteLeftInPlaceTest, TheWindowsSayWhyAndDoNothing) {
     EXPECT_EQ(term.errorBeeps(), 2);
 }
 
+// Edit Header stops before the header screen, and the files window comes back read afresh.
+TEST_P(NoteLeftInPlaceTest, EditHeaderSaysWhyAndDoesNothing) {
+    std::string editWhy;
+    openGroup("GAMES", 0);
+    const std::vector<std::string> before = listed();
+    term.click(22, 40);  // Edit Header
+    noteRowBelow("Cannot edit the header of file HANOI.PAS.", editWhy);
+    answer("Cannot edit the header of file HANOI.PAS.", "ERROR", Key::enter);
+    run();
+    EXPECT_TRUE(morak->frmSoubory.visible());
+    EXPECT_EQ(listed(), before);
+    expectNothingChanged("Edit Header");
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"ERROR: Cannot edit the header of file HANOI.PAS."}));
+    EXPECT_NE(editWhy.find(why()), std::string::npos) << editWhy;
+    EXPECT_EQ(term.errorBeeps(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Notes, NoteLeftInPlaceTest,
     ::testing::Values(
