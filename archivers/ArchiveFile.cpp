@@ -53,15 +53,28 @@ std::optional<dos::Fd> openArchive(const std::filesystem::path& path) {
 }
 
 ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress,
-                         std::optional<std::uint64_t> length)
+                         std::optional<ArchiveView> view)
     : fd_(fd) {
     if (::fstat(fd, &status_) != 0) {
         dos::throwErrno(errno);
     }
     requireRegularFile(status_, shown, progress);
     const auto size = static_cast<std::uint64_t>(status_.st_size);
-    mapping_ = MappedFile(fd, static_cast<std::size_t>(std::min(size, length.value_or(size))));
     progress.now("reading " + named(shown));
+    if (view && view->savedAt) {
+        if (view->length > size || *view->savedAt + (view->length - view->directoryAt) > size) {
+            dos::throwErrno(EIO);
+        }
+        mapping_ = MappedFile(fd, static_cast<std::size_t>(view->length),
+                              static_cast<std::size_t>(view->directoryAt), *view->savedAt);
+        end_ = findDirectoryEnd(bytes());
+        return;
+    }
+    const auto length = static_cast<std::size_t>(std::min(size, view ? view->length : size));
+    mapping_ = MappedFile(fd, length);
+    const DirectoryEnd found = findDirectoryEnd(bytes());
+    // The directory and what follows it read into memory of its own, and found again there.
+    mapping_ = MappedFile(fd, length, static_cast<std::size_t>(found.offset), found.offset);
     end_ = findDirectoryEnd(bytes());
 }
 
@@ -117,6 +130,15 @@ std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
         throw dos::DosError(dos::ErrorCode::DiskMediaError);
     }
     return layout;
+}
+
+bool ArchiveFile::holdsOldDirectories() const {
+    std::uint64_t furthest = 0;
+    CentralDirectory records = directory();
+    while (const auto record = records.next()) {
+        furthest = std::max(furthest, record->localOffset);
+    }
+    return furthest > 0 && endRecordEndsAt(bytes(), furthest);
 }
 
 const FoundMember& preferred(const std::vector<FoundMember>& found, std::string_view name) {

@@ -38,17 +38,28 @@ struct MemberExtent {
     std::uint64_t end = 0;
 };
 
+// Which bytes of the archive file are the archive to read: its first length bytes, except that
+// from directoryAt on they are read from savedAt, where an append under way or stopped saved
+// the old directory, when savedAt is given.
+struct ArchiveView {
+    std::uint64_t length = 0;
+    std::uint64_t directoryAt = 0;
+    std::optional<std::uint64_t> savedAt;
+};
+
 // An archive opened for reading, its bytes mapped and its end record found. Only a regular
 // file is an archive: a directory, FIFO, device or socket is refused with that reason, and a
-// FIFO is never waited on.
+// FIFO is never waited on. The directory and what follows it are read into memory of its own:
+// an append writes over them, never over the members before them, so what was read stays the
+// archive as it was.
 class ArchiveFile {
 public:
     // construction
-    // Reads the archive through fd (open for reading; the caller keeps it open), its first
-    // length bytes when a length is given (what a cut back would leave), else all of it.
-    // shown names the archive in reasons.
+    // Reads the archive through fd (open for reading; the caller keeps it open): the view when
+    // one is given (what settling a stopped append would leave), else the whole file. shown
+    // names the archive in reasons.
     ArchiveFile(int fd, const std::string& shown, Progress& progress,
-                std::optional<std::uint64_t> length = std::nullopt);
+                std::optional<ArchiveView> view = std::nullopt);
 
     // queries
     [[nodiscard]] int fd() const { return fd_; }
@@ -66,6 +77,9 @@ public:
     // copies the members. A record that overstates its member's size is refused too: the
     // rewrite would copy it as it is.
     [[nodiscard]] std::vector<MemberExtent> checkedLayout() const;
+    // Whether appends of an earlier layout left directories between the members: the last of
+    // them ends just where the member furthest into the archive begins.
+    [[nodiscard]] bool holdsOldDirectories() const;
 
     int fd_;
     struct stat status_ {};

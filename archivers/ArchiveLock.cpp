@@ -108,7 +108,7 @@ bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing 
 
 dos::Fd ArchiveLock::openForWriting() const {
     dos::Fd writer(::openat(directory_.get(), name_.c_str(),
-                            O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+                            O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat locked {};
     struct stat opened {};
     if (writer.valid() && (::fstat(fd_.get(), &locked) != 0 ||

@@ -50,7 +50,8 @@ public:
     [[nodiscard]] int directoryFd() const { return directory_.get(); }
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool exists() const { return fd_.valid(); }
-    // The locked archive opened for writing; an invalid descriptor, errno set, when it cannot
+    // The locked archive opened for reading and writing (an append copies within it); an
+    // invalid descriptor, errno set, when it cannot
     // be (no right to write it, or the name no longer leads to it).
     [[nodiscard]] dos::Fd openForWriting() const;
 

@@ -110,8 +110,12 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     const ArchiveFile archive(lock.fd(), shown, progress);
     const Lookup lookup = archive.survey(name);
     const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
-    // Offsets that leave out a prefix are counted again only by a rewrite.
-    if (archive.end().prefix == 0 && appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
+    // Offsets that leave out a prefix are counted again only by a rewrite, and the archive added
+    // to itself is read from the old file, which only a rewrite leaves alone.
+    const bool itself = input.status().st_dev == archive.status().st_dev &&
+                        input.status().st_ino == archive.status().st_ino;
+    if (!itself && archive.end().prefix == 0 &&
+        appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
             appendMember(lock, archive, *writer, input, name, shown, progress);
             return "added " + escaped(name) + " to " + shown + "\n";

@@ -341,6 +341,7 @@ private:
                 return "left by an append to " + archiveName() +
                        " that was stopped once it had written all: " + settler + "keeps it";
             case archivers::AppendVerdict::stale:
+            case archivers::AppendVerdict::undecided:
                 break;
         }
         return "does not describe " + archiveName() + " as it is: " + settler +

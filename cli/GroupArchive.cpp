@@ -18,6 +18,7 @@ namespace {
         case archivers::AppendVerdict::keep:
             return "an append stopped once it had written all: " + archive + " keeps it";
         case archivers::AppendVerdict::stale:
+        case archivers::AppendVerdict::undecided:
             break;
     }
     return "it did not describe " + archive + " as it is: removed, the archive left as it is";
@@ -40,7 +41,7 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
         return std::nullopt;
     }
     return catalog::Mended{archivers::intentName(archive),
-                           SettledText(*settled.verdict, archive, settled.length)};
+                           SettledText(*settled.verdict, archive, settled.view.length)};
 }
 
 std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,

@@ -136,7 +136,11 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         EXPECT_EQ(repair.err, "");
         EXPECT_EQ(repair.status, c.afterRepair.empty() ? 0 : 1);
         EXPECT_EQ(FoundInGames(catalogue), c.afterRepair);
-        EXPECT_TRUE(catalogue.read("HRY.ZIP") == (c.left == Left::wholeAppend ? left : old));
+        // Kept, the new archive stays without the copy of the old directory that followed it.
+        const std::string settled = catalogue.read("HRY.ZIP");
+        EXPECT_TRUE(c.left == Left::wholeAppend
+                        ? settled.size() < left.size() && left.starts_with(settled)
+                        : settled == old);
         EXPECT_FALSE(fs::exists(intent()));
     }
 }
