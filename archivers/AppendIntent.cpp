@@ -92,16 +92,20 @@ constexpr std::size_t longestIntent = 1024;
 }
 
 // Whether text is the start of an intent pkzip writes, cut short within it: the heading and whole
-// lines of its fields in their order, then part of the next.
+// lines of its fields in their order, then perhaps part of the next (never the whole intent,
+// which parse reads).
 [[nodiscard]] bool isTorn(std::string_view text) {
     if (text.size() <= heading.size()) {
         return heading.starts_with(text) && text != heading;
     }
-    if (!text.starts_with(heading) || text.ends_with('\n')) {
+    if (!text.starts_with(heading)) {
         return false;
     }
     text.remove_prefix(heading.size());
     for (const std::string_view key : keys) {
+        if (text.empty()) {
+            return true;  // cut at the end of a line
+        }
         const std::size_t line = text.find('\n');
         const std::string_view part = text.substr(0, line);
         const std::string_view start = part.substr(0, std::min(part.size(), key.size()));

@@ -28,6 +28,9 @@ namespace {
     if (S_ISSOCK(mode)) {
         return "a socket";
     }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
     return "not a regular file";
 }
 
@@ -40,9 +43,17 @@ void requireRegularFile(const struct stat& st, const std::string& shown, Progres
     }
 }
 
+void requireNoLink(const std::filesystem::path& path, const std::string& shown,
+                   Progress& progress) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        requireRegularFile(st, shown, progress);
+    }
+}
+
 std::optional<dos::Fd> openArchive(const std::filesystem::path& path) {
     // O_NONBLOCK: a FIFO must be refused, not waited on for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         return std::nullopt;
     }

@@ -87,7 +87,12 @@ public:
     DirectoryEnd end_;
 };
 
-// The descriptor of the archive at path, open for reading; nullopt when nothing is there.
+// Throws "Path/File access error" when a symbolic link stands at path, progress saying so: an
+// archive is the file of that name, never what a link planted there points to.
+void requireNoLink(const std::filesystem::path& path, const std::string& shown, Progress& progress);
+
+// The descriptor of the archive at path (never through a link), open for reading; nullopt when
+// nothing is there.
 [[nodiscard]] std::optional<dos::Fd> openArchive(const std::filesystem::path& path);
 
 // Of the members found (at least one), the one stored exactly as name, else the first.

@@ -39,10 +39,10 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::st
 
 void ArchiveReader::open(const std::filesystem::path& archive, const std::string& shown,
                          Progress& progress, StoppedAppend stopped) {
-    const auto target = endOfLinks(archive);
-    const auto parent = target.parent_path();
+    requireNoLink(archive, shown, progress);
+    const auto parent = archive.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    name_ = target.filename().string();
+    name_ = archive.filename().string();
     if (readUnlocked(archive, shown, progress)) {
         return;
     }
