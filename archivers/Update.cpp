@@ -151,4 +151,19 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     return "deleted " + member + " from " + shown + "\n";
 }
 
+bool compactArchive(const std::filesystem::path& archivePath, const std::string& shown,
+                    Progress& progress) {
+    ArchiveLock lock(archivePath, shown, progress, ArchiveLock::Missing::absent);
+    if (!lock.exists()) {
+        return false;
+    }
+    prepare(lock, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress);
+    if (!archive.holdsOldDirectories()) {
+        return false;
+    }
+    rewriteArchive(archive, lock, archive.checkedLayout(), Rewrite{}, shown, progress);
+    return true;
+}
+
 }  // namespace archivers

@@ -368,6 +368,18 @@ private:
                 }
             }
             const archivers::ArchiveFile& archive = reader.file();
+            if (archive.bytes().empty() && !listed_.empty()) {
+                add(ProblemKind::archiveUnreadable, archiveName(),
+                    "is empty (0 bytes), though records list files in it: it was cut short; "
+                    "put the archive back from a copy");
+                return false;
+            }
+            if (archive.holdsOldDirectories()) {
+                add(ProblemKind::oldDirectories, archiveName(),
+                    "holds directories that appends of an earlier MORAK left between its members: "
+                    "the next add or remove compacts it, or " +
+                        Repairs() + " does");
+            }
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
@@ -382,8 +394,11 @@ private:
                 "cannot be read as an archive: " + e.damage() + ": " + e.what());
             return false;
         } catch (const std::exception& e) {
+            // Damage is never mended by giving up records: the files may still be there.
             add(ProblemKind::archiveUnreadable, archiveName(),
-                "cannot be read as an archive: " + dos::errorTextOf(e));
+                "cannot be read as an archive: " + dos::errorTextOf(e) +
+                    "; it is damaged (cut short, or written over), and its entries stay as they "
+                    "are: put the archive back from a copy");
             return false;
         }
     }

@@ -1,9 +1,13 @@
 #include "cli/GroupArchive.h"
 
+#include <sys/stat.h>
+
 #include "archivers/AppendIntent.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveReader.h"
+#include "archivers/Operations.h"
+#include "ui/dos/DosError.h"
 
 namespace cli {
 
@@ -42,6 +46,26 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
     }
     return catalog::Mended{archivers::intentName(archive),
                            SettledText(*settled.verdict, archive, settled.view.length)};
+}
+
+std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
+                                              const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    archivers::Progress progress;
+    if (!archivers::compactArchive(fs.toHost(archive), archive, progress)) {
+        return std::nullopt;
+    }
+    return catalog::Mended{archive, "the directories that earlier appends left in it are gone"};
+}
+
+std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
+                                           const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    struct stat st {};
+    if (::lstat(fs.toHost(archive).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        throw dos::DosError(dos::ErrorCode::DiskMediaError);
+    }
+    return StoredMemberNames(fs, group);
 }
 
 std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
