@@ -77,7 +77,7 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
         // A PKZIP killed halfway leaves its append to the next archiver run: one runs now, so
         // that the archive is whole again for every reader, not only for MORAK's.
         try {
-            (void)ListArchive(fs, group.baseName);
+            (void)ListArchive(fs, helpers, group.baseName);
         } catch (const dos::DosError&) {
         }
         outcome.takeBackFailure =
