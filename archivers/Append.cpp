@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveNames.h"
@@ -95,14 +96,19 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
     const AppendIntent intent =
         intentFor(archive, name, static_cast<std::uint64_t>(input.status().st_size));
     progress.now("noting the append to " + named(shown));
-    recordIntent(lock.directoryFd(), lock.name(), intent);
-    AppendGuard guard(fd, intent, lock.directoryFd(), intentName(lock.name()));
+    // The intent and the guard that removes it as one step: an interruption in between would
+    // leave the intent behind.
+    std::optional<AppendGuard> guard;
+    withInterruptionsBlocked([&] {
+        recordIntent(lock.directoryFd(), lock.name(), intent);
+        guard.emplace(fd, intent, lock.directoryFd(), intentName(lock.name()));
+    });
 
     progress.now("saving the directory of " + named(shown));
     copyAt(fd, intent.directoryAt, intent.savedAt, intent.tailSize());
     writeAt(fd, savedTrailerBytes(intent), intent.savedAt + intent.tailSize());
     syncData(fd);
-    guard.writingOver();
+    guard->writingOver();
 
     progress.now("adding " + named(escaped(name)) + " to " + named(shown));
     const NewMember member =
@@ -124,7 +130,7 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
     syncData(fd);
     // The point of no return: the new archive is on the disk. The intent goes before the saved
     // copy is cut away, so that a copy the disk keeps is always found.
-    if (const int err = guard.commit(); err != 0) {
+    if (const int err = guard->commit(); err != 0) {
         progress.note("removing the intent beside " + shown + ": " +
                       dos::errorText(dos::errorFromErrno(err)) + " (the member is added)");
     }
