@@ -243,15 +243,20 @@ TEST_F(AppendRepairTest, WhatStandsAtTheIntentsNameIsNeverFollowedNorWaitedOn) {
     const Case cases[] = {
         {"a directory", [](const auto& i, const auto&) { fs::create_directory(i); }},
         {"a FIFO", [](const auto& i, const auto&) { ASSERT_EQ(::mkfifo(i.c_str(), 0644), 0); }},
-        {"a link to the archive", [](const auto& i, const auto& a) { fs::create_symlink(a, i); }},
+        {"a symbolic link", [](const auto& i, const auto& a) { fs::create_symlink(a, i); }},
     };
     writeFile(box.root() / "NEXT.C", "int next;\n");
     for (const auto& c : cases) {
         writeFile(archive(), new_);
         c.make(intent(), archive());
         EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nraw.bin\nNEW.C\n") << c.what;
-        // An add cannot note its intent there: it fails and leaves the archive alone.
-        expectFailure(box.run(pkzip(), {"-a", "HRY", (box.root() / "NEXT.C").string()}));
+        // An add cannot note its intent there: it fails, says what stands there, and leaves the
+        // archive alone.
+        const auto add = box.run(pkzip(), {"-a", "HRY", (box.root() / "NEXT.C").string()});
+        expectFailure(add);
+        // The line keeps to 60 columns: what stands there may be cut short in it.
+        EXPECT_NE(add.err.find(".HRY.ZIP.intent is a"), std::string::npos) << add.err;
+        EXPECT_TRUE(add.err.ends_with(": Path/File access error\n")) << c.what << ": " << add.err;
         EXPECT_TRUE(readFile(archive()) == new_) << c.what;
         fs::remove(intent());
     }
