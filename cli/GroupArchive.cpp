@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <exception>
+
 #include "archivers/AppendIntent.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveLock.h"
@@ -52,6 +54,15 @@ std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
                                               const catalog::GroupFiles& group) {
     const std::string archive = group.baseName + ".ZIP";
     archivers::Progress progress;
+    // An archive that cannot be read is damage, which the check says and nothing mends.
+    try {
+        const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
+        if (!reader.exists() || !reader.file().holdsOldDirectories()) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     if (!archivers::compactArchive(fs.toHost(archive), archive, progress)) {
         return std::nullopt;
     }
