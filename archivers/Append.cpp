@@ -61,9 +61,13 @@ void syncData(int fd) {
     intent.recordsSize = end.size;
     intent.entries = end.entries;
     intent.endsAt = end.endsAt;
-    intent.tailCrc = crcOf(bytes.subspan(end.offset));
+    // The tail read once: its CRC from those of its parts.
     intent.recordsCrc = crcOf(bytes.subspan(end.offset, end.size));
     intent.afterEndCrc = crcOf(bytes.subspan(end.endsAt));
+    const Bytes ends = bytes.subspan(end.offset + end.size, end.endsAt - end.offset - end.size);
+    intent.tailCrc = static_cast<std::uint32_t>(crc32_combine(
+        crc32_combine(intent.recordsCrc, crcOf(ends), static_cast<z_off_t>(ends.size())),
+        intent.afterEndCrc, static_cast<z_off_t>(bytes.size() - end.endsAt)));
     const std::uint64_t header = 30 + name.size() + 20;
     const std::uint64_t furthest = end.offset + header + storedBound(inputSize) + end.size +
                                    recordBeyondName + name.size() + zip64EndRecords +

@@ -89,6 +89,16 @@ ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress,
     end_ = findDirectoryEnd(bytes());
 }
 
+ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress, Mapped) : fd_(fd) {
+    if (::fstat(fd, &status_) != 0) {
+        dos::throwErrno(errno);
+    }
+    requireRegularFile(status_, shown, progress);
+    progress.now("reading " + named(shown));
+    mapping_ = MappedFile(fd, static_cast<std::size_t>(status_.st_size));
+    end_ = findDirectoryEnd(bytes());
+}
+
 std::vector<FoundMember> ArchiveFile::find(std::string_view name) const {
     return survey(name).found;
 }

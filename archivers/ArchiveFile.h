@@ -60,6 +60,10 @@ public:
     // names the archive in reasons.
     ArchiveFile(int fd, const std::string& shown, Progress& progress,
                 std::optional<ArchiveView> view = std::nullopt);
+    // The whole file, mapped as it lies, directory too: an update's, which holds the lock and
+    // reads the directory only before it writes over it.
+    struct Mapped {};
+    ArchiveFile(int fd, const std::string& shown, Progress& progress, Mapped);
 
     // queries
     [[nodiscard]] int fd() const { return fd_; }

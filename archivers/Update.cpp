@@ -107,7 +107,7 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     ArchiveLock lock(archivePath.host, shown, progress);
     prepare(lock, progress);
     progress.now("opening " + named(shown));
-    const ArchiveFile archive(lock.fd(), shown, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
     const Lookup lookup = archive.survey(name);
     const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
     // Offsets that leave out a prefix are counted again only by a rewrite, and the archive added
@@ -135,7 +135,7 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     ArchiveLock lock(archivePath.host, shown, progress);
     prepare(lock, progress);
     progress.now("opening " + named(shown));
-    const ArchiveFile archive(lock.fd(), shown, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
     const auto found = archive.find(command.member);
     if (found.empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
@@ -158,7 +158,7 @@ bool compactArchive(const std::filesystem::path& archivePath, const std::string&
         return false;
     }
     prepare(lock, progress);
-    const ArchiveFile archive(lock.fd(), shown, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
     if (!archive.holdsOldDirectories()) {
         return false;
     }

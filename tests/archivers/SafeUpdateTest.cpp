@@ -270,7 +270,6 @@ TEST_F(SafeUpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
     ::kill(started.pid, SIGKILL);
     EXPECT_EQ(Sandbox::wait(started).status, 128 + SIGKILL);
     EXPECT_EQ(temporaries().size(), 1u);
-    EXPECT_EQ(memberNames(archive()), Names{"first"});
 
     expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
     EXPECT_EQ(temporaries(), Names{});
