@@ -1,5 +1,7 @@
 #include "cli/CatalogueCheck.h"
 
+#include <fcntl.h>
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "archivers/AppendIntent.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveReader.h"
@@ -21,6 +24,7 @@
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
 #include "ui/dos/File.h"
 
 namespace cli {
@@ -321,7 +325,23 @@ private:
             checkIntent(name, ProblemKind::appendInterrupted, stoppedAppendText(std::nullopt));
         } else if (stoppedAppend_) {
             add(ProblemKind::appendInterrupted, name, stoppedAppendText(stoppedAppend_));
+        } else if (foreignAppendNote()) {
+            add(ProblemKind::foreignNote, OnDisk(fs_, name),
+                "not a note that pkzip writes: no file can be added to or removed from " +
+                    archiveName() +
+                    " while it is there, and MORAK never removes it; look at it, and take it "
+                    "away");
         }
+    }
+
+    // Whether a regular file at the archive's intent name holds what no run of pkzip wrote,
+    // not even the start of it: every update of the archive stops at it.
+    [[nodiscard]] bool foreignAppendNote() const {
+        const dos::Fd directory(
+            ::open(fs_.toHost(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const auto found = directory.valid() ? archivers::findIntent(directory.get(), archiveName())
+                                             : std::nullopt;
+        return found && found->notAFile.empty() && !found->intent && !found->torn;
     }
 
     // What settling the stopped append will do, when it is known.
