@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "archivers/ArchiveFile.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
 
@@ -121,19 +122,6 @@ constexpr std::size_t longestIntent = 1024;
     return false;
 }
 
-[[nodiscard]] const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a directory";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISLNK(mode)) {
-        return "a symbolic link";
-    }
-    return "not a regular file";
-}
-
 }  // namespace
 
 std::string intentName(std::string_view archiveName) {
@@ -175,15 +163,15 @@ std::optional<FoundIntent> findIntent(int directoryFd, std::string_view archiveN
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
-        return FoundIntent{std::nullopt, kindOf(st.st_mode)};
+        return FoundIntent{std::nullopt, fileKind(st.st_mode)};
     }
     const dos::Fd fd(
         ::openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-        return FoundIntent{std::nullopt, fd.valid() ? "unreadable" : kindOf(S_IFLNK)};
+        return FoundIntent{std::nullopt, fd.valid() ? "unreadable" : fileKind(S_IFLNK)};
     }
     if (!S_ISREG(st.st_mode)) {
-        return FoundIntent{std::nullopt, kindOf(st.st_mode)};
+        return FoundIntent{std::nullopt, fileKind(st.st_mode)};
     }
     if (st.st_size > static_cast<off_t>(longestIntent)) {
         return FoundIntent{};

@@ -13,9 +13,7 @@
 
 namespace archivers {
 
-namespace {
-
-[[nodiscard]] const char* kindOf(mode_t mode) {
+const char* fileKind(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a directory";
     }
@@ -34,11 +32,9 @@ namespace {
     return "not a regular file";
 }
 
-}  // namespace
-
 void requireRegularFile(const struct stat& st, const std::string& shown, Progress& progress) {
     if (!S_ISREG(st.st_mode)) {
-        progress.now(named(shown) + " is " + kindOf(st.st_mode));
+        progress.now(named(shown) + " is " + fileKind(st.st_mode));
         throw dos::DosError(dos::ErrorCode::PathFileAccessError);
     }
 }

@@ -103,6 +103,9 @@ void requireNoLink(const std::filesystem::path& path, const std::string& shown, 
 [[nodiscard]] const FoundMember& preferred(const std::vector<FoundMember>& found,
                                            std::string_view name);
 
+// What a file of that mode is, for a reason: "a directory", "a FIFO", "a symbolic link", ...
+[[nodiscard]] const char* fileKind(mode_t mode);
+
 // Throws "Path/File access error" unless st is a regular file, progress saying what it is
 // instead ("HRY.ZIP is a directory, not a file").
 void requireRegularFile(const struct stat& st, const std::string& shown, Progress& progress);
