@@ -100,6 +100,12 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
     const AppendIntent intent =
         intentFor(archive, name, static_cast<std::uint64_t>(input.status().st_size));
     progress.now("noting the append to " + named(shown));
+    if (const auto found = findIntent(lock.directoryFd(), lock.name());
+        found && !found->notAFile.empty()) {
+        progress.now(escaped(intentName(lock.name())) + " is " + found->notAFile +
+                     ", not an intent");
+        throw dos::DosError(dos::ErrorCode::PathFileAccessError);
+    }
     // The intent and the guard that removes it as one step: an interruption in between would
     // leave the intent behind.
     std::optional<AppendGuard> guard;

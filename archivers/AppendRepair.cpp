@@ -194,7 +194,7 @@ struct Judgement {
     return escaped(intentName(lock.name()));
 }
 
-[[nodiscard]] Judgement judge(const ArchiveLock& lock, Settler settler, Progress& progress) {
+[[nodiscard]] Judgement judge(const ArchiveLock& lock, Progress& progress) {
     Judgement judged{findIntent(lock.directoryFd(), lock.name()), 0, std::nullopt};
     struct stat st {};
     if (::fstat(lock.fd(), &st) != 0) {
@@ -203,9 +203,10 @@ struct Judgement {
     judged.length = static_cast<std::uint64_t>(st.st_size);
     const auto saved = S_ISREG(st.st_mode) ? savedTrailerOf(lock.fd()) : std::nullopt;
     const bool intent = judged.found && judged.found->intent;
-    if (judged.found && !judged.found->notAFile.empty() && settler == Settler::updater) {
-        progress.now(shownIntent(lock) + " is " + judged.found->notAFile + ", not an intent");
-        throw dos::DosError(dos::ErrorCode::PathFileAccessError);
+    // What is no file (a directory, a FIFO, a link) cannot be an intent pkzip wrote: only an
+    // append, which must write one there, stops at it.
+    if (judged.found && !judged.found->notAFile.empty()) {
+        judged.found.reset();
     }
     if (!intent && !saved) {
         return judged;
@@ -221,7 +222,7 @@ struct Judgement {
 // only when the archive's saved copy speaks for it, or when it is the start of one: its run
 // stopped before it wrote a byte into the archive, so it goes and the archive stays.
 [[nodiscard]] Judgement judgeFor(const ArchiveLock& lock, Settler settler, Progress& progress) {
-    Judgement judged = judge(lock, settler, progress);
+    Judgement judged = judge(lock, progress);
     const bool garbage = judged.found && !judged.found->intent && judged.found->notAFile.empty();
     if (garbage && !judged.decision) {
         if (judged.found->torn) {

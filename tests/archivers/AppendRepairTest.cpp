@@ -138,14 +138,16 @@ TEST_F(AppendRepairTest, EveryByteOfTheAppendFlippedIsPutBackOrStillReadsWhole) 
             continue;
         }
         // Only what no reader goes by: the record's "made by", internal and external
-        // attributes. The members still read and check.
+        // attributes, and the comment's length, which read as a comment cut short. The members
+        // still read and check.
         ++kept;
         writeFile(archive(), bytes.substr(0, new_.size()));
         EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nraw.bin\nNEW.C\n") << "byte " << at;
-        expectSuccess(box.run(pkunzip(), {"-e", "-o", "HRY", "NEW.C", box.d().string()}));
+        const auto extracted = box.run(pkunzip(), {"-e", "-o", "HRY", "NEW.C", box.d().string()});
+        EXPECT_EQ(extracted.status, 0) << at << ": " << extracted.err;
         EXPECT_EQ(readFile(box.d() / "NEW.C"), readFile(box.root() / "NEW.C")) << at;
     }
-    EXPECT_LE(kept, 8);
+    EXPECT_LE(kept, 10);
 }
 
 TEST_F(AppendRepairTest, AnIntentThatDoesNotDescribeTheArchiveIsStale) {
