@@ -10,8 +10,8 @@
 
 namespace archivers {
 
-// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first cuts an
-// archive it was appending to back to its old length and removes the files it was still
+// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first puts an
+// archive it was appending to back as it was (see AppendGuard) and removes the files it was still
 // writing, then ends by that signal as it would have; so does a run whose mapped archive
 // another program cuts short (SIGBUS). Installs the handlers; every tool calls it once at its
 // start.
