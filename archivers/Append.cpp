@@ -1,14 +1,17 @@
 #include "archivers/Append.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/Interruptions.h"
 #include "archivers/MemberCompression.h"
 #include "archivers/Reason.h"
+#include "archivers/SavedDirectory.h"
 #include "archivers/ZipWriting.h"
 #include "ui/dos/DosError.h"
 
@@ -16,29 +19,61 @@ namespace archivers {
 
 namespace {
 
+// The most a ZIP64 end record and its locator add to the end record.
+constexpr std::uint64_t zip64EndRecords = 56 + 20;
+// The most a member's central record holds beyond its name: a ZIP64 block of three fields.
+constexpr std::uint64_t recordBeyondName = 46 + 4 + 24;
+
 void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
     dos::writeAllAt(fd, static_cast<std::int64_t>(at), bytes);
+}
+
+void copyAt(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size) {
+    if (!copyWithin(fd, from, to, size)) {
+        dos::throwErrno(errno);
+    }
+}
+
+void syncData(int fd) {
+    if (::fdatasync(fd) != 0) {
+        dos::throwErrno(errno);
+    }
 }
 
 [[nodiscard]] std::string_view textOf(Bytes bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// After the member: the old directory as it lies, the member's record, and the end records with
-// the old comment. Returns the archive's new length.
-[[nodiscard]] std::uint64_t writeDirectory(int fd, const ArchiveFile& archive,
-                                           const NewMember& member) {
+[[nodiscard]] std::uint32_t crcOf(Bytes bytes) {
+    return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
+}
+
+// The intent of appending a member named name from an input of inputSize bytes: the old
+// directory saved past the furthest the new archive can reach.
+[[nodiscard]] AppendIntent intentFor(const ArchiveFile& archive, std::string_view name,
+                                     std::uint64_t inputSize) {
+    const Bytes bytes = archive.bytes();
     const DirectoryEnd& end = archive.end();
-    const std::uint64_t directoryAt =
-        member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
-    const std::string record = centralRecordBytes(member);
-    const std::string_view comment =
-        textOf(archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize));
-    const std::string tail =
-        record + endRecordBytes(end.entries + 1, directoryAt, end.size + record.size(), comment);
-    writeAt(fd, textOf(archive.bytes().subspan(end.offset, end.size)), directoryAt);
-    writeAt(fd, tail, directoryAt + end.size);
-    return directoryAt + end.size + tail.size();
+    AppendIntent intent;
+    intent.oldLength = bytes.size();
+    intent.inode = static_cast<std::uint64_t>(archive.status().st_ino);
+    intent.directoryAt = end.offset;
+    intent.recordsSize = end.size;
+    intent.entries = end.entries;
+    intent.endsAt = end.endsAt;
+    // The tail read once: its CRC from those of its parts.
+    intent.recordsCrc = crcOf(bytes.subspan(end.offset, end.size));
+    intent.afterEndCrc = crcOf(bytes.subspan(end.endsAt));
+    const Bytes ends = bytes.subspan(end.offset + end.size, end.endsAt - end.offset - end.size);
+    intent.tailCrc = static_cast<std::uint32_t>(crc32_combine(
+        crc32_combine(intent.recordsCrc, crcOf(ends), static_cast<z_off_t>(ends.size())),
+        intent.afterEndCrc, static_cast<z_off_t>(bytes.size() - end.endsAt)));
+    const std::uint64_t header = 30 + name.size() + 20;
+    const std::uint64_t furthest = end.offset + header + storedBound(inputSize) + end.size +
+                                   recordBeyondName + name.size() + zip64EndRecords +
+                                   (bytes.size() - end.recordsAt);
+    intent.savedAt = savedPlace(furthest);
+    return intent;
 }
 
 }  // namespace
@@ -46,41 +81,73 @@ void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
 bool appendSuits(const ArchiveFile& archive, const Lookup& lookup, std::uint64_t inputSize,
                  std::uint64_t freeBytes) {
     const std::uint64_t size = archive.bytes().size();
-    const DirectoryEnd& end = archive.end();
-    if (!lookup.found.empty() || end.entries == 0) {
+    if (!lookup.found.empty() || archive.end().entries == 0) {
         return false;
     }
-    const std::uint64_t leftBehind = size - end.offset;  // the old directory and end records
-    // What a rewrite needs beside the old archive, with room for the directory's growth.
+    // An archive that an earlier layout's appends left directories in is compacted by a rewrite,
+    // unless the disk has no room for a rewritten archive beside the old one.
     const std::uint64_t rewriteNeeds = size + inputSize + inputSize / 64 + (1 << 20);
-    return 3 * (lookup.gaps + leftBehind) <= size || freeBytes < rewriteNeeds;
+    return !archive.holdsOldDirectories() || freeBytes < rewriteNeeds;
 }
 
 void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
                   const InputFile& input, std::string_view name, const std::string& shown,
                   Progress& progress) {
-    const std::uint64_t oldLength = archive.bytes().size();
+    const int fd = writer.get();
+    const DirectoryEnd& end = archive.end();
+    const std::string comment(
+        textOf(archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize)));
+    const AppendIntent intent =
+        intentFor(archive, name, static_cast<std::uint64_t>(input.status().st_size));
     progress.now("noting the append to " + named(shown));
-    recordIntent(lock.directoryFd(), lock.name(),
-                 {oldLength, static_cast<std::uint64_t>(archive.status().st_ino)});
-    AppendGuard guard(writer.get(), oldLength, lock.directoryFd(), intentName(lock.name()));
+    if (const auto found = findIntent(lock.directoryFd(), lock.name());
+        found && !found->notAFile.empty()) {
+        progress.now(escaped(intentName(lock.name())) + " is " + found->notAFile +
+                     ", not an intent");
+        throw dos::DosError(dos::ErrorCode::PathFileAccessError);
+    }
+    // The intent and the guard that removes it as one step: an interruption in between would
+    // leave the intent behind.
+    std::optional<AppendGuard> guard;
+    withInterruptionsBlocked([&] {
+        recordIntent(lock.directoryFd(), lock.name(), intent);
+        guard.emplace(fd, intent, lock.directoryFd(), intentName(lock.name()));
+    });
+
+    progress.now("saving the directory of " + named(shown));
+    copyAt(fd, intent.directoryAt, intent.savedAt, intent.tailSize());
+    writeAt(fd, savedTrailerBytes(intent), intent.savedAt + intent.tailSize());
+    syncData(fd);
+    guard->writingOver();
 
     progress.now("adding " + named(escaped(name)) + " to " + named(shown));
     const NewMember member =
-        writeNewMember(writer.get(), oldLength, input, name, nameFlags(name), progress);
-    const std::uint64_t length = writeDirectory(writer.get(), archive, member);
-    // A member stored after all leaves deflated bytes past the new end.
-    if (::ftruncate(writer.get(), static_cast<off_t>(length)) != 0) {
-        dos::throwErrno(errno);
-    }
+        writeNewMember(fd, intent.directoryAt, input, name, nameFlags(name), progress);
+    const std::uint64_t directoryAt =
+        member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
+    copyAt(fd, intent.savedAt, directoryAt, intent.recordsSize);
+    const std::string record = centralRecordBytes(member);
+    const std::string ends = record + endRecordBytes(intent.entries + 1, directoryAt,
+                                                     intent.recordsSize + record.size(), comment);
+    const std::uint64_t endsAt = directoryAt + intent.recordsSize + ends.size();
+    writeAt(fd, ends, directoryAt + intent.recordsSize);
+    // Whatever followed the old end record follows the new one.
+    const std::uint64_t after = intent.oldLength - intent.endsAt;
+    copyAt(fd, intent.savedAt + (intent.endsAt - intent.directoryAt), endsAt, after);
+    const std::uint64_t length = endsAt + after;
+    writeAt(fd, newEndBytes(length), newEndAt(intent));
     progress.now("syncing " + named(shown) + " to the disk");
-    if (::fdatasync(writer.get()) != 0) {
-        dos::throwErrno(errno);
-    }
-    // The point of no return: the new end record is on the disk.
-    if (const int err = guard.commit(); err != 0) {
+    syncData(fd);
+    // The point of no return: the new archive is on the disk. The intent goes before the saved
+    // copy is cut away, so that a copy the disk keeps is always found.
+    if (const int err = guard->commit(); err != 0) {
         progress.note("removing the intent beside " + shown + ": " +
                       dos::errorText(dos::errorFromErrno(err)) + " (the member is added)");
+    }
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+        progress.note("cutting the saved directory off " + shown + ": " +
+                      dos::errorText(dos::errorFromErrno(errno)) +
+                      " (the member is added; the next run cuts it)");
     }
 }
 

@@ -13,20 +13,23 @@
 namespace archivers {
 
 // Whether a new member (one the lookup did not find) is appended rather than the archive
-// rewritten: the archive has members, and the space that appends leave behind (each leaves the
-// old directory and end records) stays within a third of the archive; past that a rewrite
-// compacts it, unless the disk (freeBytes free) has no room for the rewritten archive beside
-// the old one and the new member. An append is never slower than a rewrite, however small the
-// archive (see the design notes for the figures), so size alone never chooses the rewrite.
+// rewritten: the archive has members, and holds no directories that appends of an earlier
+// layout left between its members (a rewrite compacts those away), unless the disk (freeBytes
+// free) has no room for the rewritten archive beside the old one and the new member. An append
+// is never slower than a rewrite, however small the archive, so size alone never chooses the
+// rewrite.
 [[nodiscard]] bool appendSuits(const ArchiveFile& archive, const Lookup& lookup,
                                std::uint64_t inputSize, std::uint64_t freeBytes);
 
-// Adds the input as the member name by writing past the archive's end, under its lock: the
-// intent (the old length) recorded on the disk first, then the local header and the data, the
-// directory (the old records as they lie, then the new one) and the end records, the archive
-// synced, the intent removed. The old bytes are never touched. Any failure, an interruption
-// too, cuts the archive back to its old length before the intent goes, and throws DosError.
-// writer is the archive open for writing.
+// Adds the input as the member name where the archive's directory begins, under its lock, so
+// that the archive is laid out as a rewrite lays it out (the members, one directory, its end
+// records, and whatever followed them): the intent noted; the old directory and end records
+// (and what followed them) copied past anything the append writes, with a trailer describing
+// them, and synced; then the member over the old directory, the new directory (the old records
+// from the copy, then the new one), the end records, the bytes that followed, and a note of the
+// new end, synced; the intent removed and the copy cut away. The bytes before the old directory
+// are never touched. Any failure, an interruption too, puts the old archive back before the
+// intent goes (see AppendGuard), and throws DosError. writer is the archive open for writing.
 void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
                   const InputFile& input, std::string_view name, const std::string& shown,
                   Progress& progress);

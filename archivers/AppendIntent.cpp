@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 
+#include "archivers/ArchiveFile.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
 
@@ -15,14 +18,28 @@ namespace archivers {
 namespace {
 
 constexpr std::string_view heading = "pkzip append\n";
-constexpr std::string_view lengthKey = "old length ";
-constexpr std::string_view inodeKey = "inode ";
+// The fields after the heading, in their order; an intent of the earlier layout ends after the
+// first two.
+constexpr std::array<std::string_view, 10> keys{
+    "old length ", "inode ",    "directory at ", "records ",     "entries ",
+    "ends at ",    "saved at ", "tail crc ",     "records crc ", "after end crc "};
+constexpr std::size_t earlierFields = 2;
 // Far more than any intent pkzip writes: a larger file is not one.
-constexpr std::size_t longestIntent = 128;
+constexpr std::size_t longestIntent = 1024;
+
+[[nodiscard]] std::array<std::uint64_t, keys.size()> fieldsOf(const AppendIntent& intent) {
+    return {intent.oldLength,  intent.inode,      intent.directoryAt, intent.recordsSize,
+            intent.entries,    intent.endsAt,     intent.savedAt,     intent.tailCrc,
+            intent.recordsCrc, intent.afterEndCrc};
+}
 
 [[nodiscard]] std::string textOf(const AppendIntent& intent) {
-    return std::string(heading) + std::string(lengthKey) + std::to_string(intent.oldLength) + "\n" +
-           std::string(inodeKey) + std::to_string(intent.inode) + "\n";
+    std::string text(heading);
+    const auto fields = fieldsOf(intent);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        text += std::string(keys[i]) + std::to_string(fields[i]) + "\n";
+    }
+    return text;
 }
 
 // "KEY DIGITS\n" at the start of text, taken off it.
@@ -47,18 +64,62 @@ constexpr std::size_t longestIntent = 128;
         return std::nullopt;
     }
     text.remove_prefix(heading.size());
-    const auto length = takeNumber(text, lengthKey);
-    const auto inode = length ? takeNumber(text, inodeKey) : std::nullopt;
-    if (!inode || !text.empty()) {
+    std::array<std::uint64_t, keys.size()> fields{};
+    std::size_t read = 0;
+    for (; read < keys.size(); ++read) {
+        const auto value = takeNumber(text, keys[read]);
+        if (!value) {
+            break;
+        }
+        fields[read] = *value;
+    }
+    if (!text.empty() || (read != earlierFields && read != keys.size())) {
         return std::nullopt;
     }
-    return AppendIntent{*length, *inode};
+    AppendIntent intent{fields[0], fields[1], fields[2], fields[3],
+                        fields[4], fields[5], fields[6]};
+    intent.tailCrc = static_cast<std::uint32_t>(fields[7]);
+    intent.recordsCrc = static_cast<std::uint32_t>(fields[8]);
+    intent.afterEndCrc = static_cast<std::uint32_t>(fields[9]);
+    // The copy lies past the old archive, the directory within it.
+    if (read == keys.size() &&
+        (intent.savedAt < intent.oldLength || intent.directoryAt > intent.oldLength ||
+         intent.endsAt > intent.oldLength || intent.directoryAt > intent.endsAt ||
+         intent.recordsSize > intent.endsAt - intent.directoryAt || intent.savedAt == 0 ||
+         fieldsOf(intent) != fields)) {
+        return std::nullopt;
+    }
+    return intent;
 }
 
-[[nodiscard]] bool isRegular(int directoryFd, const std::string& name) {
-    struct stat st {};
-    return ::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(st.st_mode);
+// Whether text is the start of an intent pkzip writes, cut short within it: the heading and whole
+// lines of its fields in their order, then perhaps part of the next (never the whole intent,
+// which parse reads).
+[[nodiscard]] bool isTorn(std::string_view text) {
+    if (text.size() <= heading.size()) {
+        return heading.starts_with(text) && text != heading;
+    }
+    if (!text.starts_with(heading)) {
+        return false;
+    }
+    text.remove_prefix(heading.size());
+    for (const std::string_view key : keys) {
+        if (text.empty()) {
+            return true;  // cut at the end of a line
+        }
+        const std::size_t line = text.find('\n');
+        const std::string_view part = text.substr(0, line);
+        const std::string_view start = part.substr(0, std::min(part.size(), key.size()));
+        if (!key.starts_with(start) ||
+            part.substr(start.size()).find_first_not_of("0123456789") != std::string_view::npos) {
+            return false;
+        }
+        if (line == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(line + 1);
+    }
+    return false;
 }
 
 }  // namespace
@@ -82,9 +143,6 @@ void recordIntent(int directoryFd, std::string_view archiveName, const AppendInt
     dos::requireRegular(st);
     try {
         dos::writeAll(fd.get(), textOf(intent));
-        if (::fsync(fd.get()) != 0 || ::fsync(directoryFd) != 0) {
-            dos::throwErrno(errno);
-        }
     } catch (...) {
         // Nothing of the archive has been touched yet: the intent is void.
         ::unlinkat(directoryFd, name.c_str(), 0);
@@ -93,19 +151,29 @@ void recordIntent(int directoryFd, std::string_view archiveName, const AppendInt
 }
 
 bool intentPresent(int directoryFd, std::string_view archiveName) {
-    return isRegular(directoryFd, intentName(archiveName));
+    struct stat st {};
+    return ::fstatat(directoryFd, intentName(archiveName).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 std::optional<FoundIntent> findIntent(int directoryFd, std::string_view archiveName) {
     const std::string name = intentName(archiveName);
-    if (!isRegular(directoryFd, name)) {
+    struct stat st {};
+    if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FoundIntent{std::nullopt, fileKind(st.st_mode)};
     }
     const dos::Fd fd(
         ::openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_size > static_cast<off_t>(longestIntent)) {
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        return FoundIntent{std::nullopt, fd.valid() ? "unreadable" : fileKind(S_IFLNK)};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FoundIntent{std::nullopt, fileKind(st.st_mode)};
+    }
+    if (st.st_size > static_cast<off_t>(longestIntent)) {
         return FoundIntent{};
     }
     char text[longestIntent];
@@ -115,7 +183,8 @@ std::optional<FoundIntent> findIntent(int directoryFd, std::string_view archiveN
     } catch (const dos::DosError&) {
         return FoundIntent{};
     }
-    return FoundIntent{parse(std::string_view(text, got))};
+    const std::string_view read(text, got);
+    return FoundIntent{parse(read), {}, got == 0 || isTorn(read)};
 }
 
 int removeIntent(int directoryFd, std::string_view archiveName) {

@@ -13,9 +13,7 @@
 
 namespace archivers {
 
-namespace {
-
-[[nodiscard]] const char* kindOf(mode_t mode) {
+const char* fileKind(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a directory";
     }
@@ -28,21 +26,30 @@ namespace {
     if (S_ISSOCK(mode)) {
         return "a socket";
     }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
     return "not a regular file";
 }
 
-}  // namespace
-
 void requireRegularFile(const struct stat& st, const std::string& shown, Progress& progress) {
     if (!S_ISREG(st.st_mode)) {
-        progress.now(named(shown) + " is " + kindOf(st.st_mode));
+        progress.now(named(shown) + " is " + fileKind(st.st_mode));
         throw dos::DosError(dos::ErrorCode::PathFileAccessError);
+    }
+}
+
+void requireNoLink(const std::filesystem::path& path, const std::string& shown,
+                   Progress& progress) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        requireRegularFile(st, shown, progress);
     }
 }
 
 std::optional<dos::Fd> openArchive(const std::filesystem::path& path) {
     // O_NONBLOCK: a FIFO must be refused, not waited on for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
         return std::nullopt;
     }
@@ -53,15 +60,38 @@ std::optional<dos::Fd> openArchive(const std::filesystem::path& path) {
 }
 
 ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress,
-                         std::optional<std::uint64_t> length)
+                         std::optional<ArchiveView> view)
     : fd_(fd) {
     if (::fstat(fd, &status_) != 0) {
         dos::throwErrno(errno);
     }
     requireRegularFile(status_, shown, progress);
     const auto size = static_cast<std::uint64_t>(status_.st_size);
-    mapping_ = MappedFile(fd, static_cast<std::size_t>(std::min(size, length.value_or(size))));
     progress.now("reading " + named(shown));
+    if (view && view->savedAt) {
+        if (view->length > size || *view->savedAt + (view->length - view->directoryAt) > size) {
+            dos::throwErrno(EIO);
+        }
+        mapping_ = MappedFile(fd, static_cast<std::size_t>(view->length),
+                              static_cast<std::size_t>(view->directoryAt), *view->savedAt);
+        end_ = findDirectoryEnd(bytes());
+        return;
+    }
+    const auto length = static_cast<std::size_t>(std::min(size, view ? view->length : size));
+    mapping_ = MappedFile(fd, length);
+    const DirectoryEnd found = findDirectoryEnd(bytes());
+    // The directory and what follows it read into memory of its own, and found again there.
+    mapping_ = MappedFile(fd, length, static_cast<std::size_t>(found.offset), found.offset);
+    end_ = findDirectoryEnd(bytes());
+}
+
+ArchiveFile::ArchiveFile(int fd, const std::string& shown, Progress& progress, Mapped) : fd_(fd) {
+    if (::fstat(fd, &status_) != 0) {
+        dos::throwErrno(errno);
+    }
+    requireRegularFile(status_, shown, progress);
+    progress.now("reading " + named(shown));
+    mapping_ = MappedFile(fd, static_cast<std::size_t>(status_.st_size));
     end_ = findDirectoryEnd(bytes());
 }
 
@@ -117,6 +147,15 @@ std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
         throw dos::DosError(dos::ErrorCode::DiskMediaError);
     }
     return layout;
+}
+
+bool ArchiveFile::holdsOldDirectories() const {
+    std::uint64_t furthest = 0;
+    CentralDirectory records = directory();
+    while (const auto record = records.next()) {
+        furthest = std::max(furthest, record->localOffset);
+    }
+    return furthest > 0 && endRecordEndsAt(bytes(), furthest);
 }
 
 const FoundMember& preferred(const std::vector<FoundMember>& found, std::string_view name) {

@@ -38,17 +38,32 @@ struct MemberExtent {
     std::uint64_t end = 0;
 };
 
+// Which bytes of the archive file are the archive to read: its first length bytes, except that
+// from directoryAt on they are read from savedAt, where an append under way or stopped saved
+// the old directory, when savedAt is given.
+struct ArchiveView {
+    std::uint64_t length = 0;
+    std::uint64_t directoryAt = 0;
+    std::optional<std::uint64_t> savedAt;
+};
+
 // An archive opened for reading, its bytes mapped and its end record found. Only a regular
 // file is an archive: a directory, FIFO, device or socket is refused with that reason, and a
-// FIFO is never waited on.
+// FIFO is never waited on. The directory and what follows it are read into memory of its own:
+// an append writes over them, never over the members before them, so what was read stays the
+// archive as it was.
 class ArchiveFile {
 public:
     // construction
-    // Reads the archive through fd (open for reading; the caller keeps it open), its first
-    // length bytes when a length is given (what a cut back would leave), else all of it.
-    // shown names the archive in reasons.
+    // Reads the archive through fd (open for reading; the caller keeps it open): the view when
+    // one is given (what settling a stopped append would leave), else the whole file. shown
+    // names the archive in reasons.
     ArchiveFile(int fd, const std::string& shown, Progress& progress,
-                std::optional<std::uint64_t> length = std::nullopt);
+                std::optional<ArchiveView> view = std::nullopt);
+    // The whole file, mapped as it lies, directory too: an update's, which holds the lock and
+    // reads the directory only before it writes over it.
+    struct Mapped {};
+    ArchiveFile(int fd, const std::string& shown, Progress& progress, Mapped);
 
     // queries
     [[nodiscard]] int fd() const { return fd_; }
@@ -66,6 +81,9 @@ public:
     // copies the members. A record that overstates its member's size is refused too: the
     // rewrite would copy it as it is.
     [[nodiscard]] std::vector<MemberExtent> checkedLayout() const;
+    // Whether appends of an earlier layout left directories between the members: the last of
+    // them ends just where the member furthest into the archive begins.
+    [[nodiscard]] bool holdsOldDirectories() const;
 
     int fd_;
     struct stat status_ {};
@@ -73,12 +91,20 @@ public:
     DirectoryEnd end_;
 };
 
-// The descriptor of the archive at path, open for reading; nullopt when nothing is there.
+// Throws "Path/File access error" when a symbolic link stands at path, progress saying so: an
+// archive is the file of that name, never what a link planted there points to.
+void requireNoLink(const std::filesystem::path& path, const std::string& shown, Progress& progress);
+
+// The descriptor of the archive at path (never through a link), open for reading; nullopt when
+// nothing is there.
 [[nodiscard]] std::optional<dos::Fd> openArchive(const std::filesystem::path& path);
 
 // Of the members found (at least one), the one stored exactly as name, else the first.
 [[nodiscard]] const FoundMember& preferred(const std::vector<FoundMember>& found,
                                            std::string_view name);
+
+// What a file of that mode is, for a reason: "a directory", "a FIFO", "a symbolic link", ...
+[[nodiscard]] const char* fileKind(mode_t mode);
 
 // Throws "Path/File access error" unless st is a regular file, progress saying what it is
 // instead ("HRY.ZIP is a directory, not a file").

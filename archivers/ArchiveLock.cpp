@@ -6,28 +6,11 @@
 
 #include <cerrno>
 
+#include "archivers/ArchiveFile.h"
 #include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
-
-std::filesystem::path endOfLinks(std::filesystem::path path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        std::string target(static_cast<std::size_t>(st.st_size) + 1, '\0');
-        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size < 0) {
-            dos::throwErrno(errno);
-        }
-        target.resize(static_cast<std::size_t>(size));
-        const std::filesystem::path next(target);
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    dos::throwErrno(ELOOP);
-}
 
 namespace {
 
@@ -56,7 +39,8 @@ void takeLock(int fd, int kind, const std::string& shown, Progress& progress) {
 
 ArchiveLock::ArchiveLock(const std::filesystem::path& archive, const std::string& shown,
                          Progress& progress, Missing missing, Hold hold)
-    : target_(endOfLinks(archive)), name_(target_.filename().string()) {
+    : target_(archive), name_(target_.filename().string()) {
+    requireNoLink(archive, shown, progress);
     const auto parent = target_.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
     while (!tryLock(shown, progress, missing, hold)) {
@@ -108,7 +92,7 @@ bool ArchiveLock::tryLock(const std::string& shown, Progress& progress, Missing 
 
 dos::Fd ArchiveLock::openForWriting() const {
     dos::Fd writer(::openat(directory_.get(), name_.c_str(),
-                            O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
+                            O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
     struct stat locked {};
     struct stat opened {};
     if (writer.valid() && (::fstat(fd_.get(), &locked) != 0 ||

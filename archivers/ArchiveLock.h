@@ -19,10 +19,10 @@ namespace archivers {
 // to judge one (see ArchiveReader): otherwise they see the old archive or the new one, never a
 // half-written one.
 //
-// An archive given as a symbolic link is changed where the link points, and the link stays.
-// For an update a missing archive is created empty (to us an archive without members), so that
-// there is a file to lock; if the update does not replace it, it is removed again, an
-// interruption too.
+// A symbolic link at the archive's name is refused, never followed (another user may have put it
+// there to turn the update on a file of the victim's). For an update a missing archive is created
+// empty (to us an archive without members), so that there is a file to lock; if the update does not
+// replace it, it is removed again, an interruption too.
 class ArchiveLock {
 public:
     enum class Missing {
@@ -44,13 +44,14 @@ public:
     ~ArchiveLock();
 
     // queries
-    // The archive file itself (the end of any links), its directory and its name there.
+    // The archive file, its directory and its name there.
     [[nodiscard]] const std::filesystem::path& target() const { return target_; }
     [[nodiscard]] int fd() const { return fd_.get(); }
     [[nodiscard]] int directoryFd() const { return directory_.get(); }
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool exists() const { return fd_.valid(); }
-    // The locked archive opened for writing; an invalid descriptor, errno set, when it cannot
+    // The locked archive opened for reading and writing (an append copies within it); an
+    // invalid descriptor, errno set, when it cannot
     // be (no right to write it, or the name no longer leads to it).
     [[nodiscard]] dos::Fd openForWriting() const;
 
@@ -75,9 +76,5 @@ private:
     Temporary created_;  // the archive while this run's creation of it may be undone
     bool createdHere_ = false;
 };
-
-// Where a chain of symbolic links from path ends, even when its last target does not exist
-// yet: the archive file itself, beside which its intent and temporaries lie.
-[[nodiscard]] std::filesystem::path endOfLinks(std::filesystem::path path);
 
 }  // namespace archivers

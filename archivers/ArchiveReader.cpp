@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/Reason.h"
+#include "archivers/SavedDirectory.h"
 #include "ui/dos/DosError.h"
 
 namespace archivers {
@@ -37,10 +39,10 @@ ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::st
 
 void ArchiveReader::open(const std::filesystem::path& archive, const std::string& shown,
                          Progress& progress, StoppedAppend stopped) {
-    const auto target = endOfLinks(archive);
-    const auto parent = target.parent_path();
+    requireNoLink(archive, shown, progress);
+    const auto parent = archive.parent_path();
     directory_ = dos::openHost(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
-    name_ = target.filename().string();
+    name_ = archive.filename().string();
     if (readUnlocked(archive, shown, progress)) {
         return;
     }
@@ -61,7 +63,7 @@ void ArchiveReader::open(const std::filesystem::path& archive, const std::string
     const Settling settling = leave ? judgeStoppedAppend(*lock_, progress)
                                     : settleAppend(*lock_, Settler::reader, progress);
     stopped_ = settling.verdict;
-    file_.emplace(lock_->fd(), shown, progress, settling.length);
+    file_.emplace(lock_->fd(), shown, progress, settling.view);
     lock_->release();
 }
 
@@ -75,6 +77,10 @@ bool ArchiveReader::readUnlocked(const std::filesystem::path& archive, const std
         return !intentPresent(directory_.get(), name_);
     }
     fd_ = std::move(*fd);
+    // A saved directory that ends the file is an append's, stopped or under way.
+    if (savedTrailerOf(fd_.get())) {
+        return false;
+    }
     const off_t size = sizeOf(fd_.get());
     // An append that began meanwhile shows as its intent or as a longer file.
     const auto undisturbed = [&] {
@@ -110,13 +116,32 @@ bool ArchiveReader::readBeforeTheAppend(const std::filesystem::path& archive,
         return false;
     }
     fd_ = std::move(*fd);
-    try {
-        file_.emplace(fd_.get(), shown, progress, intent.oldLength);
-    } catch (const std::exception&) {
-        return false;
+    if (intent.pastTheEnd()) {
+        // The earlier layout's append writes past the old end, never over it.
+        try {
+            file_.emplace(fd_.get(), shown, progress,
+                          ArchiveView{intent.oldLength, 0, std::nullopt});
+        } catch (const std::exception&) {
+            return false;
+        }
+        return file_->end().endsAt == intent.oldLength;
     }
-    // The intent's length ends an archive exactly, or it describes no old archive to read.
-    return file_->end().endsAt == intent.oldLength;
+    // The old directory lies where it lay until the append has saved it, and in the saved copy
+    // from then on: whichever reads back with its CRC.
+    for (const std::optional<std::uint64_t> from :
+         {std::optional(intent.savedAt), std::optional<std::uint64_t>()}) {
+        try {
+            file_.emplace(fd_.get(), shown, progress,
+                          ArchiveView{intent.oldLength, intent.directoryAt, from});
+            const Bytes tail = file_->bytes().subspan(intent.directoryAt);
+            if (crc32_z(0, tail.data(), tail.size()) == intent.tailCrc) {
+                return true;
+            }
+        } catch (const std::exception&) {
+        }
+        file_.reset();
+    }
+    return false;
 }
 
 }  // namespace archivers

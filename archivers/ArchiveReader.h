@@ -21,13 +21,15 @@ enum class StoppedAppend {
 };
 
 // An archive opened for reading as pkunzip and ukaz read it. While no append is under way the
-// archive is read without a lock: a rewrite puts a new file in place and an append writes only
-// past the old end, so what was opened stays whole. When an append's intent lies beside the
-// archive: while another run holds the lock (the append is under way) the old archive is read,
-// as long as the intent gives it; else the reader takes the lock, settles what a stopped append
-// left (see AppendRepair) or only judges it, and reads the archive then, as it does when the
-// archive grew while it was being read. The lock is let go once the archive is mapped: no
-// append or cut back goes below the length read, so the reading never holds up an update.
+// archive is read without a lock: a rewrite puts a new file in place, and an append writes only
+// from the old directory on, of which the reader keeps a copy of its own (see ArchiveFile), so
+// what was opened stays whole. When an append's intent lies beside the archive: while another
+// run holds the lock (the append is under way) the old archive is read, its directory from the
+// copy the append saved or from where it lies, whichever has the intent's CRC; else the reader
+// takes the lock, settles what a stopped append left (see AppendRepair) or only judges it, and
+// reads the archive then, as it does when the archive grew while it was being read, or ends in
+// a saved copy. The lock is let go once the archive is read: no append or cut back goes below
+// its directory, so the reading never holds up an update.
 // Every member's local header is read at once and the archive refused when its structure
 // contradicts itself (see checkStructure); what is odd but readable is noted in progress.
 class ArchiveReader {

@@ -6,6 +6,7 @@
 #include "archivers/NewArchive.h"
 #include "archivers/Reason.h"
 #include "archivers/ZipWriting.h"
+#include "ui/dos/DosError.h"
 
 namespace archivers {
 
@@ -20,15 +21,62 @@ struct Copied {
     std::optional<NewMember> added;
 };
 
-// The members that stay, in the order they lay, runs of them that lie one after the other
-// copied in one piece, the new member in the place of the one it replaces or after them all.
-[[nodiscard]] Copied copyMembers(NewArchive& out, std::vector<const MemberExtent*> inOrder,
-                                 const Rewrite& rewrite, Progress& progress) {
+[[nodiscard]] std::vector<const MemberExtent*> byOffset(const std::vector<MemberExtent>& layout) {
+    std::vector<const MemberExtent*> inOrder;
+    inOrder.reserve(layout.size());
+    for (const auto& extent : layout) {
+        inOrder.push_back(&extent);
+    }
     std::sort(inOrder.begin(), inOrder.end(), [](const MemberExtent* a, const MemberExtent* b) {
         return a->record.localOffset < b->record.localOffset;
     });
-    if (!inOrder.empty()) {
-        out.copy(0, inOrder.front()->record.localOffset);  // a self-extractor's stub, say
+    return inOrder;
+}
+
+// Every byte between the first member and the directory belongs to a member or to a directory
+// that an append of an earlier layout left behind, which the rewrite leaves out; bytes of
+// anything else might be a file the directory lost, and are never dropped: the rewrite is
+// refused.
+void requireAccountedFor(const ArchiveFile& archive, const std::vector<const MemberExtent*>& all,
+                         const std::string& shown, Progress& progress) {
+    const Bytes bytes = archive.bytes();
+    const auto accounted = [&](std::uint64_t from, std::uint64_t to) {
+        while (from < to) {
+            const std::size_t dead = deadDirectorySize(bytes.first(to), from);
+            if (dead == 0) {
+                return false;
+            }
+            from += dead;
+        }
+        return true;
+    };
+    std::uint64_t reached = all.empty() ? archive.end().offset : all.front()->record.localOffset;
+    for (const MemberExtent* member : all) {
+        if (!accounted(reached, member->record.localOffset)) {
+            break;
+        }
+        reached = std::max(reached, member->end);
+    }
+    if (!accounted(reached, archive.end().offset)) {
+        progress.now(named(shown) + " holds bytes between its members that are no member");
+        throw dos::DosError(dos::ErrorCode::DiskMediaError);
+    }
+}
+
+// The members that stay, in the order they lay, runs of them that lie one after the other
+// copied in one piece, the new member in the place of the one it replaces or after them all.
+// The bytes before the first member of the old archive (a self-extractor's stub, say) come
+// first; a member that goes leaves none of its bytes, the first one too.
+[[nodiscard]] Copied copyMembers(NewArchive& out, const std::vector<const MemberExtent*>& all,
+                                 const Rewrite& rewrite, Progress& progress) {
+    std::vector<const MemberExtent*> inOrder;
+    for (const MemberExtent* extent : all) {
+        if (!rewrite.removed.contains(extent->index)) {
+            inOrder.push_back(extent);
+        }
+    }
+    if (!all.empty()) {
+        out.copy(0, all.front()->record.localOffset);
     }
     Copied copied;
     for (std::size_t i = 0; i < inOrder.size();) {
@@ -57,7 +105,9 @@ struct Copied {
     return copied;
 }
 
-// The directory in its order, each record at its member's new place, and the end records.
+// The directory in its order, each record at its member's new place (a local header whose
+// record now needs ZIP64 says the same version), the end records, and whatever followed the
+// old end record.
 void writeDirectory(NewArchive& out, const ArchiveFile& archive,
                     const std::vector<MemberExtent>& layout, const Rewrite& rewrite,
                     const Copied& copied) {
@@ -68,9 +118,17 @@ void writeDirectory(NewArchive& out, const ArchiveFile& archive,
             continue;
         }
         ++entries;
-        out.write(rewrite.replaced == extent.index
-                      ? centralRecordBytes(*copied.replacement)
-                      : movedRecordBytes(extent.record, copied.movedTo.at(extent.index)));
+        if (rewrite.replaced == extent.index) {
+            out.write(centralRecordBytes(*copied.replacement));
+            continue;
+        }
+        const std::uint64_t offset = copied.movedTo.at(extent.index);
+        if (const std::uint16_t version = movedVersion(extent.record, offset);
+            version != extent.record.versionNeeded) {
+            out.patch(offset + 4, std::string{static_cast<char>(version & 0xff),
+                                              static_cast<char>(version >> 8)});
+        }
+        out.write(movedRecordBytes(extent.record, offset));
     }
     if (copied.added) {
         ++entries;
@@ -80,6 +138,7 @@ void writeDirectory(NewArchive& out, const ArchiveFile& archive,
     const Bytes comment = archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize);
     out.write(endRecordBytes(entries, directoryAt, out.size() - directoryAt,
                              {reinterpret_cast<const char*>(comment.data()), comment.size()}));
+    out.copy(end.endsAt, archive.bytes().size() - end.endsAt);
 }
 
 }  // namespace
@@ -87,18 +146,14 @@ void writeDirectory(NewArchive& out, const ArchiveFile& archive,
 void rewriteArchive(const ArchiveFile& archive, ArchiveLock& lock,
                     const std::vector<MemberExtent>& layout, const Rewrite& rewrite,
                     const std::string& shown, Progress& progress) {
-    std::vector<const MemberExtent*> staying;
-    for (const auto& extent : layout) {
-        if (!rewrite.removed.contains(extent.index)) {
-            staying.push_back(&extent);
-        }
-    }
-    if (staying.empty() && rewrite.input == nullptr) {
+    const std::vector<const MemberExtent*> all = byOffset(layout);
+    requireAccountedFor(archive, all, shown, progress);
+    if (rewrite.removed.size() == layout.size() && rewrite.input == nullptr) {
         removeArchive(lock, shown, progress);
         return;
     }
     NewArchive out(archive, lock, shown, progress);
-    const Copied copied = copyMembers(out, std::move(staying), rewrite, progress);
+    const Copied copied = copyMembers(out, all, rewrite, progress);
     progress.now("writing the directory of the new " + named(shown));
     writeDirectory(out, archive, layout, rewrite, copied);
     out.commit();

@@ -27,23 +27,36 @@ struct Slot {
 };
 std::array<Slot, 4> slots;
 
-// The append under way, if any: the archive to cut back before its intent goes.
+// The append under way, if any: what to put back before its intent goes.
 struct AppendSlot {
     volatile sig_atomic_t used = 0;
+    volatile sig_atomic_t writingOver = 0;
     int archiveFd = -1;
     off_t oldLength = 0;
+    std::uint64_t directoryAt = 0;
+    std::uint64_t savedAt = 0;
     int directoryFd = -1;
     char intent[256] = {};
 };
 AppendSlot append;
 bool held = false;
 
-// Only async-signal-safe calls: the handler runs it too.
-[[nodiscard]] bool cutBack(int archiveFd, off_t length, int directoryFd, const char* intent) {
-    if (::ftruncate(archiveFd, length) != 0 || ::fdatasync(archiveFd) != 0) {
+// Only async-signal-safe calls: the handler runs it too. The saved directory goes back and is
+// on the disk before the copy is cut away with the rest.
+[[nodiscard]] bool undoAppend(const AppendSlot& slot) {
+    const std::uint64_t tail = static_cast<std::uint64_t>(slot.oldLength) - slot.directoryAt;
+    if (slot.writingOver != 0 &&
+        (!copyWithin(slot.archiveFd, slot.savedAt, slot.directoryAt, tail) ||
+         ::fdatasync(slot.archiveFd) != 0)) {
         return false;
     }
-    ::unlinkat(directoryFd, intent, 0);
+    // The old archive lies in place on the disk: a cut that the disk loses leaves a saved copy
+    // that describes itself, which the next run cuts away.
+    if (::ftruncate(slot.archiveFd, slot.oldLength) != 0) {
+        return false;
+    }
+    (void)::fdatasync(slot.archiveFd);
+    ::unlinkat(slot.directoryFd, slot.intent, 0);
     return true;
 }
 
@@ -59,7 +72,7 @@ bool held = false;
 extern "C" void removeAndEnd(int signal) {
     const int saved = errno;
     if (append.used != 0) {
-        (void)cutBack(append.archiveFd, append.oldLength, append.directoryFd, append.intent);
+        (void)undoAppend(append);
     }
     for (const Slot& slot : slots) {
         if (slot.used != 0) {
@@ -111,27 +124,82 @@ void holdInterruptions() {
     held = true;
 }
 
-AppendGuard::AppendGuard(int archiveFd, std::uint64_t oldLength, int directoryFd,
-                         std::string_view intent)
-    : archiveFd_(archiveFd), oldLength_(oldLength), directoryFd_(directoryFd), intent_(intent) {
-    if (intent.size() >= sizeof(AppendSlot::intent)) {
+bool copyWithin(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size) {
+    auto in = static_cast<loff_t>(from);
+    auto out = static_cast<loff_t>(to);
+    while (size > 0) {
+        const ssize_t n = ::copy_file_range(fd, &in, fd, &out, static_cast<std::size_t>(size), 0);
+        if (n > 0) {
+            size -= static_cast<std::uint64_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n == 0 || errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                   errno == EOPNOTSUPP) {
+            break;
+        } else {
+            return false;
+        }
+    }
+    // Through a buffer of the handler's own where the kernel cannot copy.
+    static char buffer[64 * 1024];
+    while (size > 0) {
+        const std::size_t n = size < sizeof buffer ? static_cast<std::size_t>(size) : sizeof buffer;
+        const ssize_t got = ::pread(fd, buffer, n, in);
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote =
+                ::pwrite(fd, buffer + put, static_cast<std::size_t>(got - put), out + put);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return false;
+            }
+            put += wrote;
+        }
+        in += got;
+        out += got;
+        size -= static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+AppendGuard::AppendGuard(int archiveFd, const AppendIntent& intent, int directoryFd,
+                         std::string_view name)
+    : directoryFd_(directoryFd), intent_(name) {
+    if (name.size() >= sizeof(AppendSlot::intent)) {
         throw std::length_error("intent name");
     }
     const detail::BlockedSignals blocked;
     append.archiveFd = archiveFd;
-    append.oldLength = static_cast<off_t>(oldLength);
+    append.oldLength = static_cast<off_t>(intent.oldLength);
+    append.directoryAt = intent.directoryAt;
+    append.savedAt = intent.savedAt;
     append.directoryFd = directoryFd;
-    std::memcpy(append.intent, intent.data(), intent.size());
-    append.intent[intent.size()] = '\0';
+    std::memcpy(append.intent, name.data(), name.size());
+    append.intent[name.size()] = '\0';
+    append.writingOver = 0;
     append.used = 1;
 }
 
 AppendGuard::~AppendGuard() {
     if (active_) {
         const detail::BlockedSignals blocked;
-        (void)cutBack(archiveFd_, static_cast<off_t>(oldLength_), directoryFd_, intent_.c_str());
+        (void)undoAppend(append);
         append.used = 0;
     }
+}
+
+void AppendGuard::writingOver() {
+    append.writingOver = 1;
 }
 
 int AppendGuard::commit() {

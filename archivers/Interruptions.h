@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "archivers/AppendIntent.h"
+
 namespace archivers {
 
-// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first cuts an
-// archive it was appending to back to its old length and removes the files it was still
+// A run interrupted by SIGINT, SIGTERM or SIGHUP (closing the terminal sends it) first puts an
+// archive it was appending to back as it was (see AppendGuard) and removes the files it was still
 // writing, then ends by that signal as it would have; so does a run whose mapped archive
 // another program cuts short (SIGBUS). Installs the handlers; every tool calls it once at its
 // start.
@@ -44,28 +46,33 @@ private:
 };
 
 // An append under way: until it is committed, an interruption or the end of this object's
-// scope cuts the archive back to its old length, syncs it, and only then removes the append's
-// intent file (a cut back that fails leaves the intent for the next run to settle).
+// scope puts the old archive back (the saved directory written back over what the append wrote,
+// once it has begun to write over it), cuts the archive to its old length, syncs it, and only
+// then removes the append's intent file; an undo that fails leaves the intent for the next run.
 class AppendGuard {
 public:
     // construction
-    AppendGuard(int archiveFd, std::uint64_t oldLength, int directoryFd, std::string_view intent);
+    AppendGuard(int archiveFd, const AppendIntent& intent, int directoryFd, std::string_view name);
     AppendGuard(const AppendGuard&) = delete;
     AppendGuard& operator=(const AppendGuard&) = delete;
     ~AppendGuard();
 
     // operations
+    // The saved copy of the directory is on the disk: the append writes over the old one now.
+    void writingOver();
     // The append is on the disk: from here on an interruption waits, and the intent goes.
     // Returns 0 or the errno of the intent's removal.
     [[nodiscard]] int commit();
 
 private:
-    int archiveFd_;
-    std::uint64_t oldLength_;
     int directoryFd_;
     std::string intent_;
     bool active_ = true;
 };
+
+// Copies size bytes of the file from offset from to offset to (the two never overlap), inside
+// the kernel where it can; false with errno set on failure. Safe in a signal handler.
+[[nodiscard]] bool copyWithin(int fd, std::uint64_t from, std::uint64_t to, std::uint64_t size);
 
 namespace detail {
 // Blocks the three signals for its lifetime, nesting: the end restores what was blocked before.

@@ -18,6 +18,9 @@ namespace {
 // The level zip uses: zlib's best, 9, takes 2.6 times as long for 2.5 % less.
 constexpr int deflateLevel = 6;
 constexpr std::size_t chunk = 256 * 1024;
+// How far past the input's size deflate may write before it gives up: room for the few bytes
+// that end a stream of nothing.
+constexpr std::uint64_t deflateSlack = 64;
 
 // Up to size bytes of the input at offset at, never past the length it had when it was
 // opened: a file that grows meanwhile (the archive itself, given as the file to add) is taken
@@ -74,12 +77,18 @@ struct DeflateEnd {
         stream.avail_in = static_cast<uInt>(n);
         flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
         do {
+            // Never more than a little past the file's size: beyond that it is stored instead.
+            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
+                chunk, total + deflateSlack - std::min(data.compressedSize, total + deflateSlack)));
+            if (room == 0) {
+                return data;
+            }
             stream.next_out = deflated.get();
-            stream.avail_out = static_cast<uInt>(chunk);
+            stream.avail_out = static_cast<uInt>(room);
             if (deflate(&stream, flush) == Z_STREAM_ERROR) {
                 throw dos::DosError(dos::ErrorCode::Unprintable);
             }
-            const std::size_t produced = chunk - stream.avail_out;
+            const std::size_t produced = room - stream.avail_out;
             writeAt(out, deflated.get(), produced, at + data.compressedSize);
             data.compressedSize += produced;
         } while (stream.avail_out == 0);
@@ -107,6 +116,10 @@ struct DeflateEnd {
 }
 
 }  // namespace
+
+std::uint64_t storedBound(std::uint64_t size) {
+    return size + deflateSlack;
+}
 
 WrittenData writeMemberData(const InputFile& input, int out, std::uint64_t at, Progress& progress) {
     const WrittenData deflated = deflateInto(input, out, at, progress);

@@ -20,10 +20,14 @@ struct WrittenData {
 // Writes the input's data, from its start to its end (as long as it was when it was opened),
 // into out at offset at: deflated at level
 // 6 as zip deflates, or stored when deflate does not make it smaller (the input read again for
-// that, as zip does). Bytes may be left written past the stored data. The input's progress
+// that, as zip does; deflate gives up once it has written more than the input). Bytes may be
+// left written past the stored data, never more than storedBound past at. The input's progress
 // goes to progress; a failure to read or write throws DosError ("Disk full", ...).
 [[nodiscard]] WrittenData writeMemberData(const InputFile& input, int out, std::uint64_t at,
                                           Progress& progress);
+
+// The most that writeMemberData writes for an input of size bytes.
+[[nodiscard]] std::uint64_t storedBound(std::uint64_t size);
 
 // Writes the input as a new member named name into out at offset at: its local header, its
 // data as writeMemberData writes it, and the header again once the data has told its method,

@@ -138,6 +138,11 @@ void NewArchive::write(std::string_view bytes) {
     }
 }
 
+void NewArchive::patch(std::uint64_t at, std::string_view bytes) {
+    flush();
+    dos::writeAllAt(temp_.get(), static_cast<std::int64_t>(at), bytes);
+}
+
 NewMember NewArchive::writeMember(const InputFile& input, std::string_view name,
                                   std::uint16_t flags, Progress& progress) {
     flush();

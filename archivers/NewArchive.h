@@ -40,6 +40,8 @@ public:
     void copy(std::uint64_t from, std::uint64_t size);
     void copyFrom(int fd, std::uint64_t from, std::uint64_t size);
     void write(std::string_view bytes);
+    // Writes bytes over what was written at offset at.
+    void patch(std::uint64_t at, std::string_view bytes);
     // Writes the input as a new member at the end (see writeNewMember).
     [[nodiscard]] NewMember writeMember(const InputFile& input, std::string_view name,
                                         std::uint16_t flags, Progress& progress);

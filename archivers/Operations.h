@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "archivers/Commands.h"
@@ -29,6 +30,12 @@ namespace archivers {
 // holds. An archive left without members is deleted.
 [[nodiscard]] std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,
                                        Progress& progress);
+
+// Rewrites the archive when directories that appends of an earlier layout left lie between its
+// members, under its lock and as a delete rewrites it; true when it did. A missing archive has
+// none. Throws DosError.
+[[nodiscard]] bool compactArchive(const std::filesystem::path& archive, const std::string& shown,
+                                  Progress& progress);
 
 // pkunzip and ukaz: the archive read as it lies.
 

@@ -107,11 +107,15 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     ArchiveLock lock(archivePath.host, shown, progress);
     prepare(lock, progress);
     progress.now("opening " + named(shown));
-    const ArchiveFile archive(lock.fd(), shown, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
     const Lookup lookup = archive.survey(name);
     const auto inputSize = static_cast<std::uint64_t>(input.status().st_size);
-    // Offsets that leave out a prefix are counted again only by a rewrite.
-    if (archive.end().prefix == 0 && appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
+    // Offsets that leave out a prefix are counted again only by a rewrite, and the archive added
+    // to itself is read from the old file, which only a rewrite leaves alone.
+    const bool itself = input.status().st_dev == archive.status().st_dev &&
+                        input.status().st_ino == archive.status().st_ino;
+    if (!itself && archive.end().prefix == 0 &&
+        appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
             appendMember(lock, archive, *writer, input, name, shown, progress);
             return "added " + escaped(name) + " to " + shown + "\n";
@@ -131,7 +135,7 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     ArchiveLock lock(archivePath.host, shown, progress);
     prepare(lock, progress);
     progress.now("opening " + named(shown));
-    const ArchiveFile archive(lock.fd(), shown, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
     const auto found = archive.find(command.member);
     if (found.empty()) {
         return member + " is not in " + shown + "; nothing deleted\n";
@@ -145,6 +149,21 @@ std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command
     }
     rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return "deleted " + member + " from " + shown + "\n";
+}
+
+bool compactArchive(const std::filesystem::path& archivePath, const std::string& shown,
+                    Progress& progress) {
+    ArchiveLock lock(archivePath, shown, progress, ArchiveLock::Missing::absent);
+    if (!lock.exists()) {
+        return false;
+    }
+    prepare(lock, progress);
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
+    if (!archive.holdsOldDirectories()) {
+        return false;
+    }
+    rewriteArchive(archive, lock, archive.checkedLayout(), Rewrite{}, shown, progress);
+    return true;
 }
 
 }  // namespace archivers

@@ -223,6 +223,13 @@ void widen(Bytes extra, Wide& wide, bool central) {
     return signatureAt(archive, end.offset) == centralSignature;
 }
 
+// Whether a ZIP record begins at: a member's local header, a central record, or end records.
+[[nodiscard]] bool recordBeginsAt(Bytes archive, std::uint64_t at) {
+    const std::uint32_t signature = signatureAt(archive, at);
+    return signature == localSignature || signature == centralSignature ||
+           signature == endSignature || signature == zip64EndSignature;
+}
+
 }  // namespace
 
 DirectoryEnd findDirectoryEnd(Bytes archive) {
@@ -241,10 +248,56 @@ DirectoryEnd findDirectoryEnd(Bytes archive) {
             continue;
         }
         if (auto end = endAt(archive, at); end && placeDirectory(archive, *end)) {
+            // Records after it make it a directory that an append left behind, and the archive
+            // one whose end was cut away: never an older archive.
+            if (recordBeginsAt(archive, end->endsAt)) {
+                damaged();
+            }
             return *end;
         }
     }
     damaged();
+}
+
+std::size_t deadDirectorySize(Bytes archive, std::uint64_t at) {
+    std::uint64_t next = at;
+    while (signatureAt(archive, next) == centralSignature && fits(archive, next, centralSize)) {
+        Reader r(archive, next + 28);
+        const std::uint64_t variable = std::uint64_t{r.u16()} + r.u16() + r.u16();
+        next += centralSize + variable;
+    }
+    if (next != at && signatureAt(archive, next) == zip64EndSignature &&
+        fits(archive, next, zip64EndSize)) {
+        const std::uint64_t size = Reader(archive, next + 4).u64();
+        if (size > archive.size() - next - 12) {
+            return 0;
+        }
+        next += 12 + size;
+        if (signatureAt(archive, next) != zip64LocatorSignature) {
+            return 0;
+        }
+        next += zip64LocatorSize;
+    }
+    if (signatureAt(archive, next) != endSignature || !fits(archive, next, endSize)) {
+        return 0;
+    }
+    next += endSize + Reader(archive, next + 20).u16();
+    return next <= archive.size() ? static_cast<std::size_t>(next - at) : 0;
+}
+
+bool endRecordEndsAt(Bytes archive, std::uint64_t at) {
+    if (at < endSize || at > archive.size()) {
+        return false;
+    }
+    const std::uint64_t last = at - endSize;
+    const std::uint64_t first = last > longestComment ? last - longestComment : 0;
+    for (std::uint64_t candidate = last + 1; candidate-- > first;) {
+        if (archive[candidate] == 'P' && signatureAt(archive, candidate) == endSignature &&
+            candidate + endSize + Reader(archive, candidate + 20).u16() == at) {
+            return true;
+        }
+    }
+    return false;
 }
 
 CentralDirectory::CentralDirectory(Bytes archive, const DirectoryEnd& end)

@@ -53,8 +53,20 @@ struct DirectoryEnd {
 // unzip reads them: a comment cut short by the end of the file is the comment there is, and a
 // directory that lies later than its end record places it, straight before the end records, has
 // a prefix in front of it. Throws "Disk-media error" when no end record fits the bytes (not an
-// archive, or truncated), or when it places the directory outside them or on another disk.
+// archive, or truncated), when it places the directory outside them or on another disk, or when
+// the last one is followed by ZIP records (a member, a directory): then it is a directory an
+// append left behind and the archive's own end was cut away, which is damage, never an older
+// archive. Other bytes after it are read past.
 [[nodiscard]] DirectoryEnd findDirectoryEnd(Bytes archive);
+
+// The length of the directory that an append of an earlier layout left behind at offset at:
+// central records, the ZIP64 end records where there are, and an end record with its comment,
+// each as long as it says; 0 when the bytes there are not one.
+[[nodiscard]] std::size_t deadDirectorySize(Bytes archive, std::uint64_t at);
+
+// Whether an end record (with its comment) ends exactly at offset at: one that an append of an
+// earlier layout left just before the member it added.
+[[nodiscard]] bool endRecordEndsAt(Bytes archive, std::uint64_t at);
 
 // The central directory read record by record, each checked against the bounds of the
 // directory and of the archive: a name, extra field or comment never reaches beyond the

@@ -47,8 +47,11 @@ private:
     return v >= no32 ? no32 : static_cast<std::uint32_t>(v);
 }
 
-[[nodiscard]] std::uint16_t versionNeeded(const NewMember& member, bool wide) {
-    if (wide) {
+// One version for both of a member's headers: 4.5 wherever either carries a ZIP64 block, so
+// that the local header and the central record never disagree.
+[[nodiscard]] std::uint16_t versionNeeded(const NewMember& member) {
+    if (member.wideLocal || member.size >= no32 || member.compressedSize >= no32 ||
+        member.localOffset >= no32) {
         return zip64Version;
     }
     return member.method == 0 ? storedVersion : deflatedVersion;
@@ -97,7 +100,7 @@ std::string localHeaderBytes(const NewMember& member) {
         member.wideLocal ? zip64Block({member.size, member.compressedSize}) : std::string();
     Out header;
     header.u32(0x04034b50)
-        .u16(versionNeeded(member, member.wideLocal))
+        .u16(versionNeeded(member))
         .u16(member.flags)
         .u16(member.method)
         .u16(member.dosTime)
@@ -129,7 +132,7 @@ std::string centralRecordBytes(const NewMember& member) {
     Out record;
     record.u32(0x02014b50)
         .u16(madeBy)
-        .u16(versionNeeded(member, wideFields > 0 || member.wideLocal))
+        .u16(versionNeeded(member))
         .u16(member.flags)
         .u16(member.method)
         .u16(member.dosTime)
@@ -188,8 +191,7 @@ std::string movedRecordBytes(const MemberRecord& record, std::uint64_t offset) {
             : std::string();
     std::string moved = text(0, fixed);
     const std::string newExtra = zip64 + others;
-    const std::uint16_t version =
-        wideFields > 0 ? std::max(record.versionNeeded, zip64Version) : record.versionNeeded;
+    const std::uint16_t version = movedVersion(record, offset);
     const std::string fields = Out()
                                    .u16(version)
                                    .text(moved.substr(8, 12))  // flags to CRC as they were
@@ -203,6 +205,11 @@ std::string movedRecordBytes(const MemberRecord& record, std::uint64_t offset) {
            text(fixed + nameSize + extraSize, record.central.size() - fixed - nameSize - extraSize);
 }
 
+std::uint16_t movedVersion(const MemberRecord& record, std::uint64_t offset) {
+    const bool wide = record.size >= no32 || record.compressedSize >= no32 || offset >= no32;
+    return wide ? std::max(record.versionNeeded, zip64Version) : record.versionNeeded;
+}
+
 std::string endRecordBytes(std::uint64_t entries, std::uint64_t offset, std::uint64_t size,
                            std::string_view comment) {
     Out end;
@@ -210,7 +217,7 @@ std::string endRecordBytes(std::uint64_t entries, std::uint64_t offset, std::uin
         const std::uint64_t zip64EndAt = offset + size;
         end.u32(0x06064b50)
             .u64(56 - 12)
-            .u16(zip64Version)
+            .u16(madeBy)
             .u16(zip64Version)
             .u32(0)
             .u32(0)

@@ -56,6 +56,10 @@ struct DosTime {
 // comment as they were). record.central must hold the record.
 [[nodiscard]] std::string movedRecordBytes(const MemberRecord& record, std::uint64_t offset);
 
+// The version needed that movedRecordBytes gives the record at offset: raised to 4.5 when its
+// ZIP64 block is new, so that the member's local header must be raised with it.
+[[nodiscard]] std::uint16_t movedVersion(const MemberRecord& record, std::uint64_t offset);
+
 // The end records of a directory of entries records at offset, size bytes long: the ZIP64 end
 // record and its locator where a field needs them (65,535 entries or more, or an offset or size
 // of 4 GB or more), then the end record with the archive's comment.

@@ -1,5 +1,6 @@
 #include "catalog/Filing.h"
 
+#include "catalog/ArchiverCommands.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
@@ -73,6 +74,12 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
     outcome.run = RunAdd(fs, helpers, group.baseName, path, watch.progress);
     if (!outcome.run.ok()) {
         outcome.result = Filed::archiverFailed;
+        // A PKZIP killed halfway leaves its append to the next archiver run: one runs now, so
+        // that the archive is whole again for every reader, not only for MORAK's.
+        try {
+            (void)ListArchive(fs, helpers, group.baseName);
+        } catch (const dos::DosError&) {
+        }
         outcome.takeBackFailure =
             TakeBackRecord(fs, group, outcome.number, MakeDeleted(record), lock);
         if (outcome.takeBackFailure) {

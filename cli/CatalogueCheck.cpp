@@ -1,5 +1,7 @@
 #include "cli/CatalogueCheck.h"
 
+#include <fcntl.h>
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -8,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "archivers/AppendIntent.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/ArchiveReader.h"
@@ -21,6 +24,7 @@
 #include "cli/Text.h"
 #include "search/RecordBlocks.h"
 #include "ui/dos/DosError.h"
+#include "ui/dos/Fd.h"
 #include "ui/dos/File.h"
 
 namespace cli {
@@ -321,7 +325,23 @@ private:
             checkIntent(name, ProblemKind::appendInterrupted, stoppedAppendText(std::nullopt));
         } else if (stoppedAppend_) {
             add(ProblemKind::appendInterrupted, name, stoppedAppendText(stoppedAppend_));
+        } else if (foreignAppendNote()) {
+            add(ProblemKind::foreignNote, OnDisk(fs_, name),
+                "not a note that pkzip writes: no file can be added to or removed from " +
+                    archiveName() +
+                    " while it is there, and MORAK never removes it; look at it, and take it "
+                    "away");
         }
+    }
+
+    // Whether a regular file at the archive's intent name holds what no run of pkzip wrote,
+    // not even the start of it: every update of the archive stops at it.
+    [[nodiscard]] bool foreignAppendNote() const {
+        const dos::Fd directory(
+            ::open(fs_.toHost(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const auto found = directory.valid() ? archivers::findIntent(directory.get(), archiveName())
+                                             : std::nullopt;
+        return found && found->notAFile.empty() && !found->intent && !found->torn;
     }
 
     // What settling the stopped append will do, when it is known.
@@ -341,6 +361,7 @@ private:
                 return "left by an append to " + archiveName() +
                        " that was stopped once it had written all: " + settler + "keeps it";
             case archivers::AppendVerdict::stale:
+            case archivers::AppendVerdict::undecided:
                 break;
         }
         return "does not describe " + archiveName() + " as it is: " + settler +
@@ -367,6 +388,18 @@ private:
                 }
             }
             const archivers::ArchiveFile& archive = reader.file();
+            if (archive.bytes().empty() && !listed_.empty()) {
+                add(ProblemKind::archiveUnreadable, archiveName(),
+                    "is empty (0 bytes), though records list files in it: it was cut short; "
+                    "put the archive back from a copy");
+                return false;
+            }
+            if (archive.holdsOldDirectories()) {
+                add(ProblemKind::oldDirectories, archiveName(),
+                    "holds directories that appends of an earlier MORAK left between its members: "
+                    "the next add or remove compacts it, or " +
+                        Repairs() + " does");
+            }
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
@@ -381,8 +414,11 @@ private:
                 "cannot be read as an archive: " + e.damage() + ": " + e.what());
             return false;
         } catch (const std::exception& e) {
+            // Damage is never mended by giving up records: the files may still be there.
             add(ProblemKind::archiveUnreadable, archiveName(),
-                "cannot be read as an archive: " + dos::errorTextOf(e));
+                "cannot be read as an archive: " + dos::errorTextOf(e) +
+                    "; it is damaged (cut short, or written over), and its entries stay as they "
+                    "are: put the archive back from a copy");
             return false;
         }
     }

@@ -17,6 +17,7 @@ enum class ProblemKind {
     counterUnreadable,     // a counter file without a number, or that cannot be read
     counterDisagrees,      // the counter is not the number of records
     archiveUnreadable,     // the archive cannot be read as one
+    oldDirectories,        // directories that earlier appends left between the members
     recordWithoutMember,   // a listed entry whose file the archive does not hold
     memberWithoutRecord,   // a member that no listed entry names
     nameListedTwice,       // two listed entries of one name

@@ -66,8 +66,13 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
         mend(context, group.displayName, [&] {
+            if (const std::optional<catalog::Mended> compacted = CompactArchive(fs, files)) {
+                printMended(context, group.displayName, *compacted);
+            }
+        });
+        mend(context, group.displayName, [&] {
             catalog::RepairGroup(
-                fs, context.helpers, files, StoredMemberNames,
+                fs, context.helpers, files, MembersToRepairBy,
                 [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
         });
         notes.clear();

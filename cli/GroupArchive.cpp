@@ -1,9 +1,15 @@
 #include "cli/GroupArchive.h"
 
+#include <sys/stat.h>
+
+#include <exception>
+
 #include "archivers/AppendIntent.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveReader.h"
+#include "archivers/Operations.h"
+#include "ui/dos/DosError.h"
 
 namespace cli {
 
@@ -18,6 +24,7 @@ namespace {
         case archivers::AppendVerdict::keep:
             return "an append stopped once it had written all: " + archive + " keeps it";
         case archivers::AppendVerdict::stale:
+        case archivers::AppendVerdict::undecided:
             break;
     }
     return "it did not describe " + archive + " as it is: removed, the archive left as it is";
@@ -40,7 +47,36 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
         return std::nullopt;
     }
     return catalog::Mended{archivers::intentName(archive),
-                           SettledText(*settled.verdict, archive, settled.length)};
+                           SettledText(*settled.verdict, archive, settled.view.length)};
+}
+
+std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
+                                              const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    archivers::Progress progress;
+    // An archive that cannot be read is damage, which the check says and nothing mends.
+    try {
+        const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
+        if (!reader.exists() || !reader.file().holdsOldDirectories()) {
+            return std::nullopt;
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!archivers::compactArchive(fs.toHost(archive), archive, progress)) {
+        return std::nullopt;
+    }
+    return catalog::Mended{archive, "the directories that earlier appends left in it are gone"};
+}
+
+std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
+                                           const catalog::GroupFiles& group) {
+    const std::string archive = group.baseName + ".ZIP";
+    struct stat st {};
+    if (::lstat(fs.toHost(archive).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        throw dos::DosError(dos::ErrorCode::DiskMediaError);
+    }
+    return StoredMemberNames(fs, group);
 }
 
 std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,

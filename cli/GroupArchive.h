@@ -19,9 +19,20 @@ namespace cli {
 [[nodiscard]] std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
                                                                  const catalog::GroupFiles& group);
 
+// Rewrites the group's archive when directories that appends of an earlier layout left lie
+// between its members (see archivers::compactArchive); what was done, if anything. A failure is
+// thrown.
+[[nodiscard]] std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
+                                                            const catalog::GroupFiles& group);
+
 // The names of the members of the group's archive as they are stored, read as pkunzip reads
 // them: none when there is no archive. A failure to read it is thrown (DosError).
 [[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
+                                                         const catalog::GroupFiles& group);
+
+// The same for the repair, which marks the records whose members they do not name: an archive
+// of 0 bytes is refused as damaged (something cut it to nothing; it lists none of them).
+[[nodiscard]] std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
                                                          const catalog::GroupFiles& group);
 
 }  // namespace cli

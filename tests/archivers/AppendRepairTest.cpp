@@ -1,5 +1,6 @@
 #include "archivers/AppendRepair.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "tests/archivers/Sandbox.h"
+#include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
 
-// What a stopped append left, settled from the archive and its intent, whatever the bytes and
-// the intent say: the old archive comes back exactly, or the new one is kept whole, and no
-// hostile intent can make a tool cut an archive it does not describe.
+// What a stopped append left, settled from the archive, the saved copy of its old directory and
+// its intent, whatever the bytes and the intent say: the old archive comes back exactly, or the
+// new one is kept whole, and no hostile intent can make a tool cut an archive it does not
+// describe.
 
 namespace archivers::testing {
 namespace {
@@ -31,7 +34,9 @@ using Names = std::vector<std::string>;
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// An archive before and after pkzip appended a member to it.
+// An archive before and after pkzip appended a member to it; the same append stopped once it had
+// written all but cut away the saved directory, with its intent; and the same member appended
+// as the earlier layout's appends wrote it, past the old end.
 class AppendRepairTest : public ::testing::Test {
 protected:
     AppendRepairTest() {
@@ -42,55 +47,107 @@ protected:
         expectSuccess(box.run(pkzip(), {"-a", "HRY", (box.root() / "NEW.C").string()}));
         new_ = readFile(archive());
         inode_ = inodeOf(archive());
+        writeFile(archive(), old_);
+        killAppend(box, archive(), box.root() / "NEW.C", Left::wholeAppend);
+        stopped_ = readFile(archive());
+        const auto found = findIntent(dirFd(), "HRY.ZIP");
+        if (found && found->intent) {
+            intent_ = *found->intent;
+        }
+        intentText_ = readFile(intent());
+        fs::remove(intent());
+        writeFile(archive(), old_);
+        appendTheEarlierWay(archive(), "NEW.C", "int added;\n");
+        earlier_ = readFile(archive());
+        writeFile(archive(), new_);
     }
+    ~AppendRepairTest() override { ::close(dir_); }
 
     [[nodiscard]] fs::path archive() const { return box.c() / "HRY.ZIP"; }
     [[nodiscard]] fs::path intent() const { return box.c() / ".HRY.ZIP.intent"; }
-    [[nodiscard]] AppendIntent stopped() const { return {old_.size(), inode_}; }
+    [[nodiscard]] int dirFd() {
+        if (dir_ < 0) {
+            dir_ = ::open(box.c().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        return dir_;
+    }
 
     [[nodiscard]] AppendVerdict judge(const std::string& bytes) const {
-        return judgeAppend(bytesOf(bytes), inode_, stopped());
+        return judgeAppend(bytesOf(bytes), inode_, intent_);
+    }
+    // The stopped append as a power cut may leave it: what it wrote over the old directory from
+    // offset at on not yet on the disk (the old bytes there, zeros past the old end).
+    [[nodiscard]] std::string tornFrom(std::size_t at) const {
+        std::string bytes = stopped_;
+        for (std::size_t i = at; i < intent_.savedAt - 4096; ++i) {
+            bytes[i] = i < old_.size() ? old_[i] : '\0';
+        }
+        return bytes;
     }
 
     Sandbox box;
+    int dir_ = -1;
     std::string old_;
     std::string new_;
+    std::string stopped_;
+    std::string earlier_;
+    AppendIntent intent_;
+    std::string intentText_;
     std::uint64_t inode_ = 0;
 };
 
-TEST_F(AppendRepairTest, AWholeAppendIsKeptAndAnyLessIsCutBack) {
+TEST_F(AppendRepairTest, AWholeAppendIsKeptAndAnyLessIsPutBack) {
     ASSERT_GT(new_.size(), old_.size());
-    ASSERT_EQ(new_.compare(0, old_.size(), old_), 0);
-    EXPECT_EQ(judge(new_), AppendVerdict::keep);
+    ASSERT_GT(stopped_.size(), new_.size());
+    ASSERT_EQ(stopped_.compare(0, new_.size(), new_), 0);
+    ASSERT_EQ(intent_.directoryAt, beforeDirectory(old_).size());
+    ASSERT_EQ(intent_.oldLength, old_.size());
+    EXPECT_EQ(judge(stopped_), AppendVerdict::keep);
+    EXPECT_EQ(judge(new_), AppendVerdict::keep) << "the saved copy already cut away";
     EXPECT_EQ(judge(old_), AppendVerdict::cutBack) << "nothing appended, nothing to cut";
-    for (std::size_t size = old_.size() + 1; size < new_.size(); ++size) {
-        EXPECT_EQ(judge(new_.substr(0, size)), AppendVerdict::cutBack) << "cut to " << size;
-        // A torn write leaves zeros where the disk had not yet written.
-        std::string zeros = new_;
-        std::fill(zeros.begin() + static_cast<std::ptrdiff_t>(size), zeros.end(), '\0');
-        if (zeros != new_) {  // the last bytes of the end record are zeros already
-            EXPECT_EQ(judge(zeros), AppendVerdict::cutBack) << "zeros from " << size;
-        }
+    // The saved copy written, or part of it, before it was on the disk.
+    for (std::size_t size = intent_.savedAt; size < stopped_.size(); size += 7) {
+        std::string saving = old_ + std::string(stopped_.size() - old_.size(), '\0');
+        std::copy(stopped_.begin() + static_cast<std::ptrdiff_t>(intent_.savedAt),
+                  stopped_.begin() + static_cast<std::ptrdiff_t>(size),
+                  saving.begin() + static_cast<std::ptrdiff_t>(intent_.savedAt));
+        EXPECT_EQ(judge(saving.substr(0, size)), AppendVerdict::cutBack) << "saved to " << size;
+        EXPECT_EQ(judge(saving), AppendVerdict::cutBack) << "saved to " << size << ", zeros";
+    }
+    // What was written over the old directory, torn anywhere.
+    for (std::size_t at = intent_.directoryAt; at < new_.size(); ++at) {
+        const std::string torn = tornFrom(at);
+        // The last bytes of the end record are zeros, as the disk had them.
+        const bool whole = torn.compare(0, new_.size(), new_) == 0;
+        EXPECT_EQ(judge(torn), whole ? AppendVerdict::keep : AppendVerdict::cutBack)
+            << "torn from " << at;
     }
 }
 
-TEST_F(AppendRepairTest, EveryByteOfTheAppendFlippedIsCutBackOrStillReadsWhole) {
+TEST_F(AppendRepairTest, EveryByteOfTheAppendFlippedIsPutBackOrStillReadsWhole) {
     int kept = 0;
-    for (std::size_t at = old_.size(); at < new_.size(); ++at) {
-        std::string bytes = new_;
+    for (std::size_t at = intent_.directoryAt; at < stopped_.size(); ++at) {
+        if (at >= new_.size() && at < intent_.savedAt - 4096) {
+            at = intent_.savedAt - 4096;  // the hole between
+        }
+        std::string bytes = stopped_;
         bytes[at] = static_cast<char>(bytes[at] ^ 0xff);
-        if (judge(bytes) == AppendVerdict::cutBack) {
+        const AppendVerdict verdict = judge(bytes);
+        if (verdict == AppendVerdict::cutBack || at >= new_.size()) {
+            EXPECT_NE(verdict, AppendVerdict::undecided) << "byte " << at;
             continue;
         }
         // Only what no reader goes by: the record's "made by", internal and external
-        // attributes. The members still read and check.
+        // attributes, and the comment's length, which read as a comment cut short. The members
+        // still read and check.
         ++kept;
-        writeFile(archive(), bytes);
+        writeFile(archive(), bytes.substr(0, new_.size()));
         EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nraw.bin\nNEW.C\n") << "byte " << at;
-        expectSuccess(box.run(pkunzip(), {"-e", "-o", "HRY", "NEW.C", box.d().string()}));
+        const auto extracted = box.run(pkunzip(), {"-e", "-o", "HRY", "NEW.C", box.d().string()});
+        EXPECT_EQ(extracted.status, 0) << at << ": " << extracted.err;
         EXPECT_EQ(readFile(box.d() / "NEW.C"), readFile(box.root() / "NEW.C")) << at;
     }
-    EXPECT_LE(kept, 8);
+    EXPECT_LE(kept, 10);
 }
 
 TEST_F(AppendRepairTest, AnIntentThatDoesNotDescribeTheArchiveIsStale) {
@@ -125,19 +182,12 @@ TEST_F(AppendRepairTest, HostileIntentsNeverDamageTheArchive) {
     };
     const Case cases[] = {
         {"empty", "", "", false},
-        {"garbage", "garbage\n", "", false},
-        {"long", std::string(1 << 20, 'x'), "", false},
+        {"an intent cut short", intentText_.substr(0, intentText_.size() / 2), "", false},
         {"another file", "pkzip append\nold length " + old + "\ninode 1\n", "", false},
         {"a length past the end", "pkzip append\nold length 999999999\ninode " + inode + "\n", "",
          false},
         {"a length inside a member", "pkzip append\nold length 100\ninode " + inode + "\n", "",
          false},
-        {"a length with more after it",
-         "pkzip append\nold length " + old + "\ninode " + inode + "\nmore\n", "", false},
-        {"the whole append", "pkzip append\nold length " + old + "\ninode " + inode + "\n", "",
-         false},
-        {"an append cut short", "pkzip append\nold length " + old + "\ninode " + inode + "\n",
-         "PK\x03\x04partial", true},
     };
     const std::vector<std::vector<std::string>> tools = {
         {ukaz(), "HRY"},
@@ -154,6 +204,37 @@ TEST_F(AppendRepairTest, HostileIntentsNeverDamageTheArchive) {
             EXPECT_TRUE(readFile(archive()) == (c.cutBack ? old_ : new_ + c.tail)) << c.what;
         }
     }
+    // An intent of the earlier layout, whose append wrote past the old end.
+    const std::string earlier = "pkzip append\nold length " + old + "\ninode " + inode + "\n";
+    for (const auto& [tail, settled] :
+         {std::pair{std::string(), earlier_}, std::pair{std::string("PK\x03\x04partial"), old_}}) {
+        for (const auto& tool : tools) {
+            writeFile(archive(), earlier_ + tail);
+            writeFile(intent(), earlier);
+            const auto run = box.run(tool.front(), std::vector(tool.begin() + 1, tool.end()));
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_FALSE(fs::exists(intent()));
+            EXPECT_TRUE(readFile(archive()) == settled) << tail;
+        }
+    }
+}
+
+// What no run of pkzip writes at the intent's name: readers read the archive as it is, an update
+// fails with the reason and changes nothing, and the file stays for its owner.
+TEST_F(AppendRepairTest, AnIntentNoRunWroteStopsUpdatesButNotReaders) {
+    const std::string cases[] = {"garbage\n", std::string(1 << 20, 'x'), intentText_ + "more\n"};
+    writeFile(box.root() / "NEXT.C", "int next;\n");
+    for (const auto& text : cases) {
+        writeFile(archive(), new_);
+        writeFile(intent(), text);
+        EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nraw.bin\nNEW.C\n");
+        const auto run = box.run(pkzip(), {"-a", "HRY", (box.root() / "NEXT.C").string()});
+        expectFailure(run);
+        EXPECT_TRUE(run.err.find(".HRY.ZIP.intent holds no intent") != std::string::npos)
+            << run.err;
+        EXPECT_TRUE(readFile(archive()) == new_);
+        EXPECT_TRUE(readFile(intent()) == text);
+    }
 }
 
 TEST_F(AppendRepairTest, WhatStandsAtTheIntentsNameIsNeverFollowedNorWaitedOn) {
@@ -164,15 +245,20 @@ TEST_F(AppendRepairTest, WhatStandsAtTheIntentsNameIsNeverFollowedNorWaitedOn) {
     const Case cases[] = {
         {"a directory", [](const auto& i, const auto&) { fs::create_directory(i); }},
         {"a FIFO", [](const auto& i, const auto&) { ASSERT_EQ(::mkfifo(i.c_str(), 0644), 0); }},
-        {"a link to the archive", [](const auto& i, const auto& a) { fs::create_symlink(a, i); }},
+        {"a symbolic link", [](const auto& i, const auto& a) { fs::create_symlink(a, i); }},
     };
     writeFile(box.root() / "NEXT.C", "int next;\n");
     for (const auto& c : cases) {
         writeFile(archive(), new_);
         c.make(intent(), archive());
         EXPECT_EQ(box.run(ukaz(), {"HRY"}).out, "GAME.C\nraw.bin\nNEW.C\n") << c.what;
-        // An add cannot note its intent there: it fails and leaves the archive alone.
-        expectFailure(box.run(pkzip(), {"-a", "HRY", (box.root() / "NEXT.C").string()}));
+        // An add cannot note its intent there: it fails, says what stands there, and leaves the
+        // archive alone.
+        const auto add = box.run(pkzip(), {"-a", "HRY", (box.root() / "NEXT.C").string()});
+        expectFailure(add);
+        // The line keeps to 60 columns: what stands there may be cut short in it.
+        EXPECT_NE(add.err.find(".HRY.ZIP.intent is a"), std::string::npos) << add.err;
+        EXPECT_TRUE(add.err.ends_with(": Path/File access error\n")) << c.what << ": " << add.err;
         EXPECT_TRUE(readFile(archive()) == new_) << c.what;
         fs::remove(intent());
     }
@@ -182,9 +268,10 @@ TEST_F(AppendRepairTest, AReaderThatMayNotWriteReadsTheOldArchive) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write everywhere";
     }
-    writeFile(archive(), new_ + "PK\x03\x04partial");
-    writeFile(intent(), "pkzip append\nold length " + std::to_string(old_.size()) + "\ninode " +
-                            std::to_string(inode_) + "\n");
+    writeFile(archive(), stopped_);
+    writeFile(intent(), intentText_);
+    const std::string torn = tornFrom(intent_.directoryAt + 40);
+    writeFile(archive(), torn);
     ::chmod(archive().c_str(), 0444);
     ::chmod(box.c().c_str(), 0555);
     const auto run = box.run(ukaz(), {"HRY"});
@@ -192,6 +279,7 @@ TEST_F(AppendRepairTest, AReaderThatMayNotWriteReadsTheOldArchive) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "GAME.C\nraw.bin\n");
     EXPECT_TRUE(fs::exists(intent())) << "left for a run that may settle it";
+    EXPECT_TRUE(readFile(archive()) == torn);
 }
 
 }  // namespace

@@ -17,9 +17,10 @@
 #include "tests/archivers/Sandbox.h"
 #include "tests/archivers/ZipFixtures.h"
 
-// An add of a new member writes past the archive's old end and nowhere else, and is as safe as
-// the rewrite it replaces: a kill at any step leaves what the next run turns back into the old
-// archive or the new one, and other archivers read every archive it leaves.
+// An add of a new member writes where the archive's directory began and leaves the archive laid
+// out as a rewrite lays it out, and is as safe as the rewrite it replaces: a kill at any step
+// leaves what the next run turns back into the old archive or the new one, and other archivers
+// read every archive it leaves.
 
 namespace archivers::testing {
 namespace {
@@ -57,6 +58,12 @@ protected:
 
     [[nodiscard]] Names leftBeside() const { return besideArchive(archive()); }
 
+    // Whether the archive still holds the members of before as they lay.
+    [[nodiscard]] bool keepsMembersOf(const std::string& before) const {
+        const std::string members = beforeDirectory(before);
+        return readFile(archive()).compare(0, members.size(), members) == 0;
+    }
+
     [[nodiscard]] std::string listing() const { return box.run(ukaz(), {"HRY"}).out; }
 
     [[nodiscard]] Names listed() const {
@@ -71,13 +78,15 @@ protected:
     Sandbox box;
 };
 
-TEST_F(AppendTest, ANewMemberGoesPastTheOldEndAndNothingElseChanges) {
+TEST_F(AppendTest, ANewMemberGoesWhereTheDirectoryBeganAndNothingBeforeItChanges) {
     writeArchive(archive(), {{"GAME.C", std::string(4000, 'g')}, {"raw.bin", noise(3000), true}});
     const auto before = readFile(archive());
     expectSuccess(add(input("NEW.C", "int added;\n")));
     const auto after = readFile(archive());
     ASSERT_GT(after.size(), before.size());
-    EXPECT_TRUE(after.compare(0, before.size(), before) == 0) << "the old bytes as they lay";
+    EXPECT_TRUE(keepsMembersOf(before)) << "the old members as they lay";
+    EXPECT_EQ(after.compare(beforeDirectory(before).size(), 4, "PK\x03\x04"), 0)
+        << "the new member where the directory began";
     EXPECT_EQ(listing(), "GAME.C\nraw.bin\nNEW.C\n");
     EXPECT_EQ(leftBeside(), Names{});
     expectOthersRead("one append");
@@ -85,7 +94,7 @@ TEST_F(AppendTest, ANewMemberGoesPastTheOldEndAndNothingElseChanges) {
         expectSuccess(add(input("MORE" + std::to_string(i) + ".C", noise(100 + 500 * i, i))));
     }
     expectOthersRead("six appends");
-    EXPECT_TRUE(readFile(archive()).compare(0, before.size(), before) == 0);
+    EXPECT_TRUE(keepsMembersOf(before));
 }
 
 // Archives as other tools write them: Python's script makes one from its arguments.
@@ -144,7 +153,7 @@ TEST_F(AppendTest, ArchivesOtherToolsMadeStayReadable) {
         const auto before = readFile(archive());
         const auto names = listing();
         expectSuccess(add(input("NEW.C", "int added;\n")));
-        EXPECT_TRUE(readFile(archive()).compare(0, before.size(), before) == 0) << maker.what;
+        EXPECT_TRUE(keepsMembersOf(before)) << maker.what;
         EXPECT_EQ(listing(), names + "NEW.C\n") << maker.what;
         expectOthersRead(maker.what);
         const auto comment = box.run(
@@ -168,7 +177,7 @@ TEST_F(AppendTest, PastTheLargestCountTheDirectoryEndsInZip64Records) {
     const auto before = readFile(archive());
     expectSuccess(add(input("NEW.C", "int added;\n")));
     const auto after = readFile(archive());
-    EXPECT_TRUE(after.compare(0, before.size(), before) == 0);
+    EXPECT_TRUE(keepsMembersOf(before));
     // The end record's counts read 0xFFFF, the ZIP64 locator and end record hold the count.
     const std::string end = after.substr(after.size() - 22);
     EXPECT_EQ(end.substr(0, 4), "PK\x05\x06");
@@ -178,28 +187,6 @@ TEST_F(AppendTest, PastTheLargestCountTheDirectoryEndsInZip64Records) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 65536);
     EXPECT_TRUE(listed.ends_with("m65534\nNEW.C\n"));
     expectOthersRead("65,536 members");
-}
-
-TEST_F(AppendTest, TwoAppendsAtOnceBothLand) {
-    for (int round = 0; round < 6; ++round) {
-        writeArchive(archive(), {{"old.txt", noise(200000, 3)}});
-        const auto before = readFile(archive());
-        std::vector<StartedTool> runs;
-        for (int i = 0; i < 4; ++i) {
-            runs.push_back(box.start(
-                pkzip(), {"-a", "HRY", input("NEW" + std::to_string(i) + ".C", noise(50000, i))}));
-        }
-        for (const auto& run : runs) {
-            expectSuccess(Sandbox::wait(run));
-        }
-        auto names = memberNames(archive());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (Names{"NEW0.C", "NEW1.C", "NEW2.C", "NEW3.C", "old.txt"}))
-            << "round " << round;
-        EXPECT_TRUE(readFile(archive()).compare(0, before.size(), before) == 0);
-        EXPECT_EQ(leftBeside(), Names{});
-    }
-    expectOthersRead("appends at once");
 }
 
 // The bytes of the archive that belong to no member, directory or end record, as the members'
@@ -223,17 +210,48 @@ TEST_F(AppendTest, TwoAppendsAtOnceBothLand) {
     return bytes.size() - used;
 }
 
-TEST_F(AppendTest, AppendsLeaveOldDirectoriesThatADeleteCompactsAway) {
+TEST_F(AppendTest, TwoAppendsAtOnceBothLand) {
+    for (int round = 0; round < 6; ++round) {
+        writeArchive(archive(), {{"old.txt", noise(200000, 3)}});
+        const auto before = readFile(archive());
+        std::vector<StartedTool> runs;
+        for (int i = 0; i < 4; ++i) {
+            runs.push_back(box.start(
+                pkzip(), {"-a", "HRY", input("NEW" + std::to_string(i) + ".C", noise(50000, i))}));
+        }
+        for (const auto& run : runs) {
+            expectSuccess(Sandbox::wait(run));
+        }
+        auto names = memberNames(archive());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (Names{"NEW0.C", "NEW1.C", "NEW2.C", "NEW3.C", "old.txt"}))
+            << "round " << round;
+        EXPECT_TRUE(keepsMembersOf(before));
+        EXPECT_EQ(leftBeside(), Names{});
+        EXPECT_EQ(gapsIn(archive()), 0u);
+    }
+    expectOthersRead("appends at once");
+}
+
+TEST_F(AppendTest, AppendsLeaveNoOldDirectoriesAndTheNextUpdateCompactsAnEarlierLayout) {
     writeArchive(archive(), {{"GAME.C", noise(40000)}, {"other.c", noise(20000, 2)}});
-    EXPECT_EQ(gapsIn(archive()), 0u);
     for (int i = 0; i < 3; ++i) {
         expectSuccess(add(input("NEW" + std::to_string(i) + ".C", noise(5000, i + 3))));
     }
-    EXPECT_GT(gapsIn(archive()), 3u * (22 + 46)) << "each append leaves a directory behind";
-    expectSuccess(box.run(pkzip(), {"-d", "HRY", "NEW1.C"}));
-    EXPECT_EQ(gapsIn(archive()), 0u);
-    EXPECT_EQ(listing(), "GAME.C\nother.c\nNEW0.C\nNEW2.C\n");
-    expectOthersRead("a delete after appends");
+    EXPECT_EQ(gapsIn(archive()), 0u) << "members, one directory, one end record";
+    // Archives that the earlier appends left directories in, compacted by an add or a delete.
+    for (const bool add : {true, false}) {
+        writeArchive(archive(), {{"GAME.C", noise(40000)}});
+        appendTheEarlierWay(archive(), "OLD1.C", noise(5000, 1));
+        appendTheEarlierWay(archive(), "OLD2.C", noise(5000, 2));
+        EXPECT_GT(gapsIn(archive()), 2u * (22 + 46)) << "each such append left a directory";
+        const auto update = add ? this->add(input("NEW.C", noise(3000, 3)))
+                                : box.run(pkzip(), {"-d", "HRY", "OLD1.C"});
+        expectSuccess(update);
+        EXPECT_EQ(gapsIn(archive()), 0u) << add;
+        EXPECT_EQ(listing(), add ? "GAME.C\nOLD1.C\nOLD2.C\nNEW.C\n" : "GAME.C\nOLD2.C\n");
+        expectOthersRead(add ? "an add after the earlier appends" : "a delete after them");
+    }
 }
 
 TEST_F(AppendTest, OldDirectoriesNeverTakeMoreThanAThirdOfTheArchive) {

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archivers/AppendIntent.h"
 #include "tests/archivers/Sandbox.h"
+#include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
 
 // Every byte of an archive flipped, and the archive cut at every length, also with the intent
@@ -40,21 +44,34 @@ protected:
         }
     }
 
-    // The archive after an append of a member, and the intent such an append notes first.
+    // The archive after an append of a member that was stopped just before it cut its saved
+    // directory away, and its intent.
     void appendOne() {
         // Large enough beside its directory that the add appends.
         writeArchive(archive(),
                      {{"GAME.C", std::string(300, 'g') + "end\n"}, {"raw.bin", noise(600), true}});
-        const std::string before = readFile(archive());
-        const std::string old = std::to_string(before.size());
+        before_ = readFile(archive());
         writeFile(box.root() / "in" / "ADDED.C", "int added;\n");
-        expectSuccess(box.run(pkzip(), {"-a", "HRY", (box.root() / "in" / "ADDED.C").string()}));
+        killAppend(box, archive(), box.root() / "in" / "ADDED.C", Left::wholeAppend);
         good_ = readFile(archive());
-        ASSERT_EQ(good_.compare(0, before.size(), before), 0) << "appended";
-        struct stat st {};
-        ASSERT_EQ(::stat(archive().c_str(), &st), 0);
-        oldLength_ = before.size();
-        intent_ = "pkzip append\nold length " + old + "\ninode " + std::to_string(st.st_ino) + "\n";
+        intent_ = readFile(box.c() / ".HRY.ZIP.intent");
+        oldLength_ = beforeDirectory(before_).size();
+        const int directory = ::open(box.c().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const auto found = findIntent(directory, "HRY.ZIP");
+        ::close(directory);
+        ASSERT_TRUE(found && found->intent);
+        // What the append wrote: the new archive, the note of its end, the saved copy.
+        const std::size_t note = found->intent->savedAt - 4096;
+        for (std::size_t at = oldLength_; at < good_.size(); ++at) {
+            if (at == good_.find_last_not_of('\0', note - 1) + 1) {
+                at = note;
+            } else if (at == note + 16) {
+                at = found->intent->savedAt;
+            }
+            written_.push_back(at);
+        }
+        fs::remove(box.c() / ".HRY.ZIP.intent");
+        ASSERT_EQ(good_.compare(0, oldLength_, before_, 0, oldLength_), 0) << "appended";
     }
 
     // Runs every tool on the archive as it lies now, the intent beside it when there is one.
@@ -81,15 +98,23 @@ protected:
         if (intent_.empty()) {
             EXPECT_TRUE(settled == damaged) << what << ": only an update changes the archive";
         } else {
-            EXPECT_TRUE(settled == damaged || settled == damaged.substr(0, settled.size()))
-                << what << ": settled by keeping it or cutting it back";
+            EXPECT_TRUE(settled == damaged || settled == damaged.substr(0, settled.size()) ||
+                        settled == before_)
+                << what << ": settled by keeping it, or putting the old archive back";
         }
-        EXPECT_EQ(entries(box.c()).size(), fs::exists(archive()) ? 1u : 0u) << what;
+        // An intent stays only beside an archive that is neither the old one nor the new one,
+        // which nothing updates.
+        const bool undecided = update.status != 0 && fs::exists(box.c() / ".HRY.ZIP.intent");
+        EXPECT_EQ(entries(box.c()).size(), (fs::exists(archive()) ? 1u : 0u) + (undecided ? 1 : 0))
+            << what;
+        fs::remove(box.c() / ".HRY.ZIP.intent");
     }
 
     Sandbox box;
     std::string good_;
     std::string intent_;
+    std::string before_;                // the archive before the append
+    std::vector<std::size_t> written_;  // the offsets the append wrote, the zeros between left out
     std::size_t oldLength_ = 0;  // where the append began: the bytes before are the old archive's
 };
 
@@ -112,7 +137,7 @@ TEST_F(DamageTest, CutAtEveryLength) {
 // The old archive's bytes are the tables above; here the bytes the append wrote.
 TEST_F(DamageTest, EveryByteFlippedBesideAStoppedAppend) {
     appendOne();
-    for (std::size_t at = oldLength_; at < good_.size(); ++at) {
+    for (const std::size_t at : written_) {
         std::string bytes = good_;
         bytes[at] = static_cast<char>(bytes[at] ^ 0xff);
         writeFile(archive(), bytes);
@@ -122,7 +147,7 @@ TEST_F(DamageTest, EveryByteFlippedBesideAStoppedAppend) {
 
 TEST_F(DamageTest, CutAtEveryLengthBesideAStoppedAppend) {
     appendOne();
-    for (std::size_t size = oldLength_; size < good_.size(); ++size) {
+    for (const std::size_t size : written_) {
         writeFile(archive(), good_.substr(0, size));
         runEveryTool("cut to " + std::to_string(size) + " bytes, an intent beside");
     }

@@ -84,22 +84,101 @@ bool tearWrites() {
     ::_exit(137);
 }
 
-// How much of a write that would grow the file to end fits the disk left.
+// What each file the tool writes holds, as ranges: its bytes when first seen, then what the
+// tool wrote; a write takes room for the bytes it adds beyond them (holes and past the end).
+struct Held {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    int count = 0;
+    off_t from[512];
+    off_t to[512];
+};
+Held held[8];
+int heldFiles = 0;
+
+Held* heldOf(const struct stat& st) {
+    for (int i = 0; i < heldFiles; ++i) {
+        if (held[i].dev == st.st_dev && held[i].ino == st.st_ino) {
+            return &held[i];
+        }
+    }
+    if (heldFiles == 8) {
+        return nullptr;
+    }
+    Held& file = held[heldFiles++];
+    file.dev = st.st_dev;
+    file.ino = st.st_ino;
+    file.count = st.st_size > 0 ? 1 : 0;
+    file.from[0] = 0;
+    file.to[0] = st.st_size;
+    return &file;
+}
+
+// The bytes of [at, end) that the file does not hold yet; the range is then held.
+long added(Held& file, off_t at, off_t end) {
+    long covered = 0;
+    off_t from = at;
+    off_t to = end;
+    int kept = 0;
+    for (int i = 0; i < file.count; ++i) {
+        const off_t a = file.from[i] > at ? file.from[i] : at;
+        const off_t b = file.to[i] < end ? file.to[i] : end;
+        covered += b > a ? static_cast<long>(b - a) : 0;
+        if (file.to[i] < at || file.from[i] > end) {
+            file.from[kept] = file.from[i];
+            file.to[kept] = file.to[i];
+            ++kept;
+        } else {
+            from = file.from[i] < from ? file.from[i] : from;
+            to = file.to[i] > to ? file.to[i] : to;
+        }
+    }
+    if (kept < 512) {
+        file.from[kept] = from;
+        file.to[kept] = to;
+        ++kept;
+    }
+    file.count = kept;
+    return static_cast<long>(end - at) - covered;
+}
+
+void cutHeld(int fd, off_t length) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return;
+    }
+    for (int i = 0; i < heldFiles; ++i) {
+        if (held[i].dev == st.st_dev && held[i].ino == st.st_ino) {
+            for (int r = 0; r < held[i].count; ++r) {
+                held[i].to[r] = held[i].to[r] < length ? held[i].to[r] : length;
+                held[i].from[r] = held[i].from[r] < length ? held[i].from[r] : length;
+            }
+        }
+    }
+}
+
+// How much of a write of size bytes at offset at fits the disk left.
 size_t fitting(int fd, off_t at, size_t size) {
     static long free = numberFrom("ARCHIVERS_DISK_FREE");
     struct stat st {};
     if (free < 0 || fd <= STDERR_FILENO || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         return size;
     }
+    Held* file = heldOf(st);
+    if (file == nullptr) {
+        return size;
+    }
     const off_t end = at + static_cast<off_t>(size);
-    const long growth = end > st.st_size ? static_cast<long>(end - st.st_size) : 0;
+    Held before = *file;
+    const long growth = added(*file, at, end);
     if (growth <= free) {
         free -= growth;
         return size;
     }
+    *file = before;
     const size_t cut = static_cast<size_t>(growth - free);
     free = 0;
-    return size - cut;
+    return cut < size ? size - cut : 0;
 }
 
 using WriteAt = ssize_t (*)(int, const void*, size_t, off_t);
@@ -165,6 +244,7 @@ extern "C" int ftruncate(int fd, off_t length) {
     if (stopHere()) {
         stop();
     }
+    cutHeld(fd, length);
     return next<int (*)(int, off_t)>("ftruncate")(fd, length);
 }
 

@@ -133,7 +133,13 @@ TEST_F(OddArchivesTest, AnUpdateWritesTheArchivePlainOrIsRefusedWithTheReason) {
         if (kind.rewriteRefused.empty() || added.status == 0) {
             expectSuccess(added);
             if (kind.read) {
-                expectSuccess(extract("NEW.C"));
+                // An archive appended to keeps its odd records, and a reader notes them.
+                const ToolRun extracted = extract("NEW.C");
+                if (kind.rewriteRefused.empty()) {
+                    expectSuccess(extracted);
+                } else {
+                    EXPECT_EQ(extracted.status, 0) << extracted.err;
+                }
                 EXPECT_EQ(readFile(out() / "NEW.C"), "int added;\n");
             }
             if (kind.rewriteRefused.empty()) {

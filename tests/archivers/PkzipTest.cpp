@@ -178,8 +178,8 @@ TEST_F(PkzipTest, ADamagedArchiveIsNeverRewritten) {
     struct Damage {
         const char* what;
         void (*apply)(const std::filesystem::path&);
-        // An add appends where the directory reads, leaving every old byte as it lies: the
-        // local headers are checked against their records only where a rewrite copies them.
+        // An add appends where the directory reads, leaving every member's byte as it lies:
+        // the local headers are checked against their records only where a rewrite copies them.
         bool appendable;
     };
     const Damage damages[] = {
@@ -205,7 +205,8 @@ TEST_F(PkzipTest, ADamagedArchiveIsNeverRewritten) {
         const auto added = add(input("in", "third.txt", "3"));
         if (damage.appendable) {
             expectSuccess(added);
-            EXPECT_EQ(readFile(archive()).substr(0, before.size()), before) << damage.what;
+            const std::string members = beforeDirectory(before);
+            EXPECT_TRUE(readFile(archive()).substr(0, members.size()) == members) << damage.what;
             expectSuccess(box.run(pkunzip(), {"-e", "-o", "HRY", "third.txt", box.d().string()}));
             EXPECT_EQ(readFile(box.d() / "third.txt"), "3") << damage.what;
         } else {

@@ -116,20 +116,21 @@ const StatusCase statusCases[] = {
      0,
      {"first", "second"}},
     {"list to a full disk", ukaz(), {"HRY"}, "", true, 1, {}},
-    {"add, the intent or the append cannot be synced",
+    {"add, the saved directory or the append cannot be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-file",
      false,
      1,
      {}},
-    {"add, the intent's directory cannot be synced",
+    // An append syncs no directory: the saved copy lies in the archive itself.
+    {"add, a directory could not be synced",
      pkzip(),
      {"-a", "HRY", "IN"},
      "sync-dir",
      false,
-     1,
-     {}},
+     0,
+     {"first", "second", "NEW.C"}},
     {"add, a rename would fail",
      pkzip(),
      {"-a", "HRY", "IN"},
@@ -269,7 +270,6 @@ TEST_F(SafeUpdateTest, TheNextUpdateRemovesWhatAKilledRunLeft) {
     ::kill(started.pid, SIGKILL);
     EXPECT_EQ(Sandbox::wait(started).status, 128 + SIGKILL);
     EXPECT_EQ(temporaries().size(), 1u);
-    EXPECT_EQ(memberNames(archive()), Names{"first"});
 
     expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEXT.C", "2")}));
     EXPECT_EQ(temporaries(), Names{});
@@ -312,17 +312,24 @@ TEST_F(SafeUpdateTest, AKillAtAnyStepOfARewriteLeavesTheOldArchiveOrTheNew) {
     }
 }
 
-TEST_F(SafeUpdateTest, AnArchiveGivenAsALinkIsUpdatedWhereItPoints) {
+// A link at the archive's name (another user may have planted it) is refused by every tool,
+// and what it points to is left alone.
+TEST_F(SafeUpdateTest, AnArchiveGivenAsALinkIsRefusedAndWhatItPointsToLeftAlone) {
     fs::create_directories(box.d() / "store");
     const auto real = box.d() / "store" / "REAL.ZIP";
     for (const fs::path& link : {real, fs::path("../d/store/REAL.ZIP")}) {
         writeArchive(real, {{"first", "1"}});
+        const auto before = readFile(real);
         fs::remove(archive());
         fs::create_symlink(link, archive());
-        expectSuccess(box.run(pkzip(), {"-a", "HRY", input("NEW.C", "2")}));
-        expectSuccess(box.run(pkzip(), {"-d", "HRY", "FIRST"}));
+        for (const auto& run : {box.run(pkzip(), {"-a", "HRY", input("NEW.C", "2")}),
+                                box.run(pkzip(), {"-d", "HRY", "FIRST"}), box.run(ukaz(), {"HRY"}),
+                                box.run(pkunzip(), {"-e", "-o", "HRY", "first", "D:\\"})}) {
+            expectFailure(run);
+            EXPECT_NE(run.err.find("HRY.ZIP is a symbolic link"), std::string::npos) << run.err;
+        }
         EXPECT_EQ(fs::read_symlink(archive()), link);
-        EXPECT_EQ(memberNames(real), Names{"NEW.C"}) << link;
+        EXPECT_TRUE(readFile(real) == before) << link;
         EXPECT_EQ(entries(box.d() / "store"), Names{"REAL.ZIP"}) << link;
     }
 }

@@ -101,7 +101,8 @@ TEST(NotAFile, EveryToolSaysWhatTheArchiveIsInstead) {
     const Kind kinds[] = {
         {"a directory", [](const auto& p) { fs::create_directory(p); }},
         {"a FIFO", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
-        {"a device", [](const auto& p) { fs::create_symlink("/dev/null", p); }},
+        // A device is reached only through a link, and a link is never followed.
+        {"a symbolic link", [](const auto& p) { fs::create_symlink("/dev/null", p); }},
     };
     for (const auto& kind : kinds) {
         Sandbox box;

@@ -2,8 +2,14 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
+#include <zlib.h>
+
+#include "archivers/ZipLayout.h"
+#include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
 
 namespace archivers::testing {
@@ -126,6 +132,31 @@ void flipByte(const std::filesystem::path& file, std::size_t offset) {
     std::string bytes = readFile(file);
     bytes.at(offset) = static_cast<char>(bytes[offset] ^ 0x55);
     writeFile(file, bytes);
+}
+
+std::string beforeDirectory(const std::string& archive) {
+    const archivers::Bytes bytes(reinterpret_cast<const unsigned char*>(archive.data()),
+                                 archive.size());
+    return archive.substr(0, archivers::findDirectoryEnd(bytes).offset);
+}
+
+void appendTheEarlierWay(const std::filesystem::path& archive, const std::string& name,
+                         const std::string& data) {
+    const std::string old = readFile(archive);
+    const archivers::Bytes bytes(reinterpret_cast<const unsigned char*>(old.data()), old.size());
+    const archivers::DirectoryEnd end = archivers::findDirectoryEnd(bytes);
+    NewMember member;
+    member.name = name;
+    member.crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size()));
+    member.size = member.compressedSize = data.size();
+    member.localOffset = old.size();
+    member.externalAttributes = unixAttributes(S_IFREG | 0644);
+    const std::string local = localHeaderBytes(member) + data;
+    const std::string records = old.substr(end.offset, end.size) + centralRecordBytes(member);
+    writeFile(archive,
+              old + local + records +
+                  endRecordBytes(end.entries + 1, old.size() + local.size(), records.size(), ""));
 }
 
 }  // namespace archivers::testing

@@ -36,6 +36,15 @@ void writeArchive(const std::filesystem::path& path, const std::vector<Member>& 
 // an archiver we do not read (LZMA is 14) would have written it; the data stays as it was.
 void setMethod(const std::filesystem::path& archive, const std::string& name, std::uint16_t method);
 
+// The archive's bytes before its central directory: its members (and any bytes before them),
+// which an append never changes.
+[[nodiscard]] std::string beforeDirectory(const std::string& archive);
+
+// Adds a stored member to the archive as appends of an earlier layout did: past the old end,
+// leaving the old directory and end record behind it, then the directory anew.
+void appendTheEarlierWay(const std::filesystem::path& archive, const std::string& name,
+                         const std::string& data);
+
 // Damage for the tests of damaged archives.
 [[nodiscard]] std::size_t offsetOf(const std::filesystem::path& file, const std::string& bytes);
 void flipByte(const std::filesystem::path& file, std::size_t offset);

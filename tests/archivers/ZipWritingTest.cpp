@@ -8,8 +8,9 @@
 
 #include "archivers/ZipLayout.h"
 
-// A record of the central directory moved to a member's new offset, read back field by field
-// as the format lays them out.
+// The records that the archivers write (a record of the central directory moved to a member's
+// new offset, a new member's headers, the end records), read back field by field as the format
+// lays them out.
 
 namespace archivers {
 namespace {
@@ -133,6 +134,42 @@ TEST(EndRecords, AreZip64FromTheLargestCountOn) {
     EXPECT_EQ(endRecordBytes(65535, 100, 200, "").size(), 22u + 56 + 20);
     EXPECT_EQ(endRecordBytes(1, past4Gb, 200, "").size(), 22u + 56 + 20);
     EXPECT_EQ(endRecordBytes(1, 100, 200, "notes").size(), 22u + 5);
+}
+
+// Both headers of a member say one version needed, whatever made either need ZIP64.
+TEST(NewMember, BothHeadersSayOneVersion) {
+    struct Case {
+        const char* what;
+        std::uint64_t size;
+        std::uint64_t offset;
+        std::uint16_t method;
+        std::uint64_t version;
+    };
+    const Case cases[] = {
+        {"stored", 100, 1000, 0, 10},
+        {"deflated", 100, 1000, 8, 20},
+        {"past 4 GB", 100, past4Gb, 8, 45},
+        {"of 4 GB", past4Gb, 1000, 0, 45},
+    };
+    for (const auto& c : cases) {
+        NewMember member;
+        member.name = "NEW.C";
+        member.method = c.method;
+        member.size = member.compressedSize = c.size;
+        member.localOffset = c.offset;
+        member.wideLocal = c.size >= no32;
+        EXPECT_EQ(le(localHeaderBytes(member), 4, 2), c.version) << c.what;
+        EXPECT_EQ(decode(centralRecordBytes(member)).version, c.version) << c.what;
+    }
+}
+
+// The ZIP64 end record says it was made where the central records say they were: on Unix.
+TEST(EndRecords, SayTheyWereMadeOnUnixAsTheRecordsDo) {
+    NewMember member;
+    member.name = "NEW.C";
+    const std::string ends = endRecordBytes(65535, 100, 200, "");
+    EXPECT_EQ(le(ends, 12, 2), le(centralRecordBytes(member), 4, 2));
+    EXPECT_EQ(le(ends, 12, 2) >> 8, 3u);
 }
 
 }  // namespace

@@ -136,7 +136,11 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         EXPECT_EQ(repair.err, "");
         EXPECT_EQ(repair.status, c.afterRepair.empty() ? 0 : 1);
         EXPECT_EQ(FoundInGames(catalogue), c.afterRepair);
-        EXPECT_TRUE(catalogue.read("HRY.ZIP") == (c.left == Left::wholeAppend ? left : old));
+        // Kept, the new archive stays without the copy of the old directory that followed it.
+        const std::string settled = catalogue.read("HRY.ZIP");
+        EXPECT_TRUE(c.left == Left::wholeAppend
+                        ? settled.size() < left.size() && left.starts_with(settled)
+                        : settled == old);
         EXPECT_FALSE(fs::exists(intent()));
     }
 }
@@ -160,6 +164,54 @@ TEST_F(AppendedArchiveTest, TheProgramSaysAStoppedAppendAndRepairSettlesIt) {
               "back to the " +
                   std::to_string(old.size()) + " bytes it had before it\n");
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == old);
+}
+
+// An archive cut short (its last end record, its directory, back to a member's start, to
+// nothing) is damage: check says so, and --repair changes neither the records nor the archive,
+// since the files they list may still be there.
+TEST_F(AppendedArchiveTest, ACutArchiveIsDamageThatRepairLeavesAsItIs) {
+    archivers::testing::writeFile(catalogue.sandbox.d() / "MORE.C", "int more;\n");
+    catalogue.write("HRY.DAT",
+                    catalogue.read("HRY.DAT") + support::Record852("More", "M", "MORE.C"));
+    catalogue.write("HRY.IDX", " 5 \n");
+    ASSERT_EQ(RunHere(catalogue, {"add", "GAMES", input().string()}).status, 0);
+    const std::string whole = catalogue.read("HRY.ZIP");
+    std::vector<std::pair<std::string, std::size_t>> cuts{
+        {"the last 22 bytes", whole.size() - 22},
+        {"the directory", archivers::testing::beforeDirectory(whole).size()},
+        {"to nothing", 0}};
+    for (std::size_t at = whole.find("PK\x03\x04", 1); at != std::string::npos;
+         at = whole.find("PK\x03\x04", at + 1)) {
+        cuts.emplace_back("to the member at " + std::to_string(at), at);
+    }
+    const std::string records = catalogue.read("HRY.DAT");
+    for (const auto& [what, size] : cuts) {
+        catalogue.write("HRY.ZIP", whole.substr(0, size));
+        const std::vector<Found> found = FoundInGames(catalogue);
+        EXPECT_EQ(found, (std::vector<Found>{{ProblemKind::archiveUnreadable, "HRY.ZIP"}})) << what;
+        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        EXPECT_EQ(repair.status, 1) << what;
+        EXPECT_EQ(repair.out.find("mended"), std::string::npos) << what << ": " << repair.out;
+        EXPECT_TRUE(catalogue.read("HRY.DAT") == records) << what;
+        EXPECT_TRUE(catalogue.read("HRY.ZIP") == whole.substr(0, size)) << what;
+    }
+}
+
+// An archive that appends of an earlier MORAK left directories in: check says so, and --repair
+// (as the next add or remove would) compacts it.
+TEST_F(AppendedArchiveTest, OldDirectoriesAreSaidAndRepairCompactsThem) {
+    archivers::testing::appendTheEarlierWay(archive(), "NEW.C", "int added;\n");
+    catalogue.write("HRY.DAT", catalogue.read("HRY.DAT") + support::Record852("New", "N", "NEW.C"));
+    catalogue.write("HRY.IDX", " 5 \n");
+    EXPECT_EQ(FoundInGames(catalogue),
+              (std::vector<Found>{{ProblemKind::oldDirectories, "HRY.ZIP"}}));
+    const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_EQ(repair.out,
+              "GAMES\tHRY.ZIP\tmended: the directories that earlier appends left in it are "
+              "gone\n");
+    EXPECT_EQ(FoundInGames(catalogue), std::vector<Found>{});
+    EXPECT_EQ(*archivers::testing::memberData(archive(), "NEW.C"), "int added;\n");
 }
 
 }  // namespace

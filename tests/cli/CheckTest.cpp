@@ -224,13 +224,13 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
          {{K::foreignNote, ".HRY.intent"}},
          {},
          {{K::foreignNote, ".HRY.intent"}}},
-        // Not one that pkzip writes: settled as the archivers settle it, the archive left as
-        // it is.
+        // Not one that pkzip writes: every update of the archive stops at it, and it is no
+        // note of MORAK's to remove; the archive is left as it is.
         {"a hostile append intent",
          [](const SmallCatalogue& c) { c.write(".HRY.ZIP.intent", "x"); },
-         {{K::appendInterrupted, ".HRY.ZIP.intent"}},
-         {".HRY.ZIP.intent"},
-         {}},
+         {{K::foreignNote, ".HRY.ZIP.intent"}},
+         {},
+         {{K::foreignNote, ".HRY.ZIP.intent"}}},
     };
     for (const DamageCase& c : cases) {
         const SmallCatalogue catalogue;
