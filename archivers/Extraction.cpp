@@ -36,6 +36,12 @@ public:
             dos::throwErrno(errno);
         }
     }
+    // The directory the caller holds open.
+    explicit Directory(int held) : fd_(::fcntl(held, F_DUPFD_CLOEXEC, 0)) {
+        if (fd_ < 0) {
+            dos::throwErrno(errno);
+        }
+    }
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
     ~Directory() { ::close(fd_); }
@@ -247,19 +253,10 @@ private:
     return stored;
 }
 
-}  // namespace
-
-std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
-                          const std::filesystem::path& directory, Existing existing,
-                          Progress& progress) {
+[[nodiscard]] std::string extractInto(const ArchiveFile& archive, const MemberRecord& record,
+                                      const Directory& destination, Existing existing,
+                                      Progress& progress) {
     const std::string bare(bareName(record.name));
-    progress.now("checking the member name " + named(escaped(record.name)));
-    if (!isSafeFileName(bare)) {
-        throw dos::DosError(dos::ErrorCode::BadFileName);
-    }
-    requireReadable(record, escaped(record.name), progress);
-    progress.now("opening the destination directory");
-    const Directory destination(directory);
     const auto present = destination.entryLike(bare);
     const std::string name = present.value_or(bare);
     if (present && existing == Existing::keep) {
@@ -271,6 +268,32 @@ std::string extractMember(const ArchiveFile& archive, const MemberRecord& record
     file.stamp(modificationTime(record, stored.place.localExtra), escaped(name), progress);
     file.name(name, existing, progress);
     return name;
+}
+
+void checkMember(const MemberRecord& record, Progress& progress) {
+    progress.now("checking the member name " + named(escaped(record.name)));
+    if (!isSafeFileName(bareName(record.name))) {
+        throw dos::DosError(dos::ErrorCode::BadFileName);
+    }
+    requireReadable(record, escaped(record.name), progress);
+}
+
+}  // namespace
+
+std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
+                          const std::filesystem::path& directory, Existing existing,
+                          Progress& progress) {
+    checkMember(record, progress);
+    progress.now("opening the destination directory");
+    const Directory destination(directory);
+    return extractInto(archive, record, destination, existing, progress);
+}
+
+std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
+                          int directoryFd, Existing existing, Progress& progress) {
+    checkMember(record, progress);
+    const Directory destination(directoryFd);
+    return extractInto(archive, record, destination, existing, progress);
 }
 
 }  // namespace archivers

@@ -28,5 +28,9 @@ enum class Existing {
 [[nodiscard]] std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
                                         const std::filesystem::path& directory, Existing existing,
                                         Progress& progress);
+// The same into a directory the caller holds open (and keeps open): no name is looked up on
+// the way to it, so nothing put in the place of a folder meanwhile is followed.
+[[nodiscard]] std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
+                                        int directoryFd, Existing existing, Progress& progress);
 
 }  // namespace archivers
