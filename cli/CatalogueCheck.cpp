@@ -270,11 +270,14 @@ private:
             return;
         }
         try {
-            if (catalog::ReadIntent(fs_, files_)) {
+            if (const std::optional<catalog::Intent> intent = catalog::ReadIntent(fs_, files_)) {
+                const std::string_view kind = intent->kind == catalog::IntentKind::import ? "import"
+                                              : intent->kind == catalog::IntentKind::add  ? "add"
+                                                                                         : "remove";
                 add(ProblemKind::operationInterrupted, name,
-                    "left by an interrupted add or remove; MORAK finishes or undoes it when it "
-                    "next starts, or " +
-                        Repairs() + " does");
+                    "left by an interrupted " + std::string(kind) +
+                        "; MORAK finishes or undoes it when it next starts, or " + Repairs() +
+                        " does");
             }
         } catch (const dos::DosError& e) {
             add(ProblemKind::foreignNote, OnDisk(fs_, name),

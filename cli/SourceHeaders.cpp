@@ -24,9 +24,9 @@ constexpr std::string_view kTrailing = " \t*-=#/~_+;<>|";
 }
 
 // Text that says nothing of what the file is: an editor's mode line, a licence tag.
-[[nodiscard]] bool SaysNothing(std::string_view text) {
-    return text.empty() || text.find("-*-") != std::string_view::npos ||
-           text.starts_with("SPDX-");
+[[nodiscard]] bool SaysNothing(std::string_view text, std::string_view trimmed) {
+    return trimmed.empty() || text.find("-*-") != std::string_view::npos ||
+           trimmed.starts_with("SPDX-");
 }
 
 [[nodiscard]] std::string_view WithoutBlanksBefore(std::string_view line) {
@@ -153,7 +153,7 @@ std::optional<std::string> FirstCommentLine(std::string_view head, CommentStyle 
         if (directive) {
             continue;
         }
-        if (const std::string_view found = Trimmed(text); !SaysNothing(found)) {
+        if (const std::string_view found = Trimmed(text); !SaysNothing(text, found)) {
             return std::string(found);
         }
     }
