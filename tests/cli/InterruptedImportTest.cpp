@@ -1,0 +1,202 @@
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "catalog/Recovery.h"
+#include "tests/archivers/ZipFixtures.h"
+#include "tests/cli/SmallCatalogue.h"
+
+// kill -9 of `morak import` and its archiver at each archiver run of the import (the points
+// between its own writes are in ImportRecoveryTest), then `morak check --repair` or the
+// recovery of the next start: the three files are all filed or none is, every listed entry has
+// its member, the counter is the record count, nothing is left behind and no original is
+// deleted.
+
+namespace cli {
+namespace {
+
+namespace fsys = std::filesystem;
+using archivers::testing::RunOptions;
+using archivers::testing::StartedTool;
+using archivers::testing::ToolRun;
+using testing::SmallCatalogue;
+using namespace std::chrono_literals;
+
+constexpr std::size_t kRecord = 107;
+const std::vector<std::string> kNames = {"ALPHA.C", "BETA.PAS", "GAMMA.BAS"};
+
+struct KillPoint {
+    const char* where;
+    const char* archiver;  // the stand-in that stops there
+    const char* before;    // its lines before the stop ($real is the real program)
+    const char* after;     // and after it
+    bool filed;            // the import counts as done afterwards
+};
+
+enum class Mender { repair, nextStart };
+
+void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os) {
+    *os << std::get<0>(p).where << ", then "
+        << (std::get<1>(p) == Mender::repair ? "check --repair" : "the next start");
+}
+
+class InterruptedImportTest : public ::testing::TestWithParam<std::tuple<KillPoint, Mender>> {
+protected:
+    void SetUp() override {
+        fsys::create_directory(sources());
+        for (const std::string& name : kNames) {
+            archivers::testing::writeFile(sources() / name, contents(name));
+        }
+        if (duringTheRun()) {
+            // Large enough for PKZIP to be caught writing it.
+            std::mt19937 random(5);
+            std::string big(40'000'000, ' ');
+            for (char& c : big) {
+                c = static_cast<char>(random());
+            }
+            archivers::testing::writeFile(sources() / kNames.back(), big);
+        }
+        records_ = catalogue.read("HRY.DAT");
+    }
+    [[nodiscard]] const KillPoint& point() const { return std::get<0>(GetParam()); }
+    [[nodiscard]] bool duringTheRun() const {
+        return std::string(point().where) == "during the run";
+    }
+    [[nodiscard]] fsys::path sources() const { return catalogue.sandbox.d() / "src"; }
+    [[nodiscard]] static std::string contents(const std::string& name) {
+        return "/* " + name + " */\n";
+    }
+
+    [[nodiscard]] RunOptions inCatalogue() const {
+        RunOptions options;
+        options.cwd = catalogue.dir();
+        return options;
+    }
+    [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
+        return catalogue.sandbox.run(catalogue.installed.program().string(), args, inCatalogue());
+    }
+
+    // The stand-in for the installation's helper: it notes its process, says it waits, and
+    // waits for ever; the test kills it.
+    void standIn() const {
+        const std::string name = point().archiver;
+        const std::string real = name == "ukaz" ? UKAZ_PATH : PKZIP_PATH;
+        catalogue.installed.helpers().standIn(
+            name, "real='" + real + "'\n" + point().before + "\necho $$ > " + name +
+                      ".pid\ntouch " + name + ".waiting\nwhile :; do sleep 1; done\n" +
+                      point().after + "\n");
+    }
+    [[nodiscard]] ::testing::AssertionResult waitFor(const std::function<bool()>& ready,
+                                                     const std::string& what) const {
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+            if (ready()) {
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << "no " << what << " within 30 s";
+    }
+    // PKZIP is writing the archive: its note of an append, or its temporary copy.
+    [[nodiscard]] bool pkzipWriting() const {
+        for (const auto& entry : fsys::directory_iterator(catalogue.dir())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".HRY.ZIP.pkzip-") || name == ".HRY.ZIP.intent") {
+                return true;
+            }
+        }
+        return false;
+    }
+    void kill(const std::string& pidFile) const {
+        if (fsys::exists(catalogue.path(pidFile))) {
+            ::kill(std::stoi(catalogue.read(pidFile)), SIGKILL);
+            fsys::remove(catalogue.path(pidFile));
+        }
+    }
+
+    // All or none: the records before the import as they were and the three after them, or
+    // none; the members likewise; the counter the record count; nothing left; the originals
+    // there.
+    void expectAllOrNone() const {
+        const std::string records = catalogue.read("HRY.DAT");
+        ASSERT_EQ(records.substr(0, records_.size()), records_);
+        EXPECT_EQ(records.size(), records_.size() + (point().filed ? 3 * kRecord : 0));
+        EXPECT_EQ(catalogue.read("HRY.IDX"),
+                  " " + std::to_string(records.size() / kRecord) + " \r\n");
+        const std::vector<std::string> members =
+            archivers::testing::memberNames(catalogue.path("HRY.ZIP"));
+        for (const std::string& name : kNames) {
+            EXPECT_EQ(std::find(members.begin(), members.end(), name) != members.end(),
+                      point().filed)
+                << name;
+            EXPECT_TRUE(fsys::exists(sources() / name)) << name;
+        }
+        for (const char* left : {"temp.lst", "list.lst", ".HRY.intent", ".HRY.ZIP.intent"}) {
+            EXPECT_FALSE(fsys::exists(catalogue.path(left))) << left;
+        }
+        const ToolRun check = morak({"check"});
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_EQ(check.out, "");
+    }
+
+    SmallCatalogue catalogue;
+
+private:
+    std::string records_;
+};
+
+TEST_P(InterruptedImportTest, EndsWithAllOrNone) {
+    standIn();
+    const StartedTool import =
+        catalogue.sandbox.start(catalogue.installed.program().string(),
+                                {"import", "GAMES", sources().string(), "--delete-original"},
+                                inCatalogue());
+    const std::string waiting = std::string(point().archiver) + ".waiting";
+    ASSERT_TRUE(waitFor([&] { return fsys::exists(catalogue.path(waiting)); }, waiting));
+    if (duringTheRun()) {
+        ASSERT_TRUE(waitFor([&] { return pkzipWriting(); }, "archive PKZIP writes"));
+    }
+    ::kill(import.pid, SIGKILL);
+    EXPECT_EQ(archivers::testing::Sandbox::wait(import).status, 128 + SIGKILL);
+    kill(std::string(point().archiver) + ".pid");
+    kill("real.pid");
+    catalogue.installed.helpers().restore(point().archiver);
+    fsys::remove(catalogue.path(waiting));
+    EXPECT_EQ(morak({"check"}).status, 1) << "the kill left something to mend";
+
+    if (std::get<1>(GetParam()) == Mender::repair) {
+        const ToolRun repair = morak({"check", "--repair"});
+        EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+        EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
+        EXPECT_EQ(repair.err, "");
+    } else {
+        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem(),
+                                               {catalogue.installed.helpers().path()})
+                         .done.empty());
+    }
+    expectAllOrNone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, InterruptedImportTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // The duplicate check under the group's lock: nothing is noted or written yet.
+            KillPoint{"before the records", "ukaz", "", "exec \"$real\" \"$@\"", false},
+            KillPoint{"after the records", "pkzip", "", "exec \"$real\" \"$@\"", false},
+            KillPoint{"during the run", "pkzip", "\"$real\" \"$@\" &\necho $! > real.pid", "",
+                      false},
+            KillPoint{"after the run", "pkzip", "\"$real\" \"$@\"", "", true}),
+        ::testing::Values(Mender::repair, Mender::nextStart)));
+
+}  // namespace
+}  // namespace cli
