@@ -218,8 +218,8 @@ std::vector<Import::Taken> Import::screenNames() {
             refuse(shown(file), name.size() > 12
                                     ? "File name not allowed in MORAK. (over 12 characters)"
                                     : "File name not allowed in MORAK.");
-        } else if (catalog::IsCatalogueFile(context_.catalogue(), path)) {
-            refuse(shown(file), "File name not allowed in MORAK. (a file of the catalogue)");
+        } else if (catalog::IsCatalogueName(name)) {
+            refuse(shown(file), "File name not allowed in MORAK. (a name of the catalogue's own)");
         } else if (path.find('\n') != std::string_view::npos) {
             refuse(shown(file), "its path holds a line end, which pkzip's list cannot hold");
         } else {

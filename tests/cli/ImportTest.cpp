@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "$D/src/a b.c\tnot filed: File name not allowed in MORAK.\n"
                    "$D/src/LONGERTHAN12.C\tnot filed: File name not allowed in MORAK. (over 12 "
                    "characters)\n"
-                   "HRY.IDX\tnot filed: File name not allowed in MORAK. (a file of the "
-                   "catalogue)\n",
+                   "HRY.IDX\tnot filed: File name not allowed in MORAK. (a name of the "
+                   "catalogue's own)\n",
                    "",
                    kGames},
         ImportCase{"a headers file: a column left out, a row too long, a row without its file",
