@@ -33,7 +33,7 @@ using testing::SmallCatalogue;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRecord = 107;
-const std::vector<std::string> kNames = {"ALPHA.C", "BETA.PAS", "GAMMA.BAS"};
+const std::vector<std::string> kNames = {"ALPHA.C", "BETA.PAS", "GAMMA.BIN"};
 
 struct KillPoint {
     const char* where;
