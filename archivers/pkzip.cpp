@@ -8,7 +8,8 @@
 #include "archivers/Tool.h"
 #include "ui/dos/FileSystem.h"
 
-// pkzip -a ARCH PATH adds or replaces a file; pkzip -d ARCH MEMBER takes a member out.
+// pkzip -a ARCH PATH adds or replaces a file, pkzip -a ARCH @LIST adds the files a list names;
+// pkzip -d ARCH MEMBER takes a member out.
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (const auto answered = archivers::answerQuestion(
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
         [&](const dos::FileSystem& fs, archivers::Progress& progress) {
             if (const auto* add = std::get_if<archivers::AddCommand>(&*command)) {
                 return archivers::addFile(fs, *add, progress);
+            }
+            if (const auto* list = std::get_if<archivers::AddListCommand>(&*command)) {
+                return archivers::addFiles(fs, *list, progress);
             }
             return archivers::deleteMember(fs, std::get<archivers::DeleteCommand>(*command),
                                            progress);
