@@ -88,6 +88,45 @@ TEST_F(ExportTest, TheFileGetsTheTimeItWasFiledWith) {
     EXPECT_EQ(readFile(out() / "TEXT" / "PROCES.C"), SmallCatalogue::proces);
 }
 
+// What an export writes, imported into an empty catalogue: the same records (of the entries
+// listed), the same members' bytes and times, the same listing.
+TEST_F(ExportTest, ImportingAnExportGivesTheCatalogueBack) {
+    ASSERT_EQ(morak({"export", "--all", out().string()}).status, 0);
+    const fsys::path empty = catalogue.sandbox.c() / "EMPTY";
+    fsys::create_directory(empty);
+    for (const auto& entry : fsys::directory_iterator(MORAK_INSTALL_DIR)) {
+        if (entry.is_regular_file()) {
+            fsys::copy_file(entry.path(), empty / entry.path().filename());
+        }
+    }
+    RunOptions there;
+    there.cwd = empty;
+    const auto inEmpty = [&](const std::vector<std::string>& args) {
+        return catalogue.sandbox.run(catalogue.installed.program().string(), args, there);
+    };
+    for (const char* base : {"HRY", "TEXT"}) {
+        const ToolRun imported =
+            inEmpty({"import", base, (out() / base).string(), "--headers",
+                     (out() / (std::string(base) + ".tsv")).string()});
+        EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
+        EXPECT_EQ(morak({"list", base}).out, inEmpty({"list", base}).out) << base;
+    }
+    const std::string records = catalogue.read("HRY.DAT");
+    EXPECT_EQ(readFile(empty / "HRY.DAT"),
+              records.substr(0, 107) + records.substr(2 * 107, 107))  // the removed GONE.C left out
+        << "the same records";
+    EXPECT_EQ(readFile(empty / "TEXT.DAT"), catalogue.read("TEXT.DAT"));
+    const fsys::path again = catalogue.sandbox.d() / "again";
+    ASSERT_EQ(inEmpty({"export", "--all", again.string()}).status, 0);
+    for (const char* file : {"HRY/GUESS.C", "HRY/HANOI.PAS", "TEXT/PROCES.C"}) {
+        EXPECT_EQ(readFile(again / file), readFile(out() / file)) << file;
+        EXPECT_EQ(fsys::last_write_time(again / file), fsys::last_write_time(out() / file))
+            << file;
+    }
+    EXPECT_EQ(readFile(again / "HRY.tsv"), readFile(out() / "HRY.tsv"));
+    EXPECT_EQ(readFile(again / "TEXT.tsv"), readFile(out() / "TEXT.tsv"));
+}
+
 TEST_F(ExportTest, AllWritesEachGroupThatHasEntries) {
     const ToolRun run = morak({"export", "--all", out().string()});
     EXPECT_EQ(run.status, 0) << run.err;
