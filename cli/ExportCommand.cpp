@@ -54,15 +54,14 @@ public:
     // first of those that differ from it only in case.
     [[nodiscard]] const archivers::MemberRecord* find(std::string_view name) const {
         const std::string key = catalog::UpperCase(name);
-        const auto [from, to] = std::equal_range(
-            members_.begin(), members_.end(), Entry{key, {}},
-            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+        const auto [from, to] =
+            std::equal_range(members_.begin(), members_.end(), Entry{key, {}},
+                             [](const Entry& a, const Entry& b) { return a.first < b.first; });
         if (from == to) {
             return nullptr;
         }
-        const auto exact = std::find_if(from, to, [&](const Entry& e) {
-            return e.second.record.name == name;
-        });
+        const auto exact =
+            std::find_if(from, to, [&](const Entry& e) { return e.second.record.name == name; });
         return &(exact != to ? exact : from)->second.record;
     }
 
@@ -75,7 +74,8 @@ private:
 // headers file of a group.
 class NewHeadersFile {
 public:
-    NewHeadersFile(int directory, std::string name) : directory_(directory), name_(std::move(name)) {
+    NewHeadersFile(int directory, std::string name)
+        : directory_(directory), name_(std::move(name)) {
         std::random_device random;
         for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
             char hidden[48];
@@ -115,7 +115,8 @@ public:
             if (::renameat(directory_, from, directory_, name_.c_str()) != 0) {
                 dos::throwErrno(errno);
             }
-        } else if (::renameat2(directory_, from, directory_, name_.c_str(), RENAME_NOREPLACE) != 0) {
+        } else if (::renameat2(directory_, from, directory_, name_.c_str(), RENAME_NOREPLACE) !=
+                   0) {
             if (errno == EEXIST) {
                 return false;
             }
@@ -163,7 +164,8 @@ private:
     }
     [[nodiscard]] std::optional<dos::Fd> folder(const std::string& base);
     void entry(std::string_view record, const archivers::ArchiveFile* archive,
-               const MembersByName* members, int folder, const std::string& base);
+               const MembersByName* members, archivers::ExtractionDirectory& folder,
+               const std::string& base);
 
     const Context& context_;
     std::string typedDir_;
@@ -180,12 +182,11 @@ std::optional<dos::Fd> Export::folder(const std::string& base) {
         say(shown(base) + ": " + Failure(errno) + "; nothing of " + base + " written");
         return std::nullopt;
     }
-    dos::Fd fd(::openat(directory_, base.c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    dos::Fd fd(::openat(directory_, base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.valid()) {
         const bool noDirectory = errno == ENOTDIR || errno == ELOOP;
-        say(shown(base) + ": " + (noDirectory ? "not a directory (a link is never followed)"
-                                              : Failure(errno)) +
+        say(shown(base) + ": " +
+            (noDirectory ? "not a directory (a link is never followed)" : Failure(errno)) +
             "; nothing of " + base + " written");
         return std::nullopt;
     }
@@ -193,7 +194,8 @@ std::optional<dos::Fd> Export::folder(const std::string& base) {
 }
 
 void Export::entry(std::string_view record, const archivers::ArchiveFile* archive,
-                   const MembersByName* members, int folder, const std::string& base) {
+                   const MembersByName* members, archivers::ExtractionDirectory& folder,
+                   const std::string& base) {
     const catalog::FieldLayout& field = catalog::fieldLayout(catalog::Field::fileName);
     const std::string name(catalog::WithoutBlanks(record.substr(field.offset, field.width)));
     const std::string target = shown(base + "/" + FieldText(name));
@@ -211,10 +213,9 @@ void Export::entry(std::string_view record, const archivers::ArchiveFile* archiv
     }
     archivers::Progress progress;
     try {
-        (void)archivers::extractMember(*archive, *member, folder,
-                                       force_ ? archivers::Existing::replace
-                                              : archivers::Existing::keep,
-                                       progress);
+        (void)archivers::extractMember(
+            *archive, *member, folder,
+            force_ ? archivers::Existing::replace : archivers::Existing::keep, progress);
     } catch (const dos::DosError& e) {
         if (e.code() == dos::ErrorCode::FileAlreadyExists) {
             say(target + " already exists (--force replaces it)");
@@ -235,18 +236,21 @@ bool Export::group(const catalog::Group& group) {
     seen_.clear();
     headers_ = HeadersLine();
     try {
-        std::optional<dos::Fd> into = folder(base);
-        if (!into) {
+        const std::optional<dos::Fd> held = folder(base);
+        if (!held) {
             return false;
         }
+        // Its entries read once: each entry's file is looked for among them, in any case.
+        archivers::ExtractionDirectory into(held->get());
+        into.readEntries();
         archivers::Progress progress;
-        const archivers::ArchiveReader reader(context_.catalogue().toHost(archiveName),
-                                              archiveName, progress);
+        const archivers::ArchiveReader reader(context_.catalogue().toHost(archiveName), archiveName,
+                                              progress);
         const std::optional<MembersByName> members =
             reader.exists() ? std::optional<MembersByName>(reader.file()) : std::nullopt;
         ForEachListedEntry(context_.catalogue(), group, [&](std::string_view record) {
-            entry(record, reader.exists() ? &reader.file() : nullptr,
-                  members ? &*members : nullptr, into->get(), base);
+            entry(record, reader.exists() ? &reader.file() : nullptr, members ? &*members : nullptr,
+                  into, base);
         });
         NewHeadersFile headers(directory_, base + ".tsv");
         if (!headers.write(headers_, force_)) {
