@@ -17,6 +17,7 @@
 #include "catalog/Recovery.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
+#include "ui/dos/NameCase.h"
 #include "ui/dos/PrivateDirectory.h"
 
 namespace catalog {
@@ -25,44 +26,42 @@ namespace {
 
 constexpr std::size_t kLongestName = 12;
 
-// The import's names by their upper case, for the duplicate check: each name once.
+// The import's names, for the duplicate check: the files' indexes sorted by their names without
+// regard to case, the names read from the records themselves (an import of 100,000 holds no copy).
 class NameIndex {
 public:
-    explicit NameIndex(const ImportFiles& files) {
-        byName_.reserve(files.size());
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            std::string key = UpperCase(files.name(i));
-            lengths_.set(std::min(key.size(), kLongestName));
-            byName_.emplace_back(std::move(key), i);
+    explicit NameIndex(const ImportFiles& files) : files_(files), byName_(files.size()) {
+        for (std::size_t i = 0; i < byName_.size(); ++i) {
+            byName_[i] = static_cast<std::uint32_t>(i);
+            lengths_.set(std::min(files.name(i).size(), kLongestName));
         }
-        std::sort(byName_.begin(), byName_.end());
+        std::sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return dos::nameBefore(files.name(a), files.name(b));
+        });
     }
 
-    // The file of that name (its upper case), if any.
-    [[nodiscard]] std::optional<std::size_t> find(std::string_view upper) const {
-        const auto it = std::lower_bound(
-            byName_.begin(), byName_.end(), upper,
-            [](const std::pair<std::string, std::size_t>& a, std::string_view b) {
-                return a.first < b;
-            });
-        if (it == byName_.end() || it->first != upper) {
+    // The file of that name (without regard to case), if any.
+    [[nodiscard]] std::optional<std::size_t> find(std::string_view name) const {
+        const auto it = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                         [&](std::uint32_t a, std::string_view b) {
+                                             return dos::nameBefore(files_.name(a), b);
+                                         });
+        if (it == byName_.end() || !dos::sameName(files_.name(*it), name)) {
             return std::nullopt;
         }
-        return it->second;
+        return *it;
     }
 
     // Every file whose name an item holds anywhere, as the duplicate check of an add finds a
     // name inside a longer member name.
     template <typename Found>
     void inside(std::string_view item, const Found& found) const {
-        const std::string upper = UpperCase(item);
-        const std::string_view text(upper);
-        for (std::size_t length = 1; length <= kLongestName && length <= text.size(); ++length) {
+        for (std::size_t length = 1; length <= kLongestName && length <= item.size(); ++length) {
             if (!lengths_.test(length)) {
                 continue;
             }
-            for (std::size_t at = 0; at + length <= text.size(); ++at) {
-                if (const std::optional<std::size_t> file = find(text.substr(at, length))) {
+            for (std::size_t at = 0; at + length <= item.size(); ++at) {
+                if (const std::optional<std::size_t> file = find(item.substr(at, length))) {
                     found(*file);
                 }
             }
@@ -70,14 +69,15 @@ public:
     }
 
 private:
-    std::vector<std::pair<std::string, std::size_t>> byName_;
+    const ImportFiles& files_;
+    std::vector<std::uint32_t> byName_;
     std::bitset<kLongestName + 1> lengths_;
 };
 
 // The files the group holds already: one whose name a member of the archive's listing holds
 // inside it, or that a listed record has (IsFiled for every name at once).
-[[nodiscard]] std::vector<std::size_t> Duplicates(const dos::FileSystem& fs,
-                                                  const Helpers& helpers, const GroupFiles& group,
+[[nodiscard]] std::vector<std::size_t> Duplicates(const dos::FileSystem& fs, const Helpers& helpers,
+                                                  const GroupFiles& group,
                                                   const ImportFiles& files) {
     const NameIndex names(files);
     std::vector<bool> duplicate(files.size(), false);
@@ -87,7 +87,7 @@ private:
     const RecordFile records(fs, group.recordFile);
     records.ForEach([&](int, const CatalogueRecord& record) {
         if (!IsListedDeleted(record)) {
-            if (const auto file = names.find(UpperCase(WithoutBlanks(record.fileName)))) {
+            if (const auto file = names.find(WithoutBlanks(record.fileName))) {
                 duplicate[*file] = true;
             }
         }
@@ -138,13 +138,15 @@ private:
     std::string path_;
 };
 
-// The records of the files that are filed: all but those left out.
-[[nodiscard]] std::string RecordsWithout(const ImportFiles& files,
-                                         const std::vector<std::size_t>& leftOut) {
+// The records of the files that are filed: all but those left out (into kept, only when any
+// is: 100,000 records are 10.7 MB).
+[[nodiscard]] std::string_view RecordsWithout(const ImportFiles& files,
+                                              const std::vector<std::size_t>& leftOut,
+                                              std::string& kept) {
     if (leftOut.empty()) {
         return files.records;
     }
-    std::string records;
+    std::string& records = kept;
     records.reserve(files.records.size() - leftOut.size() * kRecordSize);
     std::size_t next = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -178,7 +180,8 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
     if (!decide(outcome.duplicates) || outcome.duplicates.size() == files.size()) {
         return outcome;
     }
-    const std::string records = RecordsWithout(files, outcome.duplicates);
+    std::string kept;
+    const std::string_view records = RecordsWithout(files, outcome.duplicates, kept);
     const PathList list(files, outcome.duplicates);
     if (std::optional<ArchiverRun> blocked =
             BlockedRun(fs, PkzipAddListLine(group.baseName, list.path()))) {

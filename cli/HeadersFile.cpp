@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "catalog/FileNames.h"
 #include "ui/codepage/Utf8.h"
 #include "ui/dos/NameCase.h"
 
@@ -97,8 +96,8 @@ std::variant<HeadersFile, std::string> HeadersFile::Parse(std::string bytes) {
                            "', which is none of " + Known();
                 }
                 if (file.columnOf_[*field]) {
-                    return "its first line names the column " +
-                           std::string(kColumnNames[*field]) + " twice";
+                    return "its first line names the column " + std::string(kColumnNames[*field]) +
+                           " twice";
                 }
                 file.columnOf_[*field] = column;
             }
@@ -111,16 +110,20 @@ std::variant<HeadersFile, std::string> HeadersFile::Parse(std::string bytes) {
         if (line.empty()) {
             continue;
         }
-        const Line row{offset, static_cast<std::uint32_t>(line.size()), number};
-        file.byName_.emplace_back(catalog::UpperCase(file.row(row).name),
-                                  static_cast<std::uint32_t>(file.rows_.size()));
+        Line row{offset, static_cast<std::uint32_t>(line.size()), number, 0, 0};
+        const std::string_view name = file.row(row).name;
+        row.nameOffset = static_cast<std::uint32_t>(name.data() - file.bytes_.data());
+        row.nameLength = static_cast<std::uint32_t>(name.size());
+        file.byName_.push_back(static_cast<std::uint32_t>(file.rows_.size()));
         file.rows_.push_back(row);
     }
     if (first) {
         return std::string("it is empty: its first line must name the columns");
     }
     std::stable_sort(file.byName_.begin(), file.byName_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [&](std::uint32_t a, std::uint32_t b) {
+                         return dos::nameBefore(file.nameOf(a), file.nameOf(b));
+                     });
     return file;
 }
 
@@ -156,15 +159,13 @@ HeadersRow HeadersFile::row(const Line& line) const {
 }
 
 std::vector<std::size_t> HeadersFile::rowsNamed(std::string_view name) const {
-    const std::string key = catalog::UpperCase(name);
-    const auto [from, to] = std::equal_range(
-        byName_.begin(), byName_.end(), std::pair<std::string, std::uint32_t>(key, 0),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::size_t> rows;
-    for (auto it = from; it != to; ++it) {
-        rows.push_back(it->second);
-    }
-    return rows;
+    const auto from = std::lower_bound(
+        byName_.begin(), byName_.end(), name,
+        [&](std::uint32_t row, auto n) { return dos::nameBefore(nameOf(row), n); });
+    const auto to = std::upper_bound(from, byName_.end(), name, [&](auto n, std::uint32_t row) {
+        return dos::nameBefore(n, nameOf(row));
+    });
+    return std::vector<std::size_t>(from, to);
 }
 
 }  // namespace cli

@@ -26,7 +26,7 @@ inline constexpr std::array<std::string_view, 6> kColumnNames = {
 
 // A row of a headers file, its cells as they stand in the file (UTF-8, not yet checked).
 struct HeadersRow {
-    std::size_t line = 0;  // from 1, as an editor counts
+    std::size_t line = 0;   // from 1, as an editor counts
     std::string_view name;  // the file-name cell, without blanks around it
     // The cell of each field whose column the first line names, in record order.
     std::array<std::optional<std::string_view>, 6> cells;
@@ -57,6 +57,8 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
         std::uint32_t number;
+        std::uint32_t nameOffset;  // its file-name cell without the blanks around it
+        std::uint32_t nameLength;
     };
 
     [[nodiscard]] std::string_view text(const Line& line) const {
@@ -68,7 +70,10 @@ private:
     std::array<std::optional<std::size_t>, 6> columnOf_{};  // a field's column
     std::size_t columns_ = 0;
     std::vector<Line> rows_;
-    std::vector<std::pair<std::string, std::uint32_t>> byName_;  // upper-case name, row; sorted
+    [[nodiscard]] std::string_view nameOf(std::uint32_t row) const {
+        return std::string_view(bytes_).substr(rows_[row].nameOffset, rows_[row].nameLength);
+    }
+    std::vector<std::uint32_t> byName_;  // the rows in the order of their names, without case
 };
 
 }  // namespace cli

@@ -321,6 +321,9 @@ std::optional<std::string> Import::headOf(const FoundFile& file, std::string& he
 void Import::makeHeaders() {
     const std::vector<Taken> taken = screenNames();
     import_.records.reserve(taken.size() * catalog::kRecordSize);
+    importFound_.reserve(taken.size());
+    importCut_.reserve(taken.size());
+    importTimes_.reserve(taken.size());
     std::string head;
     for (const Taken& each : taken) {
         const FoundFile& file = found_.files[each.found];

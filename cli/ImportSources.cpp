@@ -157,6 +157,9 @@ FoundFiles FindSources(const std::vector<std::filesystem::path>& arguments, bool
         walk.argument(arguments[i], i);
     }
     TakeEachOnce(walk.found);
+    // What the walk grew by doubling is given back before the headers are made.
+    walk.found.files.shrink_to_fit();
+    walk.found.paths.shrink_to_fit();
     return std::move(walk.found);
 }
 

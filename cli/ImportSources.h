@@ -14,11 +14,11 @@
 namespace cli {
 
 struct FoundFile {
+    dev_t device = 0;
+    ino_t inode = 0;
     std::uint32_t at = 0;        // its host path in FoundFiles::paths, ended by a NUL
     std::uint32_t argument = 0;  // the PATH argument it was named by or found under
     bool named = false;          // named itself: a link to it is followed
-    dev_t device = 0;
-    ino_t inode = 0;
 };
 
 struct FoundFiles {

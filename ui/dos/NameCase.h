@@ -14,6 +14,10 @@ namespace dos {
 // upper case. Many names are looked up among many by it.
 [[nodiscard]] std::string nameKey(std::string_view name);
 
+// An order of names in which those that sameName holds equal stand together, for many names
+// to be sorted and looked up without a copy of each.
+[[nodiscard]] bool nameBefore(std::string_view a, std::string_view b);
+
 // Whether name occurs anywhere in text, compared the same way.
 [[nodiscard]] bool containsName(std::string_view text, std::string_view name);
 
