@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,6 +13,11 @@
 // pkzip -a ARCH PATH adds or replaces a file, pkzip -a ARCH @LIST adds the files a list names;
 // pkzip -d ARCH MEMBER takes a member out.
 int main(int argc, char** argv) {
+    // Each member's deflate state (about 270 KB) is freed when the member is written: kept in
+    // the heap rather than given back to the system, it costs the next member no fresh pages,
+    // which for a thousand small files of an import was a third of the run.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_TOP_PAD, 1 << 20);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (const auto answered = archivers::answerQuestion(
             args, {"pkzip", archivers::pkzipUsage, archivers::pkzipHelp})) {
