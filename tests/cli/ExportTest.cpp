@@ -45,17 +45,12 @@ const std::string kHanoi =
 class ExportTest : public ::testing::Test {
 protected:
     [[nodiscard]] fsys::path out() const { return catalogue.sandbox.d() / "out"; }
-    [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
-        RunOptions options;
-        options.cwd = catalogue.dir();
-        return catalogue.sandbox.run(catalogue.installed.program().string(), args, options);
-    }
 
     SmallCatalogue catalogue;
 };
 
 TEST_F(ExportTest, WritesEveryEntrysFileAndTheHeadersBesideThem) {
-    const ToolRun run = morak({"export", "GAMES", out().string()});
+    const ToolRun run = catalogue.morak({"export", "GAMES", out().string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -80,8 +75,8 @@ TEST_F(ExportTest, TheFileGetsTheTimeItWasFiledWith) {
     day.tm_isdst = -1;
     const timespec times[2] = {{std::mktime(&day), 0}, {std::mktime(&day), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, tetris.c_str(), times, 0), 0);
-    ASSERT_EQ(morak({"add", "TEXT", tetris.string()}).status, 0);
-    ASSERT_EQ(morak({"export", "TEXT", out().string()}).status, 0);
+    ASSERT_EQ(catalogue.morak({"add", "TEXT", tetris.string()}).status, 0);
+    ASSERT_EQ(catalogue.morak({"export", "TEXT", out().string()}).status, 0);
     struct stat st {};
     ASSERT_EQ(::stat((out() / "TEXT" / "TETRIS.C").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, times[1].tv_sec);
@@ -91,7 +86,7 @@ TEST_F(ExportTest, TheFileGetsTheTimeItWasFiledWith) {
 // What an export writes, imported into an empty catalogue: the same records (of the entries
 // listed), the same members' bytes and times, the same listing.
 TEST_F(ExportTest, ImportingAnExportGivesTheCatalogueBack) {
-    ASSERT_EQ(morak({"export", "--all", out().string()}).status, 0);
+    ASSERT_EQ(catalogue.morak({"export", "--all", out().string()}).status, 0);
     const fsys::path empty = catalogue.sandbox.c() / "EMPTY";
     fsys::create_directory(empty);
     for (const auto& entry : fsys::directory_iterator(MORAK_INSTALL_DIR)) {
@@ -105,11 +100,10 @@ TEST_F(ExportTest, ImportingAnExportGivesTheCatalogueBack) {
         return catalogue.sandbox.run(catalogue.installed.program().string(), args, there);
     };
     for (const char* base : {"HRY", "TEXT"}) {
-        const ToolRun imported =
-            inEmpty({"import", base, (out() / base).string(), "--headers",
-                     (out() / (std::string(base) + ".tsv")).string()});
+        const ToolRun imported = inEmpty({"import", base, (out() / base).string(), "--headers",
+                                          (out() / (std::string(base) + ".tsv")).string()});
         EXPECT_EQ(imported.status, 0) << imported.out << imported.err;
-        EXPECT_EQ(morak({"list", base}).out, inEmpty({"list", base}).out) << base;
+        EXPECT_EQ(catalogue.morak({"list", base}).out, inEmpty({"list", base}).out) << base;
     }
     const std::string records = catalogue.read("HRY.DAT");
     EXPECT_EQ(readFile(empty / "HRY.DAT"),
@@ -120,15 +114,14 @@ TEST_F(ExportTest, ImportingAnExportGivesTheCatalogueBack) {
     ASSERT_EQ(inEmpty({"export", "--all", again.string()}).status, 0);
     for (const char* file : {"HRY/GUESS.C", "HRY/HANOI.PAS", "TEXT/PROCES.C"}) {
         EXPECT_EQ(readFile(again / file), readFile(out() / file)) << file;
-        EXPECT_EQ(fsys::last_write_time(again / file), fsys::last_write_time(out() / file))
-            << file;
+        EXPECT_EQ(fsys::last_write_time(again / file), fsys::last_write_time(out() / file)) << file;
     }
     EXPECT_EQ(readFile(again / "HRY.tsv"), readFile(out() / "HRY.tsv"));
     EXPECT_EQ(readFile(again / "TEXT.tsv"), readFile(out() / "TEXT.tsv"));
 }
 
 TEST_F(ExportTest, AllWritesEachGroupThatHasEntries) {
-    const ToolRun run = morak({"export", "--all", out().string()});
+    const ToolRun run = catalogue.morak({"export", "--all", out().string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Names(out()), (std::vector<std::string>{"HRY", "HRY.tsv", "TEXT", "TEXT.tsv"}));
     EXPECT_EQ(readFile(out() / "TEXT.tsv"),
@@ -162,9 +155,7 @@ TEST_P(ExportRefusalTest, SaysWhatItDidNotWrite) {
     }
     std::vector<std::string> args{"export", "GAMES", out().string()};
     args.insert(args.end(), r.options.begin(), r.options.end());
-    RunOptions options;
-    options.cwd = catalogue.dir();
-    const ToolRun run = catalogue.sandbox.run(catalogue.installed.program().string(), args, options);
+    const ToolRun run = catalogue.morak(args);
     EXPECT_EQ(run.status, r.status);
     std::string err = r.err;
     for (std::size_t at = err.find("$O"); at != std::string::npos; at = err.find("$O")) {
@@ -177,23 +168,23 @@ TEST_P(ExportRefusalTest, SaysWhatItDidNotWrite) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportRefusalTest,
     ::testing::Values(
-        Refusal{"a file of that name is there",
-                [](const SmallCatalogue&, const fsys::path& out) {
-                    fsys::create_directory(out / "HRY");
-                    writeFile(out / "HRY" / "guess.c", "my own\n");
-                    writeFile(out / "HRY.tsv", "my own headers\n");
-                },
-                {},
-                1,
-                "morak export: $O/HRY/GUESS.C already exists (--force replaces it)\n"
-                "morak export: $O/HRY.tsv already exists (--force replaces it)\n",
-                [](const fsys::path& out) {
-                    EXPECT_EQ(readFile(out / "HRY" / "guess.c"), "my own\n");
-                    EXPECT_EQ(Names(out / "HRY"),
-                              (std::vector<std::string>{"HANOI.PAS", "guess.c"}));
-                    EXPECT_EQ(readFile(out / "HRY" / "HANOI.PAS"), SmallCatalogue::hanoi);
-                    EXPECT_EQ(readFile(out / "HRY.tsv"), "my own headers\n");
-                }},
+        Refusal{
+            "a file of that name is there",
+            [](const SmallCatalogue&, const fsys::path& out) {
+                fsys::create_directory(out / "HRY");
+                writeFile(out / "HRY" / "guess.c", "my own\n");
+                writeFile(out / "HRY.tsv", "my own headers\n");
+            },
+            {},
+            1,
+            "morak export: $O/HRY/GUESS.C already exists (--force replaces it)\n"
+            "morak export: $O/HRY.tsv already exists (--force replaces it)\n",
+            [](const fsys::path& out) {
+                EXPECT_EQ(readFile(out / "HRY" / "guess.c"), "my own\n");
+                EXPECT_EQ(Names(out / "HRY"), (std::vector<std::string>{"HANOI.PAS", "guess.c"}));
+                EXPECT_EQ(readFile(out / "HRY" / "HANOI.PAS"), SmallCatalogue::hanoi);
+                EXPECT_EQ(readFile(out / "HRY.tsv"), "my own headers\n");
+            }},
         Refusal{"--force replaces them",
                 [](const SmallCatalogue&, const fsys::path& out) {
                     fsys::create_directory(out / "HRY");
@@ -259,20 +250,25 @@ TEST_F(ExportTest, ACommandLineNotUnderstood) {
     };
     writeFile(catalogue.sandbox.d() / "file", "");
     const Case cases[] = {
-        {{"export", "NOSUCH", out().string()}, 2,
+        {{"export", "NOSUCH", out().string()},
+         2,
          "morak export: no group 'NOSUCH' ('morak list' names them)\n"},
-        {{"export", "--all", "GAMES", out().string()}, 2,
+        {{"export", "--all", "GAMES", out().string()},
+         2,
          "morak export: --all takes DIR alone: export --all DIR\n"},
-        {{"export", out().string()}, 2,
+        {{"export", out().string()},
+         2,
          "morak export: too few arguments: export GROUP DIR, or export --all DIR\n"},
-        {{"export", "GAMES", (catalogue.sandbox.d() / "file").string()}, 1,
+        {{"export", "GAMES", (catalogue.sandbox.d() / "file").string()},
+         1,
          "morak export: " + (catalogue.sandbox.d() / "file").string() + ": not a directory\n"},
-        {{"export", "GAMES", (catalogue.sandbox.d() / "no" / "such").string()}, 1,
+        {{"export", "GAMES", (catalogue.sandbox.d() / "no" / "such").string()},
+         1,
          "morak export: " + (catalogue.sandbox.d() / "no" / "such").string() +
              ": Path not found\n"},
     };
     for (const Case& c : cases) {
-        const ToolRun run = morak(c.args);
+        const ToolRun run = catalogue.morak(c.args);
         EXPECT_EQ(run.status, c.status) << c.args[1];
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(fsys::exists(out())) << c.args[1];

@@ -24,7 +24,6 @@ namespace {
 
 namespace fsys = std::filesystem;
 using archivers::testing::readFile;
-using archivers::testing::RunOptions;
 using archivers::testing::ToolRun;
 using archivers::testing::writeFile;
 using testing::SmallCatalogue;
@@ -45,7 +44,7 @@ struct ImportCase {
     std::string name;
     std::vector<std::string> args;  // after "import"; $D stands for drive D's directory
     int status;
-    std::string out;    // $D as in args
+    std::string out;  // $D as in args
     std::string err;
     std::string games;  // morak list GAMES afterwards
     std::function<void(const SmallCatalogue&)> after = {};
@@ -100,11 +99,6 @@ protected:
         }
         return text;
     }
-    [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
-        RunOptions options;
-        options.cwd = catalogue.dir();
-        return catalogue.sandbox.run(catalogue.installed.program().string(), args, options);
-    }
 
     SmallCatalogue catalogue;
 };
@@ -115,15 +109,15 @@ TEST_P(ImportTest, SaysWhatBecameOfEachFile) {
     for (const std::string& arg : c.args) {
         args.push_back(placed(arg));
     }
-    const ToolRun run = morak(args);
+    const ToolRun run = catalogue.morak(args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, placed(c.out));
     EXPECT_EQ(run.err, placed(c.err));
-    EXPECT_EQ(morak({"list", "GAMES"}).out, c.games);
+    EXPECT_EQ(catalogue.morak({"list", "GAMES"}).out, c.games);
     if (c.after) {
         c.after(catalogue);
     }
-    const ToolRun check = morak({"check"});
+    const ToolRun check = catalogue.morak({"check"});
     EXPECT_EQ(check.status, 0) << check.out;
 }
 
@@ -197,23 +191,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const SmallCatalogue& c) {
                        EXPECT_EQ(Member(c, "GUESS.C"), SmallCatalogue::guess);
                    }},
-        ImportCase{"names the catalogue cannot hold, and what is no file",
-                   {"GAMES", "$D/src/a b.c", "$D/src/LONGERTHAN12.C", "$D/links", "HRY.IDX",
-                    "$D/none.c"},
-                   1,
-                   "$D/links/LINKED.C\tnot filed: a symbolic link\n"
-                   "$D/links/PIPE.C\tnot filed: a FIFO\n"
-                   "$D/none.c\tnot filed: File not found\n"
-                   "$D/src/a b.c\tnot filed: File name not allowed in MORAK.\n"
-                   "$D/src/LONGERTHAN12.C\tnot filed: File name not allowed in MORAK. (over 12 "
-                   "characters)\n"
-                   "HRY.IDX\tnot filed: File name not allowed in MORAK. (a name of the "
-                   "catalogue's own)\n",
-                   "",
-                   kGames},
+        ImportCase{
+            "names the catalogue cannot hold, and what is no file",
+            {"GAMES", "$D/src/a b.c", "$D/src/LONGERTHAN12.C", "$D/links", "HRY.IDX", "$D/none.c"},
+            1,
+            "$D/links/LINKED.C\tnot filed: a symbolic link\n"
+            "$D/links/PIPE.C\tnot filed: a FIFO\n"
+            "$D/none.c\tnot filed: File not found\n"
+            "$D/src/a b.c\tnot filed: File name not allowed in MORAK.\n"
+            "$D/src/LONGERTHAN12.C\tnot filed: File name not allowed in MORAK. (over 12 "
+            "characters)\n"
+            "HRY.IDX\tnot filed: File name not allowed in MORAK. (a name of the "
+            "catalogue's own)\n",
+            "",
+            kGames},
         ImportCase{"a headers file: a column left out, a row too long, a row without its file",
-                   {"GAMES", "$D/src/TETRIS.C", "$D/src/HANOI2.PAS", "--headers",
-                    "$D/headers.tsv", "--origin", "Web", "--author", "not used", "--partial"},
+                   {"GAMES", "$D/src/TETRIS.C", "$D/src/HANOI2.PAS", "--headers", "$D/headers.tsv",
+                    "--origin", "Web", "--author", "not used", "--partial"},
                    1,
                    "$D/headers.tsv:4\tnot filed: no file of the import is named MISSING.C\n"
                    "$D/src/HANOI2.PAS\tnot filed: line 3 of the headers file has 4 columns, its "
@@ -227,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "$D/flat/ONE.ASM\twould be filed\tOne\tMe\tONE.ASM\t" + kDay +
                        "\tAssembler\t\n"
-                       "$D/flat/TWO.SH\twould be filed\tTwo\tMe\tTWO.SH\t" + kDay + "\tShell\t\n",
+                       "$D/flat/TWO.SH\twould be filed\tTwo\tMe\tTWO.SH\t" +
+                       kDay + "\tShell\t\n",
                    "",
                    kGames,
                    [](const SmallCatalogue& c) {

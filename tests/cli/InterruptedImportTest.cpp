@@ -15,6 +15,7 @@
 #include "catalog/Recovery.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/cli/StoppedArchiver.h"
 
 // kill -9 of `morak import` and its archiver at each archiver run of the import (the points
 // between its own writes are in ImportRecoveryTest), then `morak check --repair` or the
@@ -30,6 +31,7 @@ using archivers::testing::RunOptions;
 using archivers::testing::StartedTool;
 using archivers::testing::ToolRun;
 using testing::SmallCatalogue;
+using testing::StoppedArchiver;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRecord = 107;
@@ -82,46 +84,6 @@ protected:
         options.cwd = catalogue.dir();
         return options;
     }
-    [[nodiscard]] ToolRun morak(const std::vector<std::string>& args) const {
-        return catalogue.sandbox.run(catalogue.installed.program().string(), args, inCatalogue());
-    }
-
-    // The stand-in for the installation's helper: it notes its process, says it waits, and
-    // waits for ever; the test kills it.
-    void standIn() const {
-        const std::string name = point().archiver;
-        const std::string real = name == "ukaz" ? UKAZ_PATH : PKZIP_PATH;
-        catalogue.installed.helpers().standIn(
-            name, "real='" + real + "'\n" + point().before + "\necho $$ > " + name +
-                      ".pid\ntouch " + name + ".waiting\nwhile :; do sleep 1; done\n" +
-                      point().after + "\n");
-    }
-    [[nodiscard]] ::testing::AssertionResult waitFor(const std::function<bool()>& ready,
-                                                     const std::string& what) const {
-        for (auto until = std::chrono::steady_clock::now() + 30s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-            if (ready()) {
-                return ::testing::AssertionSuccess();
-            }
-        }
-        return ::testing::AssertionFailure() << "no " << what << " within 30 s";
-    }
-    // PKZIP is writing the archive: its note of an append, or its temporary copy.
-    [[nodiscard]] bool pkzipWriting() const {
-        for (const auto& entry : fsys::directory_iterator(catalogue.dir())) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(".HRY.ZIP.pkzip-") || name == ".HRY.ZIP.intent") {
-                return true;
-            }
-        }
-        return false;
-    }
-    void kill(const std::string& pidFile) const {
-        if (fsys::exists(catalogue.path(pidFile))) {
-            ::kill(std::stoi(catalogue.read(pidFile)), SIGKILL);
-            fsys::remove(catalogue.path(pidFile));
-        }
-    }
 
     // All or none: the records before the import as they were and the three after them, or
     // none; the members likewise; the counter the record count; nothing left; the originals
@@ -143,7 +105,7 @@ protected:
         for (const char* left : {"temp.lst", "list.lst", ".HRY.intent", ".HRY.ZIP.intent"}) {
             EXPECT_FALSE(fsys::exists(catalogue.path(left))) << left;
         }
-        const ToolRun check = morak({"check"});
+        const ToolRun check = catalogue.morak({"check"});
         EXPECT_EQ(check.status, 0) << check.out;
         EXPECT_EQ(check.out, "");
     }
@@ -155,26 +117,21 @@ private:
 };
 
 TEST_P(InterruptedImportTest, EndsWithAllOrNone) {
-    standIn();
-    const StartedTool import =
-        catalogue.sandbox.start(catalogue.installed.program().string(),
-                                {"import", "GAMES", sources().string(), "--delete-original"},
-                                inCatalogue());
-    const std::string waiting = std::string(point().archiver) + ".waiting";
-    ASSERT_TRUE(waitFor([&] { return fsys::exists(catalogue.path(waiting)); }, waiting));
+    const StoppedArchiver stopped(catalogue, point().archiver, point().before, point().after);
+    const StartedTool import = catalogue.sandbox.start(
+        catalogue.installed.program().string(),
+        {"import", "GAMES", sources().string(), "--delete-original"}, inCatalogue());
+    ASSERT_TRUE(stopped.reached());
     if (duringTheRun()) {
-        ASSERT_TRUE(waitFor([&] { return pkzipWriting(); }, "archive PKZIP writes"));
+        ASSERT_TRUE(stopped.pkzipWriting());
     }
     ::kill(import.pid, SIGKILL);
     EXPECT_EQ(archivers::testing::Sandbox::wait(import).status, 128 + SIGKILL);
-    kill(std::string(point().archiver) + ".pid");
-    kill("real.pid");
-    catalogue.installed.helpers().restore(point().archiver);
-    fsys::remove(catalogue.path(waiting));
-    EXPECT_EQ(morak({"check"}).status, 1) << "the kill left something to mend";
+    stopped.killAndRestore();
+    EXPECT_EQ(catalogue.morak({"check"}).status, 1) << "the kill left something to mend";
 
     if (std::get<1>(GetParam()) == Mender::repair) {
-        const ToolRun repair = morak({"check", "--repair"});
+        const ToolRun repair = catalogue.morak({"check", "--repair"});
         EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
