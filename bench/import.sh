@@ -32,13 +32,7 @@ files="${FILES:-100000}"
 for program in "$morak" "$helpers/pkzip" "$helpers/pkunzip" "$helpers/ukaz"; do
     [[ -x "$program" ]] || { echo "no $program: build first" >&2; exit 1; }
 done
-for tool in zip unzip; do
-    command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
-done
-if [[ ! -x /usr/bin/time && $(id -u) -eq 0 ]]; then
-    apt-get install -y time >/dev/null 2>&1 || true
-fi
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
+require_infozip_and_time
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/import-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -56,14 +50,8 @@ catalogue="$work/c/MORAK"
 empty_group="rm -f $catalogue/HRY.DAT $catalogue/HRY.ZIP && printf ' 0 \\r\\n' >$catalogue/HRY.IDX && sync -f $catalogue"
 in_catalogue() { echo "sh -c 'cd $catalogue && exec $*'"; }
 
-# Source-like files of 10 KB, random ones of 50 KB.
+# Source-like files of 10 KB.
 source_like ten 1000 10240 7
-random_members() {
-    local dir=$1 count=$2
-    mkdir -p "$dir"
-    head -c $((count * 51200)) /dev/urandom | split -b 51200 -a 5 -d - "$dir/R"
-    (cd "$dir" && for f in R*; do mv "$f" "$f.BIN"; done)
-}
 
 echo "timer: runs of each in turn; medians, and the median of the pairs' ratios"
 side_b="zip -r" compare "import 1,000 x 10 KB / durable zip -r" 1.0 "$runs" \
