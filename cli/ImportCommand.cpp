@@ -232,7 +232,9 @@ std::vector<Import::Taken> Import::screenNames() {
 // One bare name in several folders (or twice on the command line) is refused for each: the
 // catalogue files a name once, and never renames.
 std::vector<Import::Taken> Import::sameNamesRefused(std::vector<std::uint32_t> named) {
-    const auto key = [&](std::uint32_t i) { return catalog::UpperCase(found_.name(found_.files[i])); };
+    const auto key = [&](std::uint32_t i) {
+        return catalog::UpperCase(found_.name(found_.files[i]));
+    };
     std::stable_sort(named.begin(), named.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     std::vector<Taken> taken;
@@ -300,8 +302,8 @@ std::vector<Import::Taken> Import::withRows(std::vector<Taken> taken) {
 std::optional<std::string> Import::headOf(const FoundFile& file, std::string& head,
                                           FileTimes& times) const {
     try {
-        const dos::Fd fd = dos::openRegular(found_.path(file).data(),
-                                            O_RDONLY | (file.named ? 0 : O_NOFOLLOW));
+        const dos::Fd fd =
+            dos::openRegular(found_.path(file).data(), O_RDONLY | (file.named ? 0 : O_NOFOLLOW));
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) {
             dos::throwErrno(errno);
@@ -358,8 +360,9 @@ void Import::makeHeaders() {
 // The six fields of file i's header, as `morak list` prints them.
 std::string Import::fieldsOf(std::size_t i) const {
     std::string fields;
-    AppendEntryLine(fields, std::string_view(import_.records)
-                                .substr(i * catalog::kRecordSize, catalog::kRecordSize));
+    AppendEntryLine(
+        fields,
+        std::string_view(import_.records).substr(i * catalog::kRecordSize, catalog::kRecordSize));
     fields.pop_back();
     return fields;
 }
@@ -473,12 +476,12 @@ int RunImport(const Invocation& invocation, const Context& context) {
     if (!import.readOptions()) {
         return kBadUsage;
     }
-    const bool dryRun = invocation.has("--dry-run");
-    if ((!dryRun && !MayChangeCatalogue(context)) ||
-        !ArchiversPresent(dryRun ? std::initializer_list{Archiver::ukaz}
-                                 : std::initializer_list{Archiver::ukaz, Archiver::pkzip},
-                          context) ||
-        !import.readHeadersFile() || !import.findSources()) {
+    // A dry run changes nothing, and runs Ukaz alone for the duplicate check.
+    const bool ready = invocation.has("--dry-run")
+                           ? ArchiversPresent({Archiver::ukaz}, context)
+                           : MayChangeCatalogue(context) &&
+                                 ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context);
+    if (!ready || !import.readHeadersFile() || !import.findSources()) {
         return kNot;
     }
     import.makeHeaders();
