@@ -143,6 +143,7 @@ public:
             checkCounter(*records);
         }
         const bool membersRead = archiveUsable() && checkArchive();
+        importing_ = importedRecords();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
@@ -271,11 +272,19 @@ private:
         }
         try {
             if (const std::optional<catalog::Intent> intent = catalog::ReadIntent(fs_, files_)) {
-                const std::string_view kind = intent->kind == catalog::IntentKind::import ? "import"
-                                              : intent->kind == catalog::IntentKind::add  ? "add"
-                                                                                         : "remove";
+                const std::string what =
+                    intent->kind == catalog::IntentKind::import
+                        ? "import of " + std::to_string(intent->count) +
+                              (intent->count == 1 ? " file (record " : " files (records ") +
+                              std::to_string(intent->number) +
+                              (intent->count == 1
+                                   ? ")"
+                                   : " to " + std::to_string(intent->number + intent->count - 1) +
+                                         ")")
+                    : intent->kind == catalog::IntentKind::add ? "add"
+                                                               : "remove";
                 add(ProblemKind::operationInterrupted, name,
-                    "left by an interrupted " + std::string(kind) +
+                    "left by an interrupted " + what +
                         "; MORAK finishes or undoes it when it next starts, or " + Repairs() +
                         " does");
             }
@@ -450,13 +459,32 @@ private:
         }
     }
 
+    // The records an interrupted import's note covers, which its recovery keeps or takes back
+    // as a whole: an entry among them without its file is the note's, said with it.
+    [[nodiscard]] std::optional<std::pair<int, int>> importedRecords() const {
+        try {
+            if (const auto intent = catalog::ReadIntent(fs_, files_);
+                intent && intent->kind == catalog::IntentKind::import) {
+                return std::pair(intent->number, intent->number + intent->count - 1);
+            }
+        } catch (const dos::DosError&) {
+            // Said as the note's problem.
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] bool imported(const std::vector<int>& records) const {
+        return importing_ && std::all_of(records.begin(), records.end(), [&](int n) {
+                   return n >= importing_->first && n <= importing_->second;
+               });
+    }
+
     void matchEntriesAndMembers() {
         std::set<std::string> held;
         for (const Member& member : members_) {
             held.insert(member.key);
         }
         for (const auto& [key, listed] : listed_) {
-            if (!held.contains(key)) {
+            if (!held.contains(key) && !imported(listed.records)) {
                 const std::string record = "record " + std::to_string(listed.records.front());
                 bool inWords = false;
                 add(ProblemKind::recordWithoutMember, listed.shown,
@@ -516,6 +544,7 @@ private:
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
+    std::optional<std::pair<int, int>> importing_;  // records first to last
     const std::function<void(const std::string&)>& note_;
 };
 

@@ -128,7 +128,14 @@ TEST_P(InterruptedImportTest, EndsWithAllOrNone) {
     ::kill(import.pid, SIGKILL);
     EXPECT_EQ(archivers::testing::Sandbox::wait(import).status, 128 + SIGKILL);
     stopped.killAndRestore();
-    EXPECT_EQ(catalogue.morak({"check"}).status, 1) << "the kill left something to mend";
+    const ToolRun check = catalogue.morak({"check"});
+    EXPECT_EQ(check.status, 1) << "the kill left something to mend";
+    // The import's records are its note's to keep or take back: said with it, not one by one.
+    EXPECT_EQ(check.out.find("is listed, but"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("left by an interrupted import of 3 files (records 4 to 6)") !=
+                  std::string::npos,
+              std::string(point().archiver) == "pkzip")
+        << check.out;
 
     if (std::get<1>(GetParam()) == Mender::repair) {
         const ToolRun repair = catalogue.morak({"check", "--repair"});
