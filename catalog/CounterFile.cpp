@@ -63,8 +63,7 @@ int AppendRecords(const dos::FileSystem& fs, const GroupFiles& group, std::strin
         // leave a record without its member, which the intent notes, never a member without its
         // record.
         records.Sync();
-        WriteCounter(fs, group.counterFile,
-                     n - 1 + static_cast<long>(block.size() / kRecordSize));
+        WriteCounter(fs, group.counterFile, n - 1 + static_cast<long>(block.size() / kRecordSize));
     } catch (const dos::DosError&) {
         try {
             records.CutBack(n - 1);

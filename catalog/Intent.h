@@ -24,8 +24,8 @@ enum class IntentKind { add, remove, import };
 struct Intent {
     IntentKind kind = IntentKind::add;
     int number = 0;
-    CatalogueRecord record;  // an add's or a remove's
-    int count = 1;           // an import's records: number to number + count - 1
+    CatalogueRecord record;    // an add's or a remove's
+    int count = 1;             // an import's records: number to number + count - 1
     std::uint64_t digest = 0;  // an import's: RecordsDigest of their bytes
 
     friend bool operator==(const Intent&, const Intent&) = default;

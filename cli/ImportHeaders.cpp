@@ -11,7 +11,7 @@ namespace {
 
 using catalog::Field;
 
-constexpr std::array<std::string_view, 6> kFieldWords = {"description", "author", "file name",
+constexpr std::array<std::string_view, 6> kFieldWords = {"description", "author",   "file name",
                                                          "date",        "language", "origin"};
 
 [[nodiscard]] bool IsControl(char32_t c) {
@@ -87,7 +87,8 @@ std::variant<MadeHeader, std::string> MakeHeader(const SourceFacts& file, const 
                                                  const OptionFields& options,
                                                  const catalog::DateForm& dates) {
     MadeHeader made;
-    made.record.fileName = catalog::FitField(file.name, catalog::fieldLayout(Field::fileName).width);
+    made.record.fileName =
+        catalog::FitField(file.name, catalog::fieldLayout(Field::fileName).width);
     const SourceLanguage* language = LanguageOf(file.name);
     for (const catalog::FieldLayout& layout : catalog::kFields) {
         const auto index = static_cast<std::size_t>(layout.field);
@@ -95,7 +96,8 @@ std::variant<MadeHeader, std::string> MakeHeader(const SourceFacts& file, const 
             continue;
         }
         std::optional<std::string> text;  // what the file says, when nothing else gives it
-        const std::optional<std::string_view> cell = row != nullptr ? row->cells[index] : std::nullopt;
+        const std::optional<std::string_view> cell =
+            row != nullptr ? row->cells[index] : std::nullopt;
         FieldText852 field;
         if (!cell && options[index]) {
             field = *options[index];
@@ -113,8 +115,8 @@ std::variant<MadeHeader, std::string> MakeHeader(const SourceFacts& file, const 
             if (const std::string* why = std::get_if<std::string>(&fitted)) {
                 return "the " + std::string(kFieldWords[index]) +
                        (cell ? " of line " + std::to_string(row->line) + " of the headers file "
-                             : layout.field == Field::description ? " from its first comment "
-                                                                  : " ") +
+                        : layout.field == Field::description ? " from its first comment "
+                                                             : " ") +
                        *why;
             }
             field = std::get<FieldText852>(fitted);

@@ -73,8 +73,8 @@ struct Opening {
     for (const Block& block : kBlocks) {
         if (Has(styles, block.style) && line.starts_with(block.open)) {
             const std::string_view text = line.substr(block.open.size());
-            return Opening{text, block.close, block.style != CommentStyle::slashStar &&
-                                                  text.starts_with('$')};
+            return Opening{text, block.close,
+                           block.style != CommentStyle::slashStar && text.starts_with('$')};
         }
     }
     struct Rest {
@@ -110,9 +110,9 @@ const SourceLanguage* LanguageOf(std::string_view fileName) {
         return nullptr;
     }
     const std::string_view extension = fileName.substr(dot);
-    const auto it =
-        std::find_if(kSourceLanguages.begin(), kSourceLanguages.end(),
-                     [&](const SourceLanguage& l) { return dos::sameName(l.extension, extension); });
+    const auto it = std::find_if(
+        kSourceLanguages.begin(), kSourceLanguages.end(),
+        [&](const SourceLanguage& l) { return dos::sameName(l.extension, extension); });
     return it == kSourceLanguages.end() ? nullptr : &*it;
 }
 

@@ -48,7 +48,8 @@ protected:
     [[nodiscard]] static std::string deleted(std::string_view records) {
         std::string all;
         for (std::size_t at = 0; at < records.size(); at += kRecordSize) {
-            all += MakeDeleted(CatalogueRecord::fromBytes(records.substr(at, kRecordSize))).toBytes();
+            all +=
+                MakeDeleted(CatalogueRecord::fromBytes(records.substr(at, kRecordSize))).toBytes();
         }
         return all;
     }
@@ -58,7 +59,7 @@ struct ImportPoint {
     const char* where;
     std::string records;  // HRY.DAT past the two entries before the import
     const char* counter;
-    bool members;          // PKZIP added the three files
+    bool members;  // PKZIP added the three files
     std::string recordsAfter;
     const char* counterAfter;
 };

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
-#include "tests/support/Records.h"
 #include "cli/Text.h"
+#include "tests/support/Records.h"
 
 // A headers file read: its first line names the columns, each row one file's header; it is
 // outside input, and whatever it holds is said, never taken for something else.
@@ -35,8 +35,9 @@ TEST(HeadersFile, TheFirstLineMustNameTheColumns) {
          "its first line names a column 'Autor', which is none of Description, Author, Filename, "
          "Date, Language and Origin"},
         {"Filename\tDate\tdate\n", "its first line names the column Date twice"},
-        {"Filename\t\n", "its first line names a column '', which is none of Description, Author, "
-                         "Filename, Date, Language and Origin"},
+        {"Filename\t\n",
+         "its first line names a column '', which is none of Description, Author, "
+         "Filename, Date, Language and Origin"},
         {"Filename\t\xFF\n", "its first line is not UTF-8"},
     };
     for (const Case& c : cases) {
@@ -72,7 +73,8 @@ TEST(HeadersFile, RowsGiveTheCellsOfTheColumnsNamed) {
     EXPECT_EQ(hanoi.line, 4u);
     EXPECT_EQ(hanoi.name, "HANOI.PAS");
     EXPECT_EQ(hanoi.fault, "line 4 of the headers file has 4 columns, its first line names 3");
-    EXPECT_EQ(file.row(2).fault, "line 5 of the headers file has 2 columns, its first line names 3");
+    EXPECT_EQ(file.row(2).fault,
+              "line 5 of the headers file has 2 columns, its first line names 3");
     EXPECT_EQ(file.row(3).fault, "line 6 of the headers file is not UTF-8");
 
     EXPECT_EQ(file.rowsNamed("Tetris.C"), (std::vector<std::size_t>{0, 4}));
@@ -82,8 +84,8 @@ TEST(HeadersFile, RowsGiveTheCellsOfTheColumnsNamed) {
 
 // What an export writes is a headers file that reads back as the entry's fields.
 TEST(HeadersFile, AnExportsRowsReadBack) {
-    const std::string record = support::Record852("Řízení procesů", "Jan Dvořák", "PROCES.C",
-                                                  "1999-12-31", "C", "");
+    const std::string record =
+        support::Record852("Řízení procesů", "Jan Dvořák", "PROCES.C", "1999-12-31", "C", "");
     std::string bytes = HeadersLine();
     AppendEntryLine(bytes, record);
     EXPECT_EQ(bytes,

@@ -155,8 +155,9 @@ TEST(MakeHeader, SaysWhatWasCutAndWhyAFileIsRefused) {
         nullptr, {}, dates);
     EXPECT_EQ(std::get<MadeHeader>(cut).cutText(), "description cut to 30 characters");
 
-    const auto parsed = HeadersFile::Parse("Filename\tAuthor\tDescription\nA.C\tJoe — Smith\tx\n"
-                                           "B.C\tJoe\t@@@@@@\n");
+    const auto parsed = HeadersFile::Parse(
+        "Filename\tAuthor\tDescription\nA.C\tJoe — Smith\tx\n"
+        "B.C\tJoe\t@@@@@@\n");
     const HeadersFile& headers = std::get<HeadersFile>(parsed);
     const HeadersRow dash = headers.row(0);
     EXPECT_EQ(std::get<std::string>(MakeHeader(SourceFacts{"A.C", "", 0}, &dash, {}, dates)),

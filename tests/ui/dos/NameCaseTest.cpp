@@ -39,8 +39,8 @@ TEST(NameCase, TheOrderOfNamesKeepsEqualNamesTogether) {
         EXPECT_FALSE(dos::nameBefore(p.b, p.a)) << p.a;
         EXPECT_EQ(dos::nameKey(p.a), dos::nameKey(p.b));
     }
-    for (const Pair& p : {Pair{"A.C", "b.c"}, Pair{"a", "ab"}, Pair{"Z", "\xe9"}, Pair{"", "x"},
-                          Pair{"a", "["}}) {
+    for (const Pair& p :
+         {Pair{"A.C", "b.c"}, Pair{"a", "ab"}, Pair{"Z", "\xe9"}, Pair{"", "x"}, Pair{"a", "["}}) {
         EXPECT_TRUE(dos::nameBefore(p.a, p.b)) << p.a << " / " << p.b;
         EXPECT_FALSE(dos::nameBefore(p.b, p.a)) << p.a << " / " << p.b;
         EXPECT_FALSE(dos::sameName(p.a, p.b));
