@@ -60,6 +60,7 @@ protected:
         source("src/TETRIS.C", "/* Falling blocks */\nint main(void) { return 0; }\n");
         source("src/HANOI2.PAS", "{ Towers again }\nprogram H;\n");
         source("src/guess.c", "another guess\n");
+        source("src/ess.c", "a name inside GUESS.C\n");
         source("src/a b.c", "x\n");
         source("src/LONGERTHAN12.C", "x\n");
         source("flat/ONE.ASM", "; One\n");
@@ -181,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    kGames,
                    [](const SmallCatalogue& c) { EXPECT_EQ(c.read("HRY.IDX"), " 3 \r\n"); }},
+        ImportCase{"a name inside one the group's archive holds, as add's check finds it",
+                   {"GAMES", "$D/src/ess.c", "$D/src/TETRIS.C", "--partial"},
+                   1,
+                   "$D/src/ess.c\tnot filed: File ESS.C already in MORAK.\n"
+                   "$D/src/TETRIS.C\tfiled\n",
+                   "",
+                   kGames + kTetris},
         ImportCase{"a name the group holds, the rest filed",
                    {"GAMES", "$D/src/guess.c", "$D/src/TETRIS.C", "--partial"},
                    1,
