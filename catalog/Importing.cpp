@@ -159,6 +159,24 @@ private:
     return records;
 }
 
+// How many of the files filed (all but those left out) the archive holds, once the listing has
+// settled what a PKZIP that failed left: a run killed once its append was whole still added all.
+[[nodiscard]] std::size_t HeldNow(const dos::FileSystem& fs, const Helpers& helpers,
+                                  const GroupFiles& group, const ImportFiles& files,
+                                  const std::vector<std::size_t>& leftOut) {
+    const NameIndex names(files);
+    std::vector<bool> held(files.size(), false);
+    for (const std::string& item : ListArchive(fs, helpers, group.baseName)) {
+        if (const std::optional<std::size_t> file = names.find(item)) {
+            held[*file] = true;
+        }
+    }
+    for (const std::size_t out : leftOut) {
+        held[out] = false;
+    }
+    return static_cast<std::size_t>(std::count(held.begin(), held.end(), true));
+}
+
 }  // namespace
 
 std::string_view ImportFiles::name(std::size_t file) const {
@@ -208,7 +226,16 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
     outcome.run = RunAddList(fs, helpers, group.baseName, list.path(), watch.progress);
     if (!outcome.run.ok()) {
         try {
-            TakeBackImport(fs, group, outcome.first, lock);
+            const std::size_t held = HeldNow(fs, helpers, group, files, outcome.duplicates);
+            if (held == static_cast<std::size_t>(intent.count)) {
+                outcome.heldAfterAll = true;
+            } else if (held == 0) {
+                TakeBackImport(fs, group, outcome.first, lock);
+            } else {
+                // Neither all nor none: the recovery's record by record.
+                outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+                return outcome;
+            }
         } catch (const dos::DosError& e) {
             outcome.takeBackFailure = e.what();
             return outcome;  // the note stays: the next opening of the group takes them back

@@ -43,11 +43,14 @@ struct ImportOutcome {
     bool attempted = false;
     int first = 0;    // the first new record's number
     ArchiverRun run;  // PKZIP's one run
+    // PKZIP failed once its append was whole (killed after its last sync, say): every file is
+    // in the archive, and the records stay.
+    bool heldAfterAll = false;
     // The standard text of a failure to take the records back after PKZIP failed; the next
     // opening of the group finishes that.
     std::optional<std::string> takeBackFailure;
 
-    [[nodiscard]] bool filed() const { return attempted && run.ok(); }
+    [[nodiscard]] bool filed() const { return attempted && (run.ok() || heldAfterAll); }
 };
 
 // Files many files into the group in one operation, each as FileIntoGroup would file it alone:
@@ -58,9 +61,10 @@ struct ImportOutcome {
 // place refused before anything is written; then one note for the whole import (the first record's
 // number, the count and a digest of the records), the records written in one block and synced, the
 // counter set, and one PKZIP run that adds every file or none. A failed PKZIP takes the records
-// back: the record file is cut to its old length and the counter set to it, so that a failed
-// import leaves the group as it was. A failure before PKZIP runs is thrown with nothing left
-// written. The names must differ from one another without regard to case.
+// back, once the archive's listing has settled what it left: the record file is cut to its old
+// length and the counter set to it, so that a failed import leaves the group as it was; where
+// the archive holds every file after all, the records stay. A failure before PKZIP runs is thrown
+// with nothing left written. The names must differ from one another without regard to case.
 [[nodiscard]] ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                             const GroupFiles& group, const ImportFiles& files,
                                             const ImportDecision& decide,

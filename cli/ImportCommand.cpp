@@ -446,7 +446,10 @@ int Import::file() {
         if (!CutShortFinished(group_, outcome.cutShort, context_)) {
             return kNot;
         }
-        if (outcome.attempted && !outcome.run.ok()) {
+        if (outcome.heldAfterAll) {
+            context_.say("pkzip failed once every file was in the archive (" +
+                         RunFailure(outcome.run, "pkzip") + "): all are filed");
+        } else if (outcome.attempted && !outcome.run.ok()) {
             context_.say(
                 "Cannot add the files to MORAK. (" + RunFailure(outcome.run, "pkzip") + ")" +
                 (outcome.takeBackFailure ? "; their records are taken back at the next start (" +

@@ -164,3 +164,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace cli
+
+namespace cli {
+namespace {
+
+// A PKZIP that fails: before it changed the archive, the import takes its records back and the
+// group is as it was; once its append was whole (killed after its last sync, say), the listing
+// that settles what it left finds every file there, and the records stay.
+TEST(FailedImportTest, EndsWithAllOrNoneFiled) {
+    struct Case {
+        const char* pkzip;
+        int status;
+        bool filed;
+    };
+    for (const Case& c : {Case{"echo 'reason pkzip: HRY.ZIP: Disk full' >&3\nexit 1", 1, false},
+                          Case{"\"$real\" \"$@\" >/dev/null\nexit 9", 0, true}}) {
+        SCOPED_TRACE(c.pkzip);
+        const SmallCatalogue catalogue;
+        const fsys::path sources = catalogue.sandbox.d() / "src";
+        fsys::create_directory(sources);
+        for (const std::string& name : kNames) {
+            archivers::testing::writeFile(sources / name, "/* " + name + " */\n");
+        }
+        const std::string records = catalogue.read("HRY.DAT");
+        catalogue.installed.helpers().standIn(
+            "pkzip", "real='" + std::string(PKZIP_PATH) + "'\n" + c.pkzip + "\n");
+        const ToolRun import = catalogue.morak({"import", "GAMES", sources.string()});
+        catalogue.installed.helpers().restore("pkzip");
+        EXPECT_EQ(import.status, c.status) << import.out << import.err;
+        EXPECT_EQ(import.out.find("\tfiled\n") != std::string::npos, c.filed) << import.out;
+        EXPECT_EQ(catalogue.read("HRY.DAT").size(), records.size() + (c.filed ? 3 * kRecord : 0));
+        EXPECT_FALSE(fsys::exists(catalogue.path(".HRY.intent")));
+        const ToolRun check = catalogue.morak({"check"});
+        EXPECT_EQ(check.status, 0) << check.out;
+    }
+}
+
+}  // namespace
+}  // namespace cli
