@@ -142,8 +142,8 @@ public:
                               "no file can be added to the group")) {
             checkCounter(*records);
         }
-        const bool membersRead = archiveUsable() && checkArchive();
         importing_ = importedRecords();
+        const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
@@ -400,7 +400,14 @@ private:
                 }
             }
             const archivers::ArchiveFile& archive = reader.file();
-            if (archive.bytes().empty() && !listed_.empty()) {
+            if (archive.bytes().empty()) {
+                // An import into a group without an archive, killed while pkzip wrote the
+                // first, leaves it empty beside the import's records, which its note takes back.
+                if (std::all_of(listed_.begin(), listed_.end(), [&](const auto& listed) {
+                        return imported(listed.second.records);
+                    })) {
+                    return true;
+                }
                 add(ProblemKind::archiveUnreadable, archiveName(),
                     "is empty (0 bytes), though records list files in it: it was cut short; "
                     "put the archive back from a copy");

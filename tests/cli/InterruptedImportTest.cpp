@@ -202,3 +202,47 @@ TEST(FailedImportTest, EndsWithAllOrNoneFiled) {
 
 }  // namespace
 }  // namespace cli
+
+namespace cli {
+namespace {
+
+// An import into a group without an archive, killed while PKZIP writes the first: the archive
+// file its lock made stays empty beside the import's records, which are the note's to take
+// back, not damage; the repair takes them back and leaves the group whole.
+TEST(FailedImportTest, KilledWritingTheGroupsFirstArchive) {
+    const SmallCatalogue catalogue;
+    fsys::remove(catalogue.path("HRY.ZIP"));
+    catalogue.write("HRY.DAT", "");
+    catalogue.write("HRY.IDX", " 0 \r\n");
+    const fsys::path sources = catalogue.sandbox.d() / "src";
+    fsys::create_directory(sources);
+    std::mt19937 random(7);
+    std::string big(40'000'000, ' ');
+    for (char& c : big) {
+        c = static_cast<char>(random());
+    }
+    archivers::testing::writeFile(sources / "BIG.BIN", big);
+    archivers::testing::writeFile(sources / "SMALL.C", "/* small */\n");
+    const StoppedArchiver stopped(catalogue, "pkzip", "\"$real\" \"$@\" &\necho $! > real.pid", "");
+    RunOptions options;
+    options.cwd = catalogue.dir();
+    const StartedTool import = catalogue.sandbox.start(
+        catalogue.installed.program().string(), {"import", "GAMES", sources.string()}, options);
+    ASSERT_TRUE(stopped.reached());
+    ASSERT_TRUE(stopped.pkzipWriting());
+    ::kill(import.pid, SIGKILL);
+    EXPECT_EQ(archivers::testing::Sandbox::wait(import).status, 128 + SIGKILL);
+    stopped.killAndRestore();
+    const ToolRun check = catalogue.morak({"check", "GAMES"});
+    EXPECT_EQ(check.out,
+              "GAMES\t.HRY.intent\tleft by an interrupted import of 2 files (records 1 to 2); "
+              "MORAK finishes or undoes it when it next starts, or 'morak check --repair' does\n");
+    const ToolRun repair = catalogue.morak({"check", "--repair"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_EQ(repair.err, "");
+    EXPECT_EQ(catalogue.read("HRY.DAT"), "");
+    EXPECT_EQ(catalogue.read("HRY.IDX"), " 0 \r\n");
+}
+
+}  // namespace
+}  // namespace cli
