@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "archivers/AddedFiles.h"
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/Interruptions.h"
@@ -48,10 +49,9 @@ void syncData(int fd) {
     return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
 }
 
-// The intent of appending a member named name from an input of inputSize bytes: the old
-// directory saved past the furthest the new archive can reach.
-[[nodiscard]] AppendIntent intentFor(const ArchiveFile& archive, std::string_view name,
-                                     std::uint64_t inputSize) {
+// The intent of appending the files: the old directory saved past the furthest the new archive
+// can reach, the files as large as they were when they were looked at.
+[[nodiscard]] AppendIntent intentFor(const ArchiveFile& archive, const AddedFiles& added) {
     const Bytes bytes = archive.bytes();
     const DirectoryEnd& end = archive.end();
     AppendIntent intent;
@@ -68,9 +68,14 @@ void syncData(int fd) {
     intent.tailCrc = static_cast<std::uint32_t>(crc32_combine(
         crc32_combine(intent.recordsCrc, crcOf(ends), static_cast<z_off_t>(ends.size())),
         intent.afterEndCrc, static_cast<z_off_t>(bytes.size() - end.endsAt)));
-    const std::uint64_t header = 30 + name.size() + 20;
-    const std::uint64_t furthest = end.offset + header + storedBound(inputSize) + end.size +
-                                   recordBeyondName + name.size() + zip64EndRecords +
+    std::uint64_t members = 0;  // their local headers and data
+    std::uint64_t records = 0;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const std::uint64_t name = added.name(i).size();
+        members += 30 + name + 20 + storedBound(added.sizeOf(i));
+        records += recordBeyondName + name;
+    }
+    const std::uint64_t furthest = end.offset + members + end.size + records + zip64EndRecords +
                                    (bytes.size() - end.recordsAt);
     intent.savedAt = savedPlace(furthest);
     return intent;
@@ -90,15 +95,13 @@ bool appendSuits(const ArchiveFile& archive, const Lookup& lookup, std::uint64_t
     return !archive.holdsOldDirectories() || freeBytes < rewriteNeeds;
 }
 
-void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
-                  const InputFile& input, std::string_view name, const std::string& shown,
-                  Progress& progress) {
+void appendMembers(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
+                   const AddedFiles& added, const std::string& shown, Progress& progress) {
     const int fd = writer.get();
     const DirectoryEnd& end = archive.end();
     const std::string comment(
         textOf(archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize)));
-    const AppendIntent intent =
-        intentFor(archive, name, static_cast<std::uint64_t>(input.status().st_size));
+    const AppendIntent intent = intentFor(archive, added);
     progress.now("noting the append to " + named(shown));
     if (const auto found = findIntent(lock.directoryFd(), lock.name());
         found && !found->notAFile.empty()) {
@@ -120,15 +123,19 @@ void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos
     syncData(fd);
     guard->writingOver();
 
-    progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-    const NewMember member =
-        writeNewMember(fd, intent.directoryAt, input, name, nameFlags(name), progress);
-    const std::uint64_t directoryAt =
-        member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
+    // The members one after another over the old directory, their records kept for the new one.
+    std::uint64_t directoryAt = intent.directoryAt;
+    std::string records;
+    added.forEach(progress, [&](const InputFile& input, std::string_view name) {
+        progress.now("adding " + named(escaped(name)) + " to " + named(shown));
+        const NewMember member =
+            writeNewMember(fd, directoryAt, input, name, nameFlags(name), progress);
+        directoryAt = member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
+        records += centralRecordBytes(member);
+    });
     copyAt(fd, intent.savedAt, directoryAt, intent.recordsSize);
-    const std::string record = centralRecordBytes(member);
-    const std::string ends = record + endRecordBytes(intent.entries + 1, directoryAt,
-                                                     intent.recordsSize + record.size(), comment);
+    const std::string ends = records + endRecordBytes(intent.entries + added.size(), directoryAt,
+                                                      intent.recordsSize + records.size(), comment);
     const std::uint64_t endsAt = directoryAt + intent.recordsSize + ends.size();
     writeAt(fd, ends, directoryAt + intent.recordsSize);
     // Whatever followed the old end record follows the new one.

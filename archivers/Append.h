@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "archivers/AddedFiles.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
-#include "archivers/InputFile.h"
 #include "archivers/Progress.h"
 #include "ui/dos/Fd.h"
 
@@ -21,17 +21,17 @@ namespace archivers {
 [[nodiscard]] bool appendSuits(const ArchiveFile& archive, const Lookup& lookup,
                                std::uint64_t inputSize, std::uint64_t freeBytes);
 
-// Adds the input as the member name where the archive's directory begins, under its lock, so
+// Adds the files as new members where the archive's directory begins, under its lock, so
 // that the archive is laid out as a rewrite lays it out (the members, one directory, its end
 // records, and whatever followed them): the intent noted; the old directory and end records
 // (and what followed them) copied past anything the append writes, with a trailer describing
-// them, and synced; then the member over the old directory, the new directory (the old records
-// from the copy, then the new one), the end records, the bytes that followed, and a note of the
-// new end, synced; the intent removed and the copy cut away. The bytes before the old directory
-// are never touched. Any failure, an interruption too, puts the old archive back before the
-// intent goes (see AppendGuard), and throws DosError. writer is the archive open for writing.
-void appendMember(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
-                  const InputFile& input, std::string_view name, const std::string& shown,
-                  Progress& progress);
+// them, and synced; then the members, one after another, over the old directory, the new
+// directory (the old records from the copy, then the new ones), the end records, the bytes that
+// followed, and a note of the new end, synced; the intent removed and the copy cut away. One
+// run adds every file or none: the bytes before the old directory are never touched, and any
+// failure, an interruption too, puts the old archive back before the intent goes (see
+// AppendGuard), and throws DosError. writer is the archive open for writing.
+void appendMembers(const ArchiveLock& lock, const ArchiveFile& archive, const dos::Fd& writer,
+                   const AddedFiles& added, const std::string& shown, Progress& progress);
 
 }  // namespace archivers

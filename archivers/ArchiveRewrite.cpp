@@ -18,7 +18,7 @@ constexpr std::uint16_t utf8NameFlag = 0x0800;
 struct Copied {
     std::map<std::uint64_t, std::uint64_t> movedTo;  // index: the new local offset
     std::optional<NewMember> replacement;
-    std::optional<NewMember> added;
+    std::string added;  // the central records of the members added
 };
 
 [[nodiscard]] std::vector<const MemberExtent*> byOffset(const std::vector<MemberExtent>& layout) {
@@ -64,7 +64,8 @@ void requireAccountedFor(const ArchiveFile& archive, const std::vector<const Mem
 }
 
 // The members that stay, in the order they lay, runs of them that lie one after the other
-// copied in one piece, the new member in the place of the one it replaces or after them all.
+// copied in one piece, the new member in the place of the one it replaces, the added ones
+// after them all.
 // The bytes before the first member of the old archive (a self-extractor's stub, say) come
 // first; a member that goes leaves none of its bytes, the first one too.
 [[nodiscard]] Copied copyMembers(NewArchive& out, const std::vector<const MemberExtent*>& all,
@@ -98,9 +99,11 @@ void requireAccountedFor(const ArchiveFile& archive, const std::vector<const Mem
         }
         out.copy(from, to - from);
     }
-    if (rewrite.input != nullptr && !rewrite.replaced) {
-        copied.added = out.writeMember(*rewrite.input, rewrite.addedName,
-                                       nameFlags(rewrite.addedName), progress);
+    if (rewrite.added != nullptr) {
+        rewrite.added->forEach(progress, [&](const InputFile& input, std::string_view name) {
+            copied.added +=
+                centralRecordBytes(out.writeMember(input, name, nameFlags(name), progress));
+        });
     }
     return copied;
 }
@@ -130,9 +133,9 @@ void writeDirectory(NewArchive& out, const ArchiveFile& archive,
         }
         out.write(movedRecordBytes(extent.record, offset));
     }
-    if (copied.added) {
-        ++entries;
-        out.write(centralRecordBytes(*copied.added));
+    if (rewrite.added != nullptr) {
+        entries += rewrite.added->size();
+        out.write(copied.added);
     }
     const DirectoryEnd& end = archive.end();
     const Bytes comment = archive.bytes().subspan(end.endsAt - end.commentSize, end.commentSize);
@@ -148,7 +151,8 @@ void rewriteArchive(const ArchiveFile& archive, ArchiveLock& lock,
                     const std::string& shown, Progress& progress) {
     const std::vector<const MemberExtent*> all = byOffset(layout);
     requireAccountedFor(archive, all, shown, progress);
-    if (rewrite.removed.size() == layout.size() && rewrite.input == nullptr) {
+    if (rewrite.removed.size() == layout.size() && rewrite.input == nullptr &&
+        rewrite.added == nullptr) {
         removeArchive(lock, shown, progress);
         return;
     }

@@ -22,6 +22,9 @@ std::optional<PkzipCommand> parsePkzip(std::span<const std::string> args) {
     if (args.size() != 3 || !allGiven(args.subspan(1))) {
         return std::nullopt;
     }
+    if (sameName(args[0], "-a") && args[2].starts_with('@') && args[2].size() > 1) {
+        return AddListCommand{args[1], args[2].substr(1)};
+    }
     if (sameName(args[0], "-a")) {
         return AddCommand{args[1], args[2]};
     }

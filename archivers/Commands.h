@@ -20,7 +20,14 @@ struct DeleteCommand {
     std::string member;
 };
 
-using PkzipCommand = std::variant<AddCommand, DeleteCommand>;
+// pkzip -a ARCH @LIST: store every file the list names, one path a line, in one run: all of
+// them or none.
+struct AddListCommand {
+    std::string archive;
+    std::string list;
+};
+
+using PkzipCommand = std::variant<AddCommand, AddListCommand, DeleteCommand>;
 
 // pkunzip -e [-o] ARCH MEMBER [DIR]: write the member into DIR (the current directory when
 // left out); -o replaces a file of that name.
@@ -37,7 +44,7 @@ struct ListCommand {
 };
 
 inline constexpr std::string_view pkzipUsage =
-    "usage: pkzip -a ARCHIVE FILE | pkzip -d ARCHIVE MEMBER";
+    "usage: pkzip -a ARCHIVE FILE | pkzip -a ARCHIVE @LIST | pkzip -d ARCHIVE MEMBER";
 inline constexpr std::string_view pkunzipUsage =
     "usage: pkunzip -e [-o] ARCHIVE MEMBER [DIRECTORY]";
 inline constexpr std::string_view ukazUsage = "usage: ukaz ARCHIVE";
@@ -45,7 +52,9 @@ inline constexpr std::string_view ukazUsage = "usage: ukaz ARCHIVE";
 // What --help says after the usage line.
 inline constexpr std::string_view pkzipHelp =
     "MORAK's archiver. -a stores FILE in the ZIP archive under its bare name, replacing a\n"
-    "member of that name; -d takes MEMBER out. ARCHIVE without an extension is ARCHIVE.ZIP.\n";
+    "member of that name; -a @LIST stores every file LIST names, one path a line, all in\n"
+    "one run or none, each a name the archive does not hold yet; -d takes MEMBER out.\n"
+    "ARCHIVE without an extension is ARCHIVE.ZIP.\n";
 inline constexpr std::string_view pkunzipHelp =
     "MORAK's extractor. -e writes MEMBER of the ZIP archive into DIRECTORY (the current\n"
     "directory by default) under its bare name; -o replaces a file of that name.\n"

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,59 +21,11 @@
 #include "archivers/Reason.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/Fd.h"
+#include "ui/dos/NameCase.h"
 
 namespace archivers {
 
 namespace {
-
-// The destination, held open so that every step acts on the same directory.
-class Directory {
-public:
-    explicit Directory(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-            throw dos::DosError(dos::ErrorCode::PathNotFound);
-        }
-        if (fd_ < 0) {
-            dos::throwErrno(errno);
-        }
-    }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    ~Directory() { ::close(fd_); }
-
-    [[nodiscard]] int fd() const { return fd_; }
-
-    // The entry that is name to DOS: the exact spelling, else one that differs only in case.
-    [[nodiscard]] std::optional<std::string> entryLike(const std::string& name) const {
-        struct stat st {};
-        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            return name;
-        }
-        const int copy = ::dup(fd_);
-        DIR* listing = copy < 0 ? nullptr : ::fdopendir(copy);
-        if (listing == nullptr) {
-            const int err = errno;
-            if (copy >= 0) {
-                ::close(copy);
-            }
-            dos::throwErrno(err);
-        }
-        ::rewinddir(listing);
-        std::optional<std::string> found;
-        while (const dirent* entry = ::readdir(listing)) {
-            if (sameName(entry->d_name, name)) {
-                found = entry->d_name;
-                break;
-            }
-        }
-        ::closedir(listing);
-        return found;
-    }
-
-private:
-    int fd_;
-};
 
 [[noreturn]] void leaveAlone(const std::string& name, Progress& progress) {
     progress.now("keeping the existing " + named(escaped(name)));
@@ -123,7 +77,7 @@ void giveName(int fd, const char* from, const std::string& name, Existing existi
 class NewFile {
 public:
     // The file is made with mode, less the umask.
-    NewFile(const Directory& directory, mode_t mode) : directory_(directory) {
+    NewFile(const ExtractionDirectory& directory, mode_t mode) : directory_(directory) {
         // Naming such a file needs /proc.
         if (::faccessat(AT_FDCWD, "/proc/self/fd", X_OK, 0) == 0) {
             fd_ = dos::Fd(::openat(directory.fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -227,7 +181,7 @@ public:
     }
 
 private:
-    const Directory& directory_;
+    const ExtractionDirectory& directory_;
     dos::Fd fd_;
     std::string tempName_;
     Temporary registered_;
@@ -247,19 +201,10 @@ private:
     return stored;
 }
 
-}  // namespace
-
-std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
-                          const std::filesystem::path& directory, Existing existing,
-                          Progress& progress) {
+[[nodiscard]] std::string extractInto(const ArchiveFile& archive, const MemberRecord& record,
+                                      ExtractionDirectory& destination, Existing existing,
+                                      Progress& progress) {
     const std::string bare(bareName(record.name));
-    progress.now("checking the member name " + named(escaped(record.name)));
-    if (!isSafeFileName(bare)) {
-        throw dos::DosError(dos::ErrorCode::BadFileName);
-    }
-    requireReadable(record, escaped(record.name), progress);
-    progress.now("opening the destination directory");
-    const Directory destination(directory);
     const auto present = destination.entryLike(bare);
     const std::string name = present.value_or(bare);
     if (present && existing == Existing::keep) {
@@ -270,7 +215,105 @@ std::string extractMember(const ArchiveFile& archive, const MemberRecord& record
     const StoredMember stored = copyMember(archive, record, file, progress);
     file.stamp(modificationTime(record, stored.place.localExtra), escaped(name), progress);
     file.name(name, existing, progress);
+    destination.named(name);
     return name;
+}
+
+void checkMember(const MemberRecord& record, Progress& progress) {
+    progress.now("checking the member name " + named(escaped(record.name)));
+    if (!isSafeFileName(bareName(record.name))) {
+        throw dos::DosError(dos::ErrorCode::BadFileName);
+    }
+    requireReadable(record, escaped(record.name), progress);
+}
+
+}  // namespace
+
+ExtractionDirectory::ExtractionDirectory(const std::filesystem::path& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+        throw dos::DosError(dos::ErrorCode::PathNotFound);
+    }
+    if (fd_ < 0) {
+        dos::throwErrno(errno);
+    }
+}
+
+ExtractionDirectory::ExtractionDirectory(int held) : fd_(::fcntl(held, F_DUPFD_CLOEXEC, 0)) {
+    if (fd_ < 0) {
+        dos::throwErrno(errno);
+    }
+}
+
+ExtractionDirectory::~ExtractionDirectory() {
+    ::close(fd_);
+}
+
+std::optional<std::string> ExtractionDirectory::entryLike(const std::string& name) const {
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        return name;
+    }
+    if (entries_) {
+        const auto it = std::lower_bound(entries_->begin(), entries_->end(), name, dos::nameBefore);
+        if (it != entries_->end() && sameName(*it, name)) {
+            return *it;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> found;
+    forEachEntry([&](std::string_view entry) {
+        if (!found && sameName(entry, name)) {
+            found = std::string(entry);
+        }
+    });
+    return found;
+}
+
+void ExtractionDirectory::readEntries() {
+    std::vector<std::string> entries;
+    forEachEntry([&](std::string_view entry) { entries.emplace_back(entry); });
+    std::sort(entries.begin(), entries.end(), dos::nameBefore);
+    entries_ = std::move(entries);
+}
+
+void ExtractionDirectory::named(const std::string& name) {
+    if (entries_) {
+        entries_->insert(
+            std::upper_bound(entries_->begin(), entries_->end(), name, dos::nameBefore), name);
+    }
+}
+
+void ExtractionDirectory::forEachEntry(const std::function<void(std::string_view)>& visit) const {
+    const int copy = ::dup(fd_);
+    DIR* listing = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (listing == nullptr) {
+        const int err = errno;
+        if (copy >= 0) {
+            ::close(copy);
+        }
+        dos::throwErrno(err);
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        visit(entry->d_name);
+    }
+    ::closedir(listing);
+}
+
+std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
+                          const std::filesystem::path& directory, Existing existing,
+                          Progress& progress) {
+    checkMember(record, progress);
+    progress.now("opening the destination directory");
+    ExtractionDirectory destination(directory);
+    return extractInto(archive, record, destination, existing, progress);
+}
+
+std::string extractMember(const ArchiveFile& archive, const MemberRecord& record,
+                          ExtractionDirectory& directory, Existing existing, Progress& progress) {
+    checkMember(record, progress);
+    return extractInto(archive, record, directory, existing, progress);
 }
 
 }  // namespace archivers

@@ -49,6 +49,15 @@ void writeAt(int fd, const unsigned char* data, std::size_t size, std::uint64_t 
                     std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
+// A buffer for size bytes at most, uninitialised: of the many small files an import adds, each
+// would otherwise cost the pages of two large buffers zeroed anew.
+[[nodiscard]] std::size_t bufferSize(std::uint64_t bytes) {
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(bytes, 1, chunk));
+}
+[[nodiscard]] std::unique_ptr<unsigned char[]> bufferFor(std::size_t size) {
+    return std::make_unique_for_overwrite<unsigned char[]>(size);
+}
+
 struct DeflateEnd {
     void operator()(z_stream* stream) const { deflateEnd(stream); }
 };
@@ -61,15 +70,17 @@ struct DeflateEnd {
         throw dos::DosError(dos::ErrorCode::OutOfMemory);
     }
     const std::unique_ptr<z_stream, DeflateEnd> owner(&stream);
-    const auto in = std::make_unique<unsigned char[]>(chunk);
-    const auto deflated = std::make_unique<unsigned char[]>(chunk);
     const auto total = static_cast<std::uint64_t>(input.status().st_size);
+    const std::size_t inSize = bufferSize(total);
+    const std::size_t outSize = bufferSize(total + deflateSlack);
+    const auto in = bufferFor(inSize);
+    const auto deflated = bufferFor(outSize);
     WrittenData data;
     data.method = Z_DEFLATED;
     uLong crc = crc32_z(0, nullptr, 0);
     int flush = Z_NO_FLUSH;
     do {
-        const std::size_t n = readAt(input, in.get(), chunk, data.size);
+        const std::size_t n = readAt(input, in.get(), inSize, data.size);
         crc = crc32_z(crc, in.get(), n);
         data.size += n;
         progress.read(data.size, total);
@@ -79,7 +90,8 @@ struct DeflateEnd {
         do {
             // Never more than a little past the file's size: beyond that it is stored instead.
             const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(
-                chunk, total + deflateSlack - std::min(data.compressedSize, total + deflateSlack)));
+                outSize,
+                total + deflateSlack - std::min(data.compressedSize, total + deflateSlack)));
             if (room == 0) {
                 return data;
             }
@@ -98,11 +110,13 @@ struct DeflateEnd {
 }
 
 [[nodiscard]] WrittenData storeInto(const InputFile& input, int out, std::uint64_t at) {
-    const auto buffer = std::make_unique<unsigned char[]>(chunk);
+    const auto total = static_cast<std::uint64_t>(input.status().st_size);
+    const std::size_t size = bufferSize(total);
+    const auto buffer = bufferFor(size);
     WrittenData data;
     uLong crc = crc32_z(0, nullptr, 0);
     for (;;) {
-        const std::size_t n = readAt(input, buffer.get(), chunk, data.size);
+        const std::size_t n = readAt(input, buffer.get(), size, data.size);
         if (n == 0) {
             break;
         }

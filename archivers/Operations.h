@@ -25,6 +25,12 @@ namespace archivers {
 [[nodiscard]] std::string addFile(const dos::FileSystem& fs, const AddCommand& command,
                                   Progress& progress);
 
+// Stores every file the list names as a new member, in one run that adds all of them or none:
+// one append (or, where an append does not suit, one rewrite). A name the archive holds already,
+// or that the list holds twice, without regard to case, is refused ("File already exists").
+[[nodiscard]] std::string addFiles(const dos::FileSystem& fs, const AddListCommand& command,
+                                   Progress& progress);
+
 // Takes every member of that name (without regard to case) out of the archive. A member or
 // archive that is not there is no failure: what the caller relies on, the member being gone,
 // holds. An archive left without members is deleted.

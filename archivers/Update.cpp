@@ -1,12 +1,14 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "archivers/AddedFiles.h"
 #include "archivers/Append.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveArgument.h"
@@ -72,11 +74,13 @@ void prepare(const ArchiveLock& lock, Progress& progress) {
                                       const std::vector<FoundMember>& same,
                                       const std::string& shown, Progress& progress) {
     const auto layout = archive.checkedLayout();
+    const AddedFiles added(input, name);
     Rewrite rewrite;
-    rewrite.input = &input;
-    rewrite.addedName = name;
+    rewrite.added = &added;
     std::string result = "added " + escaped(name) + " to " + shown + "\n";
     if (!same.empty()) {
+        rewrite.added = nullptr;
+        rewrite.input = &input;
         const FoundMember& kept = preferred(same, name);
         rewrite.replaced = kept.index;
         result = "replaced " + escaped(kept.record.name) + " in " + shown + "\n";
@@ -88,6 +92,24 @@ void prepare(const ArchiveLock& lock, Progress& progress) {
     }
     rewriteArchive(archive, lock, layout, rewrite, shown, progress);
     return result;
+}
+
+// A list adds new members only: a name the archive holds already (without regard to case) is
+// refused, so that one run never both replaces and adds.
+void requireNewNames(const ArchiveFile& archive, const AddedFiles& added, const std::string& shown,
+                     Progress& progress) {
+    std::vector<std::string> held;
+    CentralDirectory members = archive.directory();
+    while (const std::optional<MemberRecord> member = members.next()) {
+        held.push_back(dos::nameKey(member->name));
+    }
+    std::sort(held.begin(), held.end());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (std::binary_search(held.begin(), held.end(), dos::nameKey(added.name(i)))) {
+            progress.now(named(escaped(added.name(i))) + " is in " + named(shown) + " already");
+            throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
+        }
+    }
 }
 
 }  // namespace
@@ -117,11 +139,43 @@ std::string addFile(const dos::FileSystem& fs, const AddCommand& command, Progre
     if (!itself && archive.end().prefix == 0 &&
         appendSuits(archive, lookup, inputSize, freeSpace(lock))) {
         if (const auto writer = appendWriter(lock)) {
-            appendMember(lock, archive, *writer, input, name, shown, progress);
+            appendMembers(lock, archive, *writer, AddedFiles(input, name), shown, progress);
             return "added " + escaped(name) + " to " + shown + "\n";
         }
     }
     return rewriteWith(archive, lock, input, name, lookup.found, shown, progress);
+}
+
+std::string addFiles(const dos::FileSystem& fs, const AddListCommand& command, Progress& progress) {
+    const AddedFiles added(fs, command.list, progress);
+    const auto archivePath = resolveArchive(fs, command.archive, progress);
+    const std::string& shown = archivePath.shown;
+    ArchiveLock lock(archivePath.host, shown, progress);
+    prepare(lock, progress);
+    progress.now("opening " + named(shown));
+    const ArchiveFile archive(lock.fd(), shown, progress, ArchiveFile::Mapped{});
+    requireNewNames(archive, added, shown, progress);
+    std::uint64_t inputSize = 0;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        inputSize += added.sizeOf(i);
+    }
+    const std::string result = "added " + std::to_string(added.size()) +
+                               (added.size() == 1 ? " file to " : " files to ") + shown + "\n";
+    if (added.size() == 0) {
+        return result;
+    }
+    // As for one file: a prefix, or the archive among the files, takes a rewrite.
+    if (!added.holds(archive.status()) && archive.end().prefix == 0 &&
+        appendSuits(archive, Lookup{}, inputSize, freeSpace(lock))) {
+        if (const auto writer = appendWriter(lock)) {
+            appendMembers(lock, archive, *writer, added, shown, progress);
+            return result;
+        }
+    }
+    Rewrite rewrite;
+    rewrite.added = &added;
+    rewriteArchive(archive, lock, archive.checkedLayout(), rewrite, shown, progress);
+    return result;
 }
 
 std::string deleteMember(const dos::FileSystem& fs, const DeleteCommand& command,

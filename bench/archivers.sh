@@ -47,27 +47,12 @@ runs_large="${RUNS_LARGE:-5}"
 for tool in pkzip pkunzip ukaz; do
     [[ -x "$bin/$tool" ]] || { echo "no $bin/$tool: build first" >&2; exit 1; }
 done
-for tool in zip unzip; do
-    command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
-done
-if [[ ! -x /usr/bin/time && $(id -u) -eq 0 ]]; then
-    apt-get install -y time >/dev/null 2>&1 || true
-fi
-[[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
+require_infozip_and_time
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/archivers-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export MORAK_DRIVE_C="$work"
-
-
-# COUNT random members of 50 KB in DIR.
-random_members() {
-    local dir=$1 count=$2
-    mkdir -p "$dir"
-    head -c $((count * 51200)) /dev/urandom | split -b 51200 -a 5 -d - "$dir/R"
-    (cd "$dir" && for f in R*; do mv "$f" "$f.BIN"; done)
-}
 
 # The fixture archive of a size, and the member that extract and delete take.
 make_fixture() {

@@ -25,6 +25,26 @@ source_like() {
     }'
 }
 
+# COUNT random members of 50 KB in DIR (R00000.BIN ...).
+random_members() {
+    local dir=$1 count=$2
+    mkdir -p "$dir"
+    head -c $((count * 51200)) /dev/urandom | split -b 51200 -a 5 -d - "$dir/R"
+    (cd "$dir" && for f in R*; do mv "$f" "$f.BIN"; done)
+}
+
+# Info-ZIP's zip and unzip, which the figures compare with, and /usr/bin/time for peak memory.
+require_infozip_and_time() {
+    local tool
+    for tool in zip unzip; do
+        command -v "$tool" >/dev/null || { echo "Info-ZIP's $tool is needed (apt package $tool)" >&2; exit 1; }
+    done
+    if [[ ! -x /usr/bin/time && $(id -u) -eq 0 ]]; then
+        apt-get install -y time >/dev/null 2>&1 || true
+    fi
+    [[ -x /usr/bin/time ]] || { echo "/usr/bin/time is needed (apt package time)" >&2; exit 1; }
+}
+
 # One run of a command line, given as a shell would split it, from $work without a shell in
 # between; prints its wall time in microseconds (bash's own clock, no process for it).
 time_once() {

@@ -211,6 +211,10 @@ dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path) {
     return Line("pkzip", {"-a", base, path}, kTempList);
 }
 
+dos::CommandLine PkzipAddListLine(std::string_view base, std::string_view list) {
+    return Line("pkzip", {"-a", base, "@" + std::string(list)}, kTempList);
+}
+
 dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member) {
     return Line("pkzip", {"-d", base, WithoutBlanks(member)}, kTempList);
 }
@@ -232,6 +236,11 @@ dos::CommandLine UkazLine(std::string_view base) {
 ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
                    std::string_view path, const ProgressHeard& progress) {
     return RunAndDelete(fs, helpers, PkzipAddLine(base, path), progress);
+}
+
+ArchiverRun RunAddList(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
+                       std::string_view list, const ProgressHeard& progress) {
+    return RunAndDelete(fs, helpers, PkzipAddListLine(base, list), progress);
 }
 
 ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,

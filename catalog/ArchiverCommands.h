@@ -20,6 +20,8 @@ namespace catalog {
 // ending in a backslash. Each path stays one word, blanks and all. The list files are the
 // program's own scratch files, made anew for each run.
 [[nodiscard]] dos::CommandLine PkzipAddLine(std::string_view base, std::string_view path);
+// Every file a list file names, one path a line, in one run: "pkzip -a base @list".
+[[nodiscard]] dos::CommandLine PkzipAddListLine(std::string_view base, std::string_view list);
 [[nodiscard]] dos::CommandLine PkzipDeleteLine(std::string_view base, std::string_view member);
 // What an extraction does with a file of the member's name already in dir: replace it ("-o",
 // once the user has said so), or leave it alone, the unzipper then failing with "File already
@@ -59,6 +61,9 @@ using ProgressHeard = std::function<void(int percent)>;
 [[nodiscard]] ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers,
                                  std::string_view base, std::string_view path,
                                  const ProgressHeard& progress = {});
+[[nodiscard]] ArchiverRun RunAddList(const dos::FileSystem& fs, const Helpers& helpers,
+                                     std::string_view base, std::string_view list,
+                                     const ProgressHeard& progress = {});
 [[nodiscard]] ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers,
                                     std::string_view base, std::string_view member);
 [[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, const Helpers& helpers,

@@ -48,17 +48,22 @@ int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group,
 }
 
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record,
-                 const GroupLock&) {
+                 const GroupLock& held) {
+    return AppendRecords(fs, group, record.toBytes(), held);
+}
+
+int AppendRecords(const dos::FileSystem& fs, const GroupFiles& group, std::string_view block,
+                  const GroupLock&) {
     RecordFile records(fs, group.recordFile);
     // Read for its failures alone: the record count, not the counter, says where the record goes.
     static_cast<void>(ReadCounter(fs, group.counterFile));
-    const int n = records.Append(record);
+    const int n = records.AppendBlock(block);
     try {
         // On the disk before the counter and before any archiver runs: a power cut can then
         // leave a record without its member, which the intent notes, never a member without its
         // record.
         records.Sync();
-        WriteCounter(fs, group.counterFile, n);
+        WriteCounter(fs, group.counterFile, n - 1 + static_cast<long>(block.size() / kRecordSize));
     } catch (const dos::DosError&) {
         try {
             records.CutBack(n - 1);

@@ -32,5 +32,9 @@ int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const Catal
 // The same while the caller holds the group's lock already.
 int AppendRecord(const dos::FileSystem& fs, const GroupFiles& group, const CatalogueRecord& record,
                  const GroupLock& held);
+// The same for whole records (107 bytes each, fitted) in one write, the counter set to the
+// number of the last: the number of the first is returned.
+int AppendRecords(const dos::FileSystem& fs, const GroupFiles& group, std::string_view records,
+                  const GroupLock& held);
 
 }  // namespace catalog

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 #include "ui/dos/DosError.h"
@@ -14,12 +15,42 @@ namespace {
 
 constexpr std::string_view kAdd = "add ";
 constexpr std::string_view kRemove = "remove ";
+constexpr std::string_view kImport = "import ";
 constexpr std::string_view kLineEnd = "\r\n";
 // A note holds a line and a record; a file far longer is no note, and is never read whole.
 constexpr std::size_t kLongestIntent = 4096;
 
+// A whole number at the start of bytes, taken off them: nothing unless it is followed by end.
+template <typename Number>
+[[nodiscard]] bool TakeNumber(std::string_view& bytes, Number& number, std::string_view end,
+                              int base = 10) {
+    const auto [stop, error] =
+        std::from_chars(bytes.data(), bytes.data() + bytes.size(), number, base);
+    bytes.remove_prefix(static_cast<std::size_t>(stop - bytes.data()));
+    if (error != std::errc() || !bytes.starts_with(end)) {
+        return false;
+    }
+    bytes.remove_prefix(end.size());
+    return true;
+}
+
+// "import 4 1000 0123456789abcdef": the first record, the count and the digest, in hex.
+[[nodiscard]] std::optional<Intent> ParsedImport(std::string_view bytes) {
+    Intent intent;
+    intent.kind = IntentKind::import;
+    if (!TakeNumber(bytes, intent.number, " ") || !TakeNumber(bytes, intent.count, " ") ||
+        !TakeNumber(bytes, intent.digest, kLineEnd, 16) || !bytes.empty() || intent.number < 1 ||
+        intent.count < 1) {
+        return std::nullopt;
+    }
+    return intent;
+}
+
 [[nodiscard]] std::optional<Intent> Parsed(std::string_view bytes) {
     Intent intent;
+    if (bytes.starts_with(kImport)) {
+        return ParsedImport(bytes.substr(kImport.size()));
+    }
     if (bytes.starts_with(kAdd)) {
         bytes.remove_prefix(kAdd.size());
     } else if (bytes.starts_with(kRemove)) {
@@ -28,14 +59,11 @@ constexpr std::size_t kLongestIntent = 4096;
     } else {
         return std::nullopt;
     }
-    const auto [end, error] =
-        std::from_chars(bytes.data(), bytes.data() + bytes.size(), intent.number);
-    bytes.remove_prefix(static_cast<std::size_t>(end - bytes.data()));
-    if (error != std::errc() || intent.number < 1 || !bytes.starts_with(kLineEnd) ||
-        bytes.size() != kLineEnd.size() + kRecordSize) {
+    if (!TakeNumber(bytes, intent.number, kLineEnd) || intent.number < 1 ||
+        bytes.size() != kRecordSize) {
         return std::nullopt;
     }
-    intent.record = CatalogueRecord::fromBytes(bytes.substr(kLineEnd.size()));
+    intent.record = CatalogueRecord::fromBytes(bytes);
     return intent;
 }
 
@@ -48,6 +76,15 @@ std::string IntentFileName(const GroupFiles& group) {
     return "." + group.baseName + ".intent";
 }
 
+std::uint64_t RecordsDigest(std::string_view records) {
+    // FNV-1a: any change of a byte, a record torn or left out, changes it.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const char c : records) {
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return digest;
+}
+
 void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
                  const GroupLock&) {
     // Every writer of a note holds the lock, so nothing of MORAK's comes between the look and
@@ -55,9 +92,19 @@ void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Inten
     if (fs.entryKind(IntentFileName(group)) != dos::EntryKind::none) {
         throw dos::DosError(dos::ErrorCode::FileAlreadyExists);
     }
-    const std::string_view kind = intent.kind == IntentKind::add ? kAdd : kRemove;
-    fs.atomicReplace(IntentFileName(group), std::string(kind) + std::to_string(intent.number) +
-                                                std::string(kLineEnd) + intent.record.toBytes());
+    std::string note;
+    if (intent.kind == IntentKind::import) {
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(intent.digest));
+        note = std::string(kImport) + std::to_string(intent.number) + " " +
+               std::to_string(intent.count) + " " + digest + std::string(kLineEnd);
+    } else {
+        const std::string_view kind = intent.kind == IntentKind::add ? kAdd : kRemove;
+        note = std::string(kind) + std::to_string(intent.number) + std::string(kLineEnd) +
+               intent.record.toBytes();
+    }
+    fs.atomicReplace(IntentFileName(group), note);
 }
 
 std::optional<Intent> ReadIntent(const dos::FileSystem& fs, const GroupFiles& group) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
@@ -10,20 +12,27 @@
 
 namespace catalog {
 
-// What an add or a remove notes before it changes a group, so that a run killed halfway (kill
-// -9, a power cut) can be completed or undone by the next one: the kind, the record's number
-// and the record itself (an add's new record, a remove's record as it was). The note is the
-// group's intent file ".<BASE>.intent" in the catalogue directory, written and removed only
-// under the group's lock: one found by a holder of the lock was left by a run that died.
-enum class IntentKind { add, remove };
+// What an add, a remove or an import notes before it changes a group, so that a run killed
+// halfway (kill -9, a power cut) can be completed or undone by the next one: the kind, the
+// record's number and the record itself (an add's new record, a remove's record as it was); an
+// import, whose records would not fit a note, gives the number of its first record, how many
+// it appends and a digest of their bytes. The note is the group's intent file ".<BASE>.intent"
+// in the catalogue directory, written and removed only under the group's lock: one found by a
+// holder of the lock was left by a run that died.
+enum class IntentKind { add, remove, import };
 
 struct Intent {
     IntentKind kind = IntentKind::add;
     int number = 0;
-    CatalogueRecord record;
+    CatalogueRecord record;    // an add's or a remove's
+    int count = 1;             // an import's records: number to number + count - 1
+    std::uint64_t digest = 0;  // an import's: RecordsDigest of their bytes
 
     friend bool operator==(const Intent&, const Intent&) = default;
 };
+
+// The digest an import notes of the records it appends, as they are written (107 bytes each).
+[[nodiscard]] std::uint64_t RecordsDigest(std::string_view records);
 
 // ".HRY.intent": a dot name, so no picker offers it and no listing shows it.
 [[nodiscard]] std::string IntentFileName(const GroupFiles& group);

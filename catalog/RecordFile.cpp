@@ -42,12 +42,15 @@ CatalogueRecord RecordFile::Read(int n) const {
     return CatalogueRecord::fromBytes(file_.readAt(OffsetOf(n), kRecordSize));
 }
 
-std::vector<CatalogueRecord> RecordFile::ReadRange(int first, int count) const {
+std::string RecordFile::ReadBytes(int first, int count) const {
     if (count < 0 || first < 1 || count > RecordCount() - (first - 1)) {
         throw dos::DosError(dos::ErrorCode::BadRecordNumber);
     }
-    const std::string bytes =
-        file_.readAt(OffsetOf(first), static_cast<std::size_t>(count) * kRecordSize);
+    return file_.readAt(OffsetOf(first), static_cast<std::size_t>(count) * kRecordSize);
+}
+
+std::vector<CatalogueRecord> RecordFile::ReadRange(int first, int count) const {
+    const std::string bytes = ReadBytes(first, count);
     std::vector<CatalogueRecord> records;
     records.reserve(static_cast<std::size_t>(count));
     const std::string_view view(bytes);
@@ -84,10 +87,14 @@ void RecordFile::Write(int n, const CatalogueRecord& record) {
 }
 
 int RecordFile::Append(const CatalogueRecord& record) {
+    return AppendBlock(record.toBytes());
+}
+
+int RecordFile::AppendBlock(std::string_view records) {
     const int n = RecordCount() + 1;
     const std::int64_t length = file_.length();
     try {
-        Write(n, record);
+        file_.writeAt(OffsetOf(n), records);
     } catch (const dos::DosError&) {
         try {
             file_.truncate(length);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     [[nodiscard]] CatalogueRecord Read(int n) const;
     // Records first .. first + count - 1 in one read; the range must lie within the file.
     [[nodiscard]] std::vector<CatalogueRecord> ReadRange(int first, int count) const;
+    // The same as the bytes they are stored as.
+    [[nodiscard]] std::string ReadBytes(int first, int count) const;
     // Hands every record to visit in record order, with its number, until visit returns
     // false. The file is read a block of about 64 KB at a time, so the memory this takes does
     // not grow with the file.
@@ -40,6 +43,8 @@ public:
     // Stores the record at RecordCount() + 1 and returns its number. A write that fails
     // halfway (a full disk) is taken back: the file is cut to its old length.
     int Append(const CatalogueRecord& record);
+    // The same for whole records (107 bytes each, fitted) in one write: the number of the first.
+    int AppendBlock(std::string_view records);
     // Cuts the file after record count, taking back appends that could not be completed; a
     // trailing incomplete record goes too. Cutting never needs space on the disk.
     void CutBack(int count);

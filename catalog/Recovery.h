@@ -12,13 +12,15 @@
 
 namespace catalog {
 
-// Makes a group whole again after an add or a remove that died halfway (kill -9, a power cut),
-// by its intent note, under the group's lock, once any update of the archive still running has
-// ended: an add whose member is in the archive is complete, one whose member is not has its
-// record turned into the deleted form; a remove whose member is gone is complete (its record
-// the deleted form), one whose member is still there gets its record back. The counter is then
-// set to the record count. Nothing is done without a note. What was done; a failure (an archive
-// that cannot be listed) is thrown and the note stays for the next time.
+// Makes a group whole again after an add, a remove or an import that died halfway (kill -9, a
+// power cut), by its intent note, under the group's lock, once any update of the archive still
+// running has ended: an add whose member is in the archive is complete, one whose member is not
+// has its record turned into the deleted form; a remove whose member is gone is complete (its
+// record the deleted form), one whose member is still there gets its record back; an import
+// whose members are in the archive is complete, one of which none is has its records taken
+// back (see the design notes). The counter is then set to the record count. Nothing is done
+// without a note. What was done; a failure (an archive that cannot be listed) is thrown and the
+// note stays for the next time.
 [[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                                const GroupFiles& group);
 

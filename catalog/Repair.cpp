@@ -27,6 +27,16 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
     if (!fs.fileExists(archive)) {
         return;
     }
+    // Without a listed record no member is looked for: an empty archive that a first add or
+    // import killed halfway left, once its records are taken back, is no damage.
+    bool anyListed = false;
+    RecordFile(fs, group.recordFile).ForEach([&](int, const CatalogueRecord& record) {
+        anyListed = !IsListedDeleted(record);
+        return !anyListed;
+    });
+    if (!anyListed) {
+        return;
+    }
     std::set<std::string> held;
     for (const std::string& name : members(fs, group)) {
         held.insert(ShownName(name));

@@ -17,12 +17,12 @@ using MemberNames =
     std::function<std::vector<std::string>(const dos::FileSystem& fs, const GroupFiles& group)>;
 
 // Makes a group's files agree as far as that loses no file, when the user asks for it: an
-// interrupted add or remove is finished or undone (RecoverGroup); then, under the group's lock,
-// the counter is set to the record count, and a listed record whose member the archive does not
-// hold (names without regard to case) becomes the deleted form. A member, a record slot and a
-// user's file are never deleted. An archive missing altogether leaves the records as they are:
-// it may only have been moved away. Nothing more is done while an intent note is left. Each
-// thing done is handed to done as soon as it is; a failure is thrown.
+// interrupted add, import or remove is finished or undone (RecoverGroup); then, under the group's
+// lock, the counter is set to the record count, and a listed record whose member the archive does
+// not hold (names without regard to case) becomes the deleted form. A member, a record slot and a
+// user's file are never deleted. An archive missing altogether leaves the records as they are: it
+// may only have been moved away. Nothing more is done while an intent note is left. Each thing done
+// is handed to done as soon as it is; a failure is thrown.
 void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
                  const MemberNames& members, const std::function<void(const Mended&)>& done);
 

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/Filing.h"
 #include "cli/Archivers.h"
@@ -48,18 +47,6 @@ struct Original {
         return std::nullopt;
     }
     return original;
-}
-
-// The counter read before anything is written, so that a group without one says which file
-// is wrong.
-[[nodiscard]] bool CounterReadable(const catalog::GroupFiles& files, const Context& context) {
-    try {
-        static_cast<void>(catalog::ReadCounter(context.catalogue(), files.counterFile));
-        return true;
-    } catch (const dos::DosError& e) {
-        context.say(files.counterFile + ": " + e.what() + ": no file can be added to the group");
-        return false;
-    }
 }
 
 // The original goes only when it is still the file PKZIP read: one changed or replaced

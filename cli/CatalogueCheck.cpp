@@ -142,6 +142,7 @@ public:
                               "no file can be added to the group")) {
             checkCounter(*records);
         }
+        importing_ = importedRecords();
         const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
@@ -270,11 +271,22 @@ private:
             return;
         }
         try {
-            if (catalog::ReadIntent(fs_, files_)) {
+            if (const std::optional<catalog::Intent> intent = catalog::ReadIntent(fs_, files_)) {
+                const std::string what =
+                    intent->kind == catalog::IntentKind::import
+                        ? "import of " + std::to_string(intent->count) +
+                              (intent->count == 1 ? " file (record " : " files (records ") +
+                              std::to_string(intent->number) +
+                              (intent->count == 1
+                                   ? ")"
+                                   : " to " + std::to_string(intent->number + intent->count - 1) +
+                                         ")")
+                    : intent->kind == catalog::IntentKind::add ? "add"
+                                                               : "remove";
                 add(ProblemKind::operationInterrupted, name,
-                    "left by an interrupted add or remove; MORAK finishes or undoes it when it "
-                    "next starts, or " +
-                        Repairs() + " does");
+                    "left by an interrupted " + what +
+                        "; MORAK finishes or undoes it when it next starts, or " + Repairs() +
+                        " does");
             }
         } catch (const dos::DosError& e) {
             add(ProblemKind::foreignNote, OnDisk(fs_, name),
@@ -388,7 +400,14 @@ private:
                 }
             }
             const archivers::ArchiveFile& archive = reader.file();
-            if (archive.bytes().empty() && !listed_.empty()) {
+            if (archive.bytes().empty()) {
+                // An import into a group without an archive, killed while pkzip wrote the
+                // first, leaves it empty beside the import's records, which its note takes back.
+                if (std::all_of(listed_.begin(), listed_.end(), [&](const auto& listed) {
+                        return imported(listed.second.records);
+                    })) {
+                    return true;
+                }
                 add(ProblemKind::archiveUnreadable, archiveName(),
                     "is empty (0 bytes), though records list files in it: it was cut short; "
                     "put the archive back from a copy");
@@ -447,13 +466,32 @@ private:
         }
     }
 
+    // The records an interrupted import's note covers, which its recovery keeps or takes back
+    // as a whole: an entry among them without its file is the note's, said with it.
+    [[nodiscard]] std::optional<std::pair<int, int>> importedRecords() const {
+        try {
+            if (const auto intent = catalog::ReadIntent(fs_, files_);
+                intent && intent->kind == catalog::IntentKind::import) {
+                return std::pair(intent->number, intent->number + intent->count - 1);
+            }
+        } catch (const dos::DosError&) {
+            // Said as the note's problem.
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] bool imported(const std::vector<int>& records) const {
+        return importing_ && std::all_of(records.begin(), records.end(), [&](int n) {
+                   return n >= importing_->first && n <= importing_->second;
+               });
+    }
+
     void matchEntriesAndMembers() {
         std::set<std::string> held;
         for (const Member& member : members_) {
             held.insert(member.key);
         }
         for (const auto& [key, listed] : listed_) {
-            if (!held.contains(key)) {
+            if (!held.contains(key) && !imported(listed.records)) {
                 const std::string record = "record " + std::to_string(listed.records.front());
                 bool inWords = false;
                 add(ProblemKind::recordWithoutMember, listed.shown,
@@ -513,6 +551,7 @@ private:
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
+    std::optional<std::pair<int, int>> importing_;  // records first to last
     const std::function<void(const std::string&)>& note_;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "archivers/ArchiveNames.h"
+#include "catalog/CounterFile.h"
 #include "catalog/ReadOnly.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
@@ -67,6 +68,16 @@ bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutS
                     "): nothing done");
     }
     return !cutShort.failure;
+}
+
+bool CounterReadable(const catalog::GroupFiles& files, const Context& context) {
+    try {
+        static_cast<void>(catalog::ReadCounter(context.catalogue(), files.counterFile));
+        return true;
+    } catch (const dos::DosError& e) {
+        context.say(files.counterFile + ": " + e.what() + ": no file can be added to the group");
+        return false;
+    }
 }
 
 std::optional<catalog::Entry> NamedEntry(const catalog::Group& group, const std::string& name,

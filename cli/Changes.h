@@ -41,6 +41,10 @@ namespace cli {
 [[nodiscard]] bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutShort,
                                     const Context& context);
 
+// Whether the group's counter can be read, before anything is written, so that a group without
+// one says which file is wrong; false after saying so.
+[[nodiscard]] bool CounterReadable(const catalog::GroupFiles& files, const Context& context);
+
 // The entry a command line names (FILE, without regard to case), live in that sense, or nothing
 // after saying that the group holds no such file (the command then ends with kNoSuch).
 [[nodiscard]] std::optional<catalog::Entry> NamedEntry(const catalog::Group& group,

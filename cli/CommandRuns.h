@@ -10,6 +10,8 @@ namespace cli {
 [[nodiscard]] int RunShow(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunFind(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunAdd(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunImport(const Invocation& invocation, const Context& context);
+[[nodiscard]] int RunExport(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunEdit(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunRemove(const Invocation& invocation, const Context& context);
 [[nodiscard]] int RunExtract(const Invocation& invocation, const Context& context);

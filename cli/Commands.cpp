@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,24 @@ constexpr std::array kFindOptions = {
 constexpr std::array kAddOptions = WithFieldOptions(std::array{
     OptionSpec{"--delete-original", "", "delete PATH once it is filed"},
 });
+constexpr std::array kImportOptions = {
+    OptionSpec{"--recursive", "", "the files of every folder below a directory too"},
+    OptionSpec{"--headers", "FILE", "the headers, a row a file (see above)"},
+    kFieldOptions[1].option,
+    kFieldOptions[2].option,
+    kFieldOptions[3].option,
+    kFieldOptions[4].option,
+    OptionSpec{"--dry-run", "", "file nothing: print the headers it would write"},
+    OptionSpec{"--partial", "", "file what can be filed even when some cannot"},
+    OptionSpec{"--delete-original", "", "delete each file once all are filed"},
+};
 constexpr std::array kEditOptions = WithFieldOptions(std::array<OptionSpec, 0>{});
 constexpr std::array kExtractOptions = {
     OptionSpec{"--force", "", "replace a file of that name in DIR"},
+};
+constexpr std::array kExportOptions = {
+    OptionSpec{"--all", "", "every group that has entries, each into its own folder"},
+    OptionSpec{"--force", "", "replace files of those names in DIR"},
 };
 constexpr std::array kCheckOptions = {
     OptionSpec{"--repair", "", "mend what can be mended without losing a file"},
@@ -76,6 +92,36 @@ constexpr std::array kCommands = {
                 "on standard error (a failed archiver leaves no entry behind); 2 for a group\n"
                 "that does not exist.\n",
                 kAddOptions, RunAdd},
+    CommandSpec{"import", "GROUP PATH... [--recursive] [--headers FILE]...", 2, SIZE_MAX,
+                "Files many files into the group at once",
+                "Files every regular file PATH names (a directory: the files directly in it;\n"
+                "with --recursive its whole tree) in one operation: the group locked once, one\n"
+                "archiver run, so that a kill at any point leaves all of them filed or none.\n"
+                "Each is filed as 'morak add' files it: the same names refused, the same\n"
+                "duplicate check (against the group and among these files, names without\n"
+                "regard to case); a name the catalogue cannot hold is never changed.\n"
+                "Each field of a file's header comes from its row of the --headers file,\n"
+                "else from the option, else from the file: the description from its first\n"
+                "comment line, the language from its extension, the date from its time. A\n"
+                "headers file is tab-separated UTF-8, its first line naming its columns\n"
+                "(Description, Author, Filename, Date, Language, Origin: as 'morak export'\n"
+                "writes them); rows match files by name without regard to case, and a row\n"
+                "that matches no file is not filed. A longer text is cut to its field.\n"
+                "One line a file on standard output: the path, a tab and what became of it.\n"
+                "Exit status 0 when every file was filed; 1 when some could not be, and then\n"
+                "none is, unless --partial files the rest.\n",
+                kImportOptions, RunImport},
+    CommandSpec{"export", "GROUP|--all DIR [--force]", 1, 2,
+                "Writes a group's files and headers into DIR",
+                "Writes the file of every entry of GROUP into DIR/BASE/ (BASE the group's base\n"
+                "name, HRY for GAMES) with the time it was filed with, and the headers as\n"
+                "DIR/BASE.tsv, which 'morak import GROUP DIR/BASE --headers DIR/BASE.tsv'\n"
+                "files again as they were. DIR is made when missing. A file of that name is\n"
+                "never replaced unless --force is given; nor is anything followed that a link\n"
+                "stands for. An entry whose file cannot be written (its name is another\n"
+                "entry's, or one the target cannot hold) is said on standard error. Exit\n"
+                "status 1 when something was not written.\n",
+                kExportOptions, RunExport},
     CommandSpec{"edit", "GROUP FILE --FIELD TEXT...", 2, 2, "Rewrites fields of an entry's header",
                 "Rewrites the fields given of the entry's header, as Edit Header does; the others\n"
                 "stay as they are. The file name is not a field to edit. Exit status 2 when the\n"

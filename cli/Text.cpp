@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "catalog/CatalogueRecord.h"
 #include "ui/codepage/CodePage852.h"
 
 namespace cli {
@@ -34,6 +35,13 @@ void AppendUtf8(std::string& out, std::string_view text852) {
         } else {
             out += table[b];
         }
+    }
+}
+
+void AppendEntryLine(std::string& out, std::string_view record) {
+    for (const catalog::FieldLayout& field : catalog::kFields) {
+        AppendUtf8(out, WithoutPadding(record.substr(field.offset, field.width)));
+        out += field.field == catalog::Field::origin ? '\n' : '\t';
     }
 }
 

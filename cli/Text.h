@@ -23,6 +23,10 @@ namespace cli {
 // Appends the UTF-8 form of code page 852 text.
 void AppendUtf8(std::string& out, std::string_view text852);
 
+// Appends an entry's line as `morak list GROUP` prints it, and an export's headers file holds
+// it: the six fields of its 107 stored bytes as FieldText has them, separated by tabs.
+void AppendEntryLine(std::string& out, std::string_view record);
+
 // A text given on the command line, in code page 852: nothing when it is not valid in the
 // locale's character set or holds a character that 852 cannot hold.
 [[nodiscard]] std::optional<std::string> FromArgument(std::string_view typed,

@@ -15,6 +15,7 @@
 #include "catalog/Recovery.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
+#include "tests/cli/StoppedArchiver.h"
 
 // kill -9 of `morak add` and its archiver at each point where the windows' add is interrupted
 // in their own tests, then `morak check --repair`, or the recovery of the next start: every
@@ -29,6 +30,7 @@ using archivers::testing::RunOptions;
 using archivers::testing::StartedTool;
 using archivers::testing::ToolRun;
 using testing::SmallCatalogue;
+using testing::StoppedArchiver;
 using namespace std::chrono_literals;
 
 const std::string kTetris = "/* falling blocks */\nint main(void) { return 0; }\n";
@@ -66,44 +68,6 @@ protected:
         return catalogue.sandbox.run(catalogue.installed.program().string(), args, inCatalogue());
     }
 
-    // The stand-in for the installation's helper: it notes its process (in the catalogue
-    // directory, where it runs), says it waits, and waits for ever; the test kills it.
-    void standIn() const {
-        const std::string name = point().archiver;
-        const std::string real = name == "ukaz" ? UKAZ_PATH : PKZIP_PATH;
-        catalogue.installed.helpers().standIn(
-            name, "real='" + real + "'\n" + point().before + "\necho $$ > " + name +
-                      ".pid\ntouch " + name + ".waiting\nwhile :; do sleep 1; done\n" +
-                      point().after + "\n");
-    }
-
-    [[nodiscard]] ::testing::AssertionResult waitFor(const std::function<bool()>& ready,
-                                                     const std::string& what) const {
-        for (auto until = std::chrono::steady_clock::now() + 30s;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
-            if (ready()) {
-                return ::testing::AssertionSuccess();
-            }
-        }
-        return ::testing::AssertionFailure() << "no " << what << " within 30 s";
-    }
-    // PKZIP is writing the archive anew: its temporary copy, or its note of an append.
-    [[nodiscard]] bool pkzipWriting() const {
-        for (const auto& entry : fsys::directory_iterator(catalogue.dir())) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with(".HRY.ZIP.pkzip-") || name == ".HRY.ZIP.intent") {
-                return true;
-            }
-        }
-        return false;
-    }
-    void kill(const std::string& pidFile) const {
-        if (fsys::exists(catalogue.path(pidFile))) {
-            ::kill(std::stoi(catalogue.read(pidFile)), SIGKILL);
-            fsys::remove(catalogue.path(pidFile));
-        }
-    }
-
     // What every mending must leave: each listed record has its member, the counter is the
     // record count, no list file or note is left, the original is as it was.
     void expectWhole() const {
@@ -136,7 +100,7 @@ protected:
 };
 
 TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
-    standIn();
+    const StoppedArchiver stopped(catalogue, point().archiver, point().before, point().after);
     if (duringTheRun()) {
         std::mt19937 random(5);
         std::string big(40'000'000, ' ');
@@ -150,17 +114,13 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
     const StartedTool add = catalogue.sandbox.start(
         catalogue.installed.program().string(),
         {"add", "GAMES", original().string(), "--description", "Tetris"}, inCatalogue());
-    const std::string waiting = std::string(point().archiver) + ".waiting";
-    ASSERT_TRUE(waitFor([&] { return fsys::exists(catalogue.path(waiting)); }, waiting));
+    ASSERT_TRUE(stopped.reached());
     if (duringTheRun()) {
-        ASSERT_TRUE(waitFor([&] { return pkzipWriting(); }, "new archive of PKZIP"));
+        ASSERT_TRUE(stopped.pkzipWriting());
     }
     ::kill(add.pid, SIGKILL);
     EXPECT_EQ(archivers::testing::Sandbox::wait(add).status, 128 + SIGKILL);
-    kill(std::string(point().archiver) + ".pid");
-    kill("real.pid");
-    catalogue.installed.helpers().restore(point().archiver);
-    fsys::remove(catalogue.path(waiting));
+    stopped.killAndRestore();
     if (duringTheRun()) {
         archivers::testing::writeFile(original(), kTetris);  // the original, for the check below
     }

@@ -42,6 +42,12 @@ void SmallCatalogue::write(const std::string& name, const std::string& bytes) co
     archivers::testing::writeFile(path(name), bytes);
 }
 
+archivers::testing::ToolRun SmallCatalogue::morak(const std::vector<std::string>& args) const {
+    archivers::testing::RunOptions options;
+    options.cwd = dir_;
+    return sandbox.run(installed.program().string(), args, options);
+}
+
 std::string SmallCatalogue::read(const std::string& name) const {
     return archivers::testing::readFile(path(name));
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/archivers/Sandbox.h"
 #include "tests/support/HelperDirectory.h"
@@ -23,6 +24,8 @@ public:
     [[nodiscard]] dos::FileSystem fileSystem() const;
     void write(const std::string& name, const std::string& bytes) const;
     [[nodiscard]] std::string read(const std::string& name) const;
+    // The program as installed, run in the catalogue directory.
+    [[nodiscard]] archivers::testing::ToolRun morak(const std::vector<std::string>& args) const;
 
     archivers::testing::Sandbox sandbox;
     support::ProgramCopy installed;

@@ -24,3 +24,25 @@ TEST(NameCase, ANameIsFoundInsideATextWithoutRegardToCase) {
 }
 
 }  // namespace
+
+// Many names are sorted and looked up by the order nameBefore gives: names that sameName holds
+// equal are neither before the other, and share their key.
+TEST(NameCase, TheOrderOfNamesKeepsEqualNamesTogether) {
+    struct Pair {
+        std::string_view a;
+        std::string_view b;
+    };
+    for (const Pair& p : {Pair{"tetris.c", "TETRIS.C"}, Pair{"A_B", "a_b"}, Pair{"", ""},
+                          Pair{"\xe9.c", "\xe9.C"}}) {
+        EXPECT_TRUE(dos::sameName(p.a, p.b));
+        EXPECT_FALSE(dos::nameBefore(p.a, p.b)) << p.a;
+        EXPECT_FALSE(dos::nameBefore(p.b, p.a)) << p.a;
+        EXPECT_EQ(dos::nameKey(p.a), dos::nameKey(p.b));
+    }
+    for (const Pair& p :
+         {Pair{"A.C", "b.c"}, Pair{"a", "ab"}, Pair{"Z", "\xe9"}, Pair{"", "x"}, Pair{"a", "["}}) {
+        EXPECT_TRUE(dos::nameBefore(p.a, p.b)) << p.a << " / " << p.b;
+        EXPECT_FALSE(dos::nameBefore(p.b, p.a)) << p.a << " / " << p.b;
+        EXPECT_FALSE(dos::sameName(p.a, p.b));
+    }
+}
