@@ -1,5 +1,9 @@
 #include "catalog/Filing.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
@@ -23,6 +27,23 @@ namespace {
         return !found;
     });
     return found;
+}
+
+// Whether a PKZIP that failed filed the file all the same. One killed halfway leaves its append
+// to the next archiver run, and the listing is one: it settles what was left now, so that the
+// archive is whole again for every reader, and keeps the new member only when it checks whole
+// (a run killed once its append was on the disk). The record then stays, as recovery would keep
+// it: taking it back would leave a member no entry lists.
+[[nodiscard]] bool FiledAfterAll(const dos::FileSystem& fs, const Helpers& helpers,
+                                 const GroupFiles& group, std::string_view fileName) {
+    try {
+        const std::vector<std::string> items = ListArchive(fs, helpers, group.baseName);
+        return std::any_of(items.begin(), items.end(), [&](const std::string& item) {
+            return dos::sameName(item, WithoutBlanks(fileName));
+        });
+    } catch (const dos::DosError&) {
+        return false;
+    }
 }
 
 // The number the new record will get: the record count, not the counter, says where it goes.
@@ -72,14 +93,8 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
         watch.starting();
     }
     outcome.run = RunAdd(fs, helpers, group.baseName, path, watch.progress);
-    if (!outcome.run.ok()) {
+    if (!outcome.run.ok() && !FiledAfterAll(fs, helpers, group, record.fileName)) {
         outcome.result = Filed::archiverFailed;
-        // A PKZIP killed halfway leaves its append to the next archiver run: one runs now, so
-        // that the archive is whole again for every reader, not only for MORAK's.
-        try {
-            (void)ListArchive(fs, helpers, group.baseName);
-        } catch (const dos::DosError&) {
-        }
         outcome.takeBackFailure =
             TakeBackRecord(fs, group, outcome.number, MakeDeleted(record), lock);
         if (outcome.takeBackFailure) {

@@ -51,7 +51,9 @@ struct FilingOutcome {
 // finished first (FinishCutShort), the duplicate check again (another MORAK may have filed the
 // name meanwhile), the intent noted, the record written at RecordCount() + 1 and synced, the
 // counter set to that number, then PKZIP. A failed PKZIP turns the new record into the deleted
-// form in place, which needs no room on the disk and keeps record count and counter equal. A
+// form in place, which needs no room on the disk and keeps record count and counter equal,
+// unless the archive holds the file after all (a run killed once its append was on the disk):
+// then it is filed. A
 // PKZIP that cannot start for what lies in its list file's place fails before anything is
 // written. A failure before PKZIP runs is thrown with nothing left written.
 [[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,

@@ -303,6 +303,23 @@ TEST_F(AddFileTest, APkzipKilledHalfway) {
     EXPECT_TRUE(std::filesystem::exists(onDrive("SRC\\TETRIS.C")));
 }
 
+// PKZIP ended badly once its append was on the disk (killed between its last sync and its
+// exit): the archive holds the file, so the add is done and the record stays, as recovery
+// would keep it, rather than a member that no entry lists.
+TEST_F(AddFileTest, APkzipThatFailsOnceTheFileIsInFiledIt) {
+    writeScript("pkzip", "'" + realArchiver("pkzip") + "' \"$@\" || exit\nkill -9 $$\n");
+    openGroup("GAMES");
+    typeTetrisHeader();
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    addFile(kSource, "TETRIS.C");
+    EXPECT_EQ(boxes, (std::vector<std::string>{kWrite, "MORAK: Delete original file TETRIS.C ?"}));
+    EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris());
+    EXPECT_EQ(readFile("HRY.IDX"), " 3 \r\n");
+    EXPECT_EQ(members(), (std::vector<std::string>{"HANOI.PAS", "GUESS.C", "TETRIS.C"}));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(".HRY.intent")));
+}
+
 // MORAK's own write of the record meets the full disk: nothing is half written.
 TEST_F(AddFileTest, AFullDiskForTheRecord) {
     openGroup("GAMES");
