@@ -3,6 +3,7 @@
 // cell (row and column from 0) with a button of 0 to 3, no resize comes from the bytes, the
 // pieces give the events the whole gives when they arrive at one moment, and once next() has
 // nothing, a deadline it leaves lies ahead (else the caller's wait would spin).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,7 @@ void drain(ui::KeyParser& parser, std::int64_t now, std::vector<ui::Event>& even
 }
 
 // The events of the bytes fed in pieces of the size, one piece every step milliseconds, and
-// all that is left once every wait has run out.
+// all that is left once every wait (an Esc's, a paste's) has run out.
 std::vector<ui::Event> parse(std::string_view bytes, std::size_t piece, std::int64_t step) {
     ui::KeyParser parser;
     std::vector<ui::Event> events;
@@ -45,7 +46,8 @@ std::vector<ui::Event> parse(std::string_view bytes, std::size_t piece, std::int
         parser.feed(bytes.substr(at, piece), now);
         drain(parser, now, events);
     }
-    drain(parser, now + 10 * ui::KeyParser::escTimeoutMs, events);
+    drain(parser, now + 2 * std::max(ui::KeyParser::escTimeoutMs, ui::KeyParser::pasteTimeoutMs),
+          events);
     require(!parser.deadline());
     return events;
 }
