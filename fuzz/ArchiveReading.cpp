@@ -1,8 +1,9 @@
 // The archive reader over any bytes, as the tools read an archive file: the member names ukaz
 // lists, each name found again as pkunzip finds it, the first members extracted as pkunzip
 // -e -o writes them, and the layout a rewrite checks. A DOS error is the reader refusing the
-// bytes; a crash, a sanitizer's report, any other exception or a file written anywhere but
-// directly into the target directory is a fault.
+// bytes; a crash, a sanitizer's report, any other exception, a file written anywhere but
+// directly into the target directory or one with more than 0755 of the archive's mode is a
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,11 +21,14 @@ namespace {
 // Enough members to meet every kind a small input holds, few enough to stay fast.
 constexpr int extractedMembers = 8;
 
-// What extraction left in the target directory is plain files directly inside it; each goes
-// again for the next input.
+// What extraction left in the target directory is plain files directly inside it, 0644 at
+// most with the executable bits (never set-id, sticky or writable by others); each goes again
+// for the next input.
 void requireOnlyFilesIn(const std::filesystem::path& target) {
+    using std::filesystem::perms;
     for (const auto& entry : std::filesystem::directory_iterator(target)) {
-        if (!entry.is_regular_file() || entry.is_symlink()) {
+        if (!entry.is_regular_file() || entry.is_symlink() ||
+            (entry.status().permissions() & ~static_cast<perms>(0755)) != perms::none) {
             std::abort();
         }
         std::filesystem::remove(entry.path());
