@@ -34,7 +34,7 @@ struct KeyTest {
     return _mm_or_si128(_mm_cmpeq_epi8(folded, wanted), _mm_cmplt_epi8(bytes, _mm_setzero_si128()));
 }
 
-__attribute__((target("avx2"))) [[nodiscard]] __m256i candidates32(const KeyTest& test,
+[[nodiscard]] __attribute__((target("avx2"))) __m256i candidates32(const KeyTest& test,
                                                                    const unsigned char* at) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     const __m256i wanted = _mm256_set1_epi8(test.wanted);
@@ -74,7 +74,7 @@ template <typename Holds>
 }
 
 template <typename Holds>
-__attribute__((target("avx2"))) [[nodiscard]] Scan scan32(const unsigned char* bytes,
+[[nodiscard]] __attribute__((target("avx2"))) Scan scan32(const unsigned char* bytes,
                                                           std::size_t at, std::size_t lastStart,
                                                           std::size_t n, const KeyTest& first,
                                                           const KeyTest& last, const Holds& holds) {

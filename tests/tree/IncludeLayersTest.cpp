@@ -18,7 +18,8 @@ namespace fsys = std::filesystem;
 // its own headers and those of the folders named here, nothing above it: the DOS machine's code
 // pages under the screen and the keys, the console on those, the terminal and the forms on the
 // console, the file system and the command shell knowing nothing of the screen; the catalogue
-// on the DOS machine and the forms; the windows on the catalogue; the shell over everything.
+// on the DOS machine and the forms; the windows on the catalogue; the shell over everything;
+// the fuzz targets on the parsers they feed.
 // The build holds the same rule (each library shows only its own folder); this test says it
 // once, in one table, and names the file that breaks it.
 const std::map<std::string, std::set<std::string>>& Layers() {
@@ -51,6 +52,7 @@ const std::map<std::string, std::set<std::string>>& Layers() {
         {"shell",
          {"ui/codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "ui/dos",
           "ui/dosforms", "names", "catalog", "search", "cli", "viewer", "files", "controlpanel"}},
+        {"fuzz", {"ui/codepage", "ui/input", "ui/dos", "archivers", "catalog"}},
     };
     return layers;
 }

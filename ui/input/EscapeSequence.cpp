@@ -286,13 +286,17 @@ Parsed parse(std::string_view bytes, bool alt) {
     while (i < bytes.size() && inParameters(bytes[i])) {
         ++i;
     }
+    const std::size_t parametersEnd = i;
     while (csi && i < bytes.size() && isIntermediate(bytes[i]) && bytes[i] != '$') {
         ++i;
     }
+    if (i >= kMaxLength) {
+        const Overlong at = !csi                ? Overlong::ss3Parameters
+                            : i > parametersEnd ? Overlong::csiIntermediates
+                                                : Overlong::csiParameters;
+        return {Status::overlong, i, std::nullopt, std::nullopt, at};
+    }
     if (i == bytes.size()) {
-        if (i >= kMaxLength) {
-            return nothing(i);
-        }
         return {Status::incomplete, 0, std::nullopt, std::nullopt};
     }
     const char final = bytes[i];
@@ -312,6 +316,22 @@ Parsed parse(std::string_view bytes, bool alt) {
         return sgrMouse(length, params, final);
     }
     return csiKey(length, params, final, alt);
+}
+
+OverlongStep stepOverlong(Overlong at, char c) {
+    if (at == Overlong::ss3Parameters) {
+        if ((c >= '0' && c <= '9') || c == ';') {
+            return {true, at};
+        }
+    } else {
+        if (at == Overlong::csiParameters && isParameter(c)) {
+            return {true, at};
+        }
+        if (isIntermediate(c) && c != '$') {
+            return {true, Overlong::csiIntermediates};
+        }
+    }
+    return {isFinal(c) || c == '$', std::nullopt};
 }
 
 }  // namespace ui::esc

@@ -122,6 +122,15 @@ std::optional<std::size_t> KeyParser::decodeOne(std::string_view bytes, bool tim
     if (pasting_) {
         return decodePasted(bytes, timedOut);
     }
+    if (overlong_ && nowMs - overlongAt_ < escTimeoutMs) {
+        const esc::OverlongStep step = esc::stepOverlong(*overlong_, bytes.front());
+        overlong_ = step.next;
+        overlongAt_ = nowMs;
+        if (step.taken) {
+            return 1;
+        }
+    }
+    overlong_.reset();
     const auto b = static_cast<std::uint8_t>(bytes.front());
     if (b == static_cast<std::uint8_t>(kEsc)) {
         return decodeEscape(bytes, timedOut, nowMs);
@@ -184,6 +193,9 @@ std::optional<std::size_t> KeyParser::decodeEscape(std::string_view bytes, bool 
 std::optional<std::size_t> KeyParser::decodeSequence(std::string_view bytes, bool timedOut,
                                                      std::int64_t nowMs) {
     const esc::Parsed parsed = esc::parse(bytes, false);
+    if (parsed.status == esc::Status::overlong) {
+        return dropOverlong(parsed, nowMs);
+    }
     if (parsed.status == esc::Status::incomplete) {
         if (!timedOut) {
             return std::nullopt;
@@ -268,6 +280,9 @@ std::optional<std::size_t> KeyParser::decodeAltSequence(std::string_view bytes, 
     }
     if (bytes.size() > 2 && introducesSequence(bytes[2])) {
         const esc::Parsed parsed = esc::parse(bytes.substr(1), true);
+        if (parsed.status == esc::Status::overlong) {
+            return 1 + dropOverlong(parsed, nowMs);
+        }
         if (parsed.status == esc::Status::incomplete && !timedOut) {
             return std::nullopt;
         }
@@ -278,6 +293,12 @@ std::optional<std::size_t> KeyParser::decodeAltSequence(std::string_view bytes, 
     }
     ready_.emplace_back(Key::esc);
     return 1;
+}
+
+std::size_t KeyParser::dropOverlong(const esc::Parsed& parsed, std::int64_t nowMs) {
+    overlong_ = parsed.overlong;
+    overlongAt_ = nowMs;
+    return parsed.length;
 }
 
 void KeyParser::emit(const esc::Parsed& parsed, std::int64_t nowMs) {

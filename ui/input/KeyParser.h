@@ -14,6 +14,7 @@ namespace ui {
 namespace esc {
 struct Parsed;
 struct MouseReport;
+enum class Overlong : std::uint8_t;
 }  // namespace esc
 
 // Turns the bytes a terminal sends (xterm, tmux, the Linux console) into DOS keys and mouse
@@ -26,7 +27,8 @@ struct MouseReport;
 // ESC and a character is Alt with it (ESC r and ESC R are both Alt+R). ESC ESC followed by a
 // sequence is that key with Alt; otherwise the first ESC is Esc and the second starts afresh.
 // After the timeout, ESC [ and ESC O alone are Alt+[ and Alt+O; any other unfinished sequence
-// is dropped, as are complete sequences that mean no key here. Mouse presses and releases come
+// is dropped, as are complete sequences that mean no key here, and a sequence that runs longer
+// than any key's, through its final byte, however its bytes come. Mouse presses and releases come
 // as they are, followed by the clicks made of them; wheel events carry button 0.
 // What the terminal marks as pasted (ESC [ 200 ~ to ESC [ 201 ~) is one Paste, never keys: an
 // ESC in it is a control character like any other. A paste whose end does not come is taken as
@@ -66,6 +68,8 @@ private:
     std::optional<std::size_t> decodePasted(std::string_view bytes, bool timedOut);
     void takePasted(std::string_view bytes);
     void endPaste();
+    // Starts dropping an overlong sequence; the bytes of it that are there.
+    std::size_t dropOverlong(const esc::Parsed& parsed, std::int64_t nowMs);
     void emit(const esc::Parsed& parsed, std::int64_t nowMs);
     void onMouse(const esc::MouseReport& report, std::int64_t nowMs);
     void onRelease(const esc::MouseReport& report, std::int64_t nowMs);
@@ -73,6 +77,10 @@ private:
 
     std::string pending_;
     std::int64_t pendingSince_ = 0;
+    // Where an overlong sequence being dropped stands, and when its last byte came: bytes that
+    // come escTimeoutMs later are no part of it.
+    std::optional<esc::Overlong> overlong_;
+    std::int64_t overlongAt_ = 0;
     std::deque<Event> ready_;
     // the paste under way, and when its last bytes came
     bool pasting_ = false;

@@ -120,7 +120,8 @@ TEST_F(Cache, AnswersAsAReadingOfTheDirectoryDoes) {
     for (const char* round : {"read", "kept"}) {
         for (const auto& [dosName, expected] : cases) {
             EXPECT_EQ(find(cache, dir, dosName), expected) << dosName << ", " << round;
-            EXPECT_EQ(outcome([&] { return findEntry(dir, dosName); }), expected) << dosName;
+            EXPECT_EQ(outcome([&, dosName = dosName] { return findEntry(dir, dosName); }), expected)
+                << dosName;
         }
         EXPECT_TRUE(cache.keeps(dir)) << round;
     }

@@ -78,7 +78,7 @@ TEST_F(Listing, BadDirectoriesGiveTheirStandardText) {
         {"", "Bad file name"},
     };
     for (const auto& [dir, text] : cases) {
-        EXPECT_EQ(outcome([&] { (void)fs.list(dir); }), text) << dir;
+        EXPECT_EQ(outcome([&, dir = dir] { (void)fs.list(dir); }), text) << dir;
     }
     EXPECT_TRUE(fs.list("C:\\").size() == 1);
 }
@@ -147,7 +147,7 @@ TEST_F(Renaming, NeverReplacesAndReportsWhatIsWrong) {
         {"Q:\\X.TXT", "Disk not ready"},
     };
     for (const auto& [to, text] : cases) {
-        EXPECT_EQ(outcome([&] { fs.rename("A.TXT", to); }), text) << to;
+        EXPECT_EQ(outcome([&, to = to] { fs.rename("A.TXT", to); }), text) << to;
     }
     EXPECT_EQ(outcome([&] { fs.rename("MISSING.TXT", "C.TXT"); }), "File not found");
     EXPECT_EQ(drive.read("MORAK/A.TXT"), "a");
@@ -172,7 +172,7 @@ TEST_F(Removing, BadTargetsGiveTheirStandardText) {
         {"Q:\\X", "Disk not ready"},
     };
     for (const auto& [path, text] : cases) {
-        EXPECT_EQ(outcome([&] { fs.remove(path); }), text) << path;
+        EXPECT_EQ(outcome([&, path = path] { fs.remove(path); }), text) << path;
     }
     EXPECT_TRUE(drive.exists("MORAK/Sub"));
 }

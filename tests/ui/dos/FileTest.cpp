@@ -43,7 +43,8 @@ TEST_F(Files, OpeningGivesTheStandardTextOfItsFailure) {
                            "Bad file name"};
     for (std::size_t i = 0; i < std::size(failing); ++i) {
         const auto& [path, mode] = failing[i];
-        EXPECT_EQ(outcome([&] { File f(fs, path, mode); }), texts[i]) << path;
+        EXPECT_EQ(outcome([&, path = path, mode = mode] { File f(fs, path, mode); }), texts[i])
+            << path;
     }
 }
 

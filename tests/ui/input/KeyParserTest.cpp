@@ -107,6 +107,14 @@ const std::vector<Case>& keyCases() {
         {"\x1b[1\x01", {ch(1)}},
         {"\x1b[\r", {ext(26), Key::enter}},
         {"\x1bO ", {ext(24), Key::space}},
+        // a sequence longer than any key's is dropped through its final byte, wherever the
+        // terminal's reads cut it
+        {"\x1b[1111111111111111111111111111111111111111Ax", {ch('x')}},
+        {"\x1b\x1b[1111111111111111111111111111111111111111B", {}},
+        {"\x1bO;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;\x03"
+         "4",
+         {ch(3), ch('4')}},
+        {"\x1b[11111111111111111111            1", {ch('1')}},
         // keys one after another
         {"ab\x1b[Ac\x1b[3~", {ch('a'), ch('b'), Key::up, ch('c'), Key::del}},
     };

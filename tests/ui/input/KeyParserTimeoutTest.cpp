@@ -80,6 +80,20 @@ TEST(KeyParserTimeout, BytesAfterTheDeadlineStartAfresh) {
     EXPECT_EQ(test::drain(parser, kTimeout), (std::vector<Event>{Key::esc, Key::character('r')}));
 }
 
+// The rest of an overlong sequence is dropped while it keeps coming; what is typed after a
+// pause is typed.
+TEST(KeyParserTimeout, AnOverlongSequenceEndsWhenItsBytesStopComing) {
+    KeyParser parser;
+    parser.feed("\x1b[11111111111111111111111111111111", 0);
+    parser.feed("11", 20);
+    parser.feed("11", 40);
+    EXPECT_EQ(test::drain(parser, 40), std::vector<Event>{});
+    EXPECT_EQ(parser.deadline(), std::nullopt);
+    parser.feed("12A", 40 + kTimeout);
+    EXPECT_EQ(test::drain(parser, 40 + kTimeout),
+              (std::vector<Event>{Key::character('1'), Key::character('2'), Key::character('A')}));
+}
+
 TEST(KeyParserTimeout, LeftoverAfterAKeyWaitsFromItsOwnArrival) {
     KeyParser parser;
     parser.feed("\x1b[", 0);

@@ -60,9 +60,11 @@ void drawExitScreen(Screen& screen) {
     screen.print("(c) line", true);
 }
 
+// In a UTF-8 locale, whatever the one the suite runs in.
 TEST(NcursesBackend, SendsOnlyWhatChangedAndLeavesTheClosingLines) {
     const PtyChild::Outcome outcome = PtyChild::run([](int tty) {
         ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         NcursesBackend backend;
         Screen screen(25);
         screen.color(2, 1);
