@@ -111,8 +111,10 @@ std::variant<HeadersFile, std::string> HeadersFile::Parse(std::string bytes) {
             continue;
         }
         Line row{offset, static_cast<std::uint32_t>(line.size()), number, 0, 0};
+        // A row too short to reach the file-name column has no name: an empty one at its start.
         const std::string_view name = file.row(row).name;
-        row.nameOffset = static_cast<std::uint32_t>(name.data() - file.bytes_.data());
+        row.nameOffset =
+            name.empty() ? offset : static_cast<std::uint32_t>(name.data() - file.bytes_.data());
         row.nameLength = static_cast<std::uint32_t>(name.size());
         file.byName_.push_back(static_cast<std::uint32_t>(file.rows_.size()));
         file.rows_.push_back(row);

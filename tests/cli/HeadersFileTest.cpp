@@ -82,6 +82,23 @@ TEST(HeadersFile, RowsGiveTheCellsOfTheColumnsNamed) {
     EXPECT_TRUE(file.rowsNamed("GUESS.C").empty());
 }
 
+// A row too short to reach the file-name column names no file: it is a row without a name,
+// found by none, and the others are still found by theirs.
+TEST(HeadersFile, ARowShortOfTheFileNameColumnHasNoName) {
+    const auto parsed = HeadersFile::Parse(
+        "Description\tAuthor\tFilename\n"
+        "Guess the\tM. Novak\n"
+        "Towers\tMe\tHANOI.PAS\n");
+    ASSERT_TRUE(std::holds_alternative<HeadersFile>(parsed));
+    const HeadersFile& file = std::get<HeadersFile>(parsed);
+    ASSERT_EQ(file.rowCount(), 2u);
+    EXPECT_EQ(file.row(0).name, "");
+    EXPECT_EQ(file.row(0).fault,
+              "line 2 of the headers file has 2 columns, its first line names 3");
+    EXPECT_EQ(file.rowsNamed("HANOI.PAS"), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(file.rowsNamed(""), (std::vector<std::size_t>{0}));
+}
+
 // What an export writes is a headers file that reads back as the entry's fields.
 TEST(HeadersFile, AnExportsRowsReadBack) {
     const std::string record =

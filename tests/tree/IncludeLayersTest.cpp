@@ -52,7 +52,7 @@ const std::map<std::string, std::set<std::string>>& Layers() {
         {"shell",
          {"ui/codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "ui/dos",
           "ui/dosforms", "names", "catalog", "search", "cli", "viewer", "files", "controlpanel"}},
-        {"fuzz", {"ui/codepage", "ui/input", "ui/dos", "archivers", "catalog"}},
+        {"fuzz", {"ui/codepage", "ui/input", "ui/dos", "archivers", "catalog", "cli"}},
     };
     return layers;
 }
