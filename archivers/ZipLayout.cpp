@@ -308,17 +308,24 @@ CentralDirectory::CentralDirectory(Bytes archive, const DirectoryEnd& end)
 }
 
 std::optional<MemberRecord> CentralDirectory::next() {
-    const Bytes directory = archive_.subspan(end_.offset, end_.size);
     if (read_ == end_.entries) {
-        if (at_ != directory.size()) {
+        if (at_ != end_.size) {
             damaged();
         }
         return std::nullopt;
     }
-    if (!fits(directory, at_, centralSize) || signatureAt(directory, at_) != centralSignature) {
+    MemberRecord record = recordAt(at_);
+    at_ += record.central.size();
+    ++read_;
+    return record;
+}
+
+MemberRecord CentralDirectory::recordAt(std::uint64_t at) const {
+    const Bytes directory = archive_.subspan(end_.offset, end_.size);
+    if (!fits(directory, at, centralSize) || signatureAt(directory, at) != centralSignature) {
         damaged();
     }
-    Reader r(directory, at_ + 4);
+    Reader r(directory, at + 4);
     MemberRecord record;
     record.madeBy = r.u16();
     record.versionNeeded = r.u16();
@@ -338,13 +345,13 @@ std::optional<MemberRecord> CentralDirectory::next() {
     record.externalAttributes = r.u32();
     wide.localOffset = r.u32();
     const std::uint64_t variable = std::uint64_t{nameSize} + extraSize + commentSize;
-    if (!fits(directory, at_ + centralSize, variable) || (disk != 0 && disk != no16)) {
+    if (!fits(directory, at + centralSize, variable) || (disk != 0 && disk != no16)) {
         damaged();
     }
-    record.name = text(directory, at_ + centralSize, nameSize);
+    record.name = text(directory, at + centralSize, nameSize);
     record.extraSize = extraSize;
-    record.central = directory.subspan(at_, centralSize + variable);
-    widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
+    record.central = directory.subspan(at, centralSize + variable);
+    widen(directory.subspan(at + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
     if (wide.localOffset > UINT64_MAX - end_.prefix) {
@@ -354,8 +361,6 @@ std::optional<MemberRecord> CentralDirectory::next() {
     if (record.localOffset > end_.offset || end_.offset - record.localOffset < localSize) {
         damaged();
     }
-    at_ += centralSize + variable;
-    ++read_;
     return record;
 }
 

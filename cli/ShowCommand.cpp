@@ -27,7 +27,8 @@ int RunShow(const Invocation& invocation, const Context& context) {
         // As pkunzip reads it: the old archive beside an append under way, a stopped one
         // settled.
         const archivers::ArchiveReader reader(context.catalogue().toHost(archiveName), archiveName,
-                                              progress);
+                                              progress, archivers::StoppedAppend::settle,
+                                              archivers::StructureChecks::directory);
         for (const std::string& note : progress.notes()) {
             context.say(note);
         }
