@@ -306,6 +306,84 @@ TEST(SharedCatalogueLocks, AWaitGivenUpChangesNothing) {
     ::close(held);
 }
 
+// Another run holding the group's archive for good: PKZIP's own wait for it is shown as MORAK's
+// are and given up the same way, and the add or remove then fails as a failed PKZIP does, its
+// record taken back; nothing is left of either, and the repair's wait is given up too. Held for
+// a while only, the add waits and is done.
+TEST(SharedCatalogueLocks, AnArchiversWaitIsShownAndGivenUp) {
+    SmallCatalogue catalogue;
+    const std::filesystem::path tetris = catalogue.sandbox.d() / "TETRIS.C";
+    archivers::testing::writeFile(tetris, "int tetris;\n");
+    const std::string listed = testing::RunHere(catalogue, {"list", "GAMES"}).out;
+    const std::string archive = catalogue.read("HRY.ZIP");
+    int held = ::open(catalogue.path("HRY.ZIP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const LocaleText utf8;
+    const std::string givenUp = "pkzip: waiting for another run on HRY.ZIP: Permission denied";
+    const struct {
+        std::vector<std::string> words;
+        std::string said;
+    } cases[] = {
+        {{"add", "GAMES", tetris.string()},
+         "morak add: Cannot add file TETRIS.C to MORAK. (" + givenUp + ")\n"},
+        {{"remove", "GAMES", "HANOI.PAS"},
+         "morak remove: Cannot remove file HANOI.PAS from MORAK. (" + givenUp + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        TextOutput seen(utf8);
+        CommandLockWait impatient(seen, std::chrono::milliseconds(0));
+        const testing::Said run = testing::RunHere(catalogue, c.words, &impatient);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(seen.text(),
+                  "morak: HRY.ZIP is locked by another run: waiting for it, at most 0 s\n"
+                  "morak: gave up waiting for HRY.ZIP\n");
+        EXPECT_EQ(testing::RunHere(catalogue, {"list", "GAMES"}).out, listed);
+        EXPECT_TRUE(catalogue.read("HRY.ZIP") == archive);
+        for (const char* left : {".HRY.intent", ".HRY.ZIP.intent", "temp.lst"}) {
+            EXPECT_FALSE(std::filesystem::exists(catalogue.path(left))) << left;
+        }
+    }
+
+    // The repair's settling of the archive, in process, gives its wait up the same way; the
+    // counter, which needs no archive, is mended, the records' marking waits again and gives up.
+    catalogue.write("HRY.IDX", " 7 \r\n");
+    TextOutput seen(utf8);
+    CommandLockWait impatient(seen, std::chrono::milliseconds(0));
+    const testing::Said repair =
+        testing::RunHere(catalogue, {"check", "--repair", "GAMES"}, &impatient);
+    EXPECT_EQ(repair.err,
+              "morak check: GAMES: cannot be mended now: Permission denied\n"
+              "morak check: GAMES: cannot be mended now: Permission denied\n");
+    EXPECT_NE(repair.out.find("HRY.IDX\tmended: set to the record count"), std::string::npos)
+        << repair.out;
+    const std::string waitGivenUp =
+        "morak: HRY.ZIP is locked by another run: waiting for it, at most 0 s\n"
+        "morak: gave up waiting for HRY.ZIP\n";
+    EXPECT_EQ(seen.text(), waitGivenUp + waitGivenUp);
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == archive);
+
+    RunOptions options;
+    options.cwd = catalogue.dir();
+    const auto started =
+        catalogue.sandbox.start(MORAK_PATH, {"add", "GAMES", tetris.string()}, options);
+    const std::string waiting =
+        "morak: HRY.ZIP is locked by another run: waiting for it, at most 60 s\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (archivers::testing::readFile(started.err) != waiting &&
+           std::chrono::steady_clock::now() < deadline) {
+        ::usleep(10000);
+    }
+    EXPECT_EQ(archivers::testing::readFile(started.err), waiting);
+    ::close(std::exchange(held, -1));
+    const ToolRun run = archivers::testing::Sandbox::wait(started);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, waiting);
+    EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "TETRIS.C"),
+              "int tetris;\n");
+}
+
 // The check's advice is a line for the shell only where the name can be carried safely: quoted
 // when it needs it, in words when it holds what no line should carry or would write over a
 // catalogue file.
