@@ -204,10 +204,13 @@ std::vector<std::string> checkDirectory(ArchiveFile& archive, const std::string&
     CentralDirectory records = archive.directory();
     const unsigned char* const directory = archive.bytes().data() + end.offset;
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
-        spans.push_back(
-            {record->localOffset,
-             record->localOffset + localHeaderStart + record->name.size() + record->compressedSize,
-             index, static_cast<std::uint64_t>(record->central.data() - directory)});
+        // The offset lies before the directory; sizes as large as they come reach the end.
+        const std::uint64_t header = record->localOffset + localHeaderStart + record->name.size();
+        const std::uint64_t least = record->compressedSize > UINT64_MAX - header
+                                        ? UINT64_MAX
+                                        : header + record->compressedSize;
+        spans.push_back({record->localOffset, least, index,
+                         static_cast<std::uint64_t>(record->central.data() - directory)});
     }
     sortByStart(spans);
     // The page the directory begins in is read with it: the local headers there cost nothing.
