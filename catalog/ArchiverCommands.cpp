@@ -131,10 +131,10 @@ private:
     }
     run.reason = std::move(heard.reason);
     // Given up, the archiver undid what it began and ended by the signal, unless it had done
-    // its work by then; said as it would say a lock it could not have.
+    // its work by then; said in its name, as the wait given up is said on the command line.
     if (heard.givenUp && run.status != 0 && run.reason.empty()) {
-        run.reason = program.filename().string() + ": waiting for another run on " +
-                     *heard.givenUp + ": " + dos::errorText(dos::ErrorCode::PermissionDenied);
+        run.reason = program.filename().string() + ": gave up waiting for " + *heard.givenUp +
+                     ": " + dos::errorText(dos::ErrorCode::PermissionDenied);
     }
     return run;
 }

@@ -319,7 +319,7 @@ TEST(SharedCatalogueLocks, AnArchiversWaitIsShownAndGivenUp) {
     int held = ::open(catalogue.path("HRY.ZIP").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const LocaleText utf8;
-    const std::string givenUp = "pkzip: waiting for another run on HRY.ZIP: Permission denied";
+    const std::string givenUp = "pkzip: gave up waiting for HRY.ZIP: Permission denied";
     const struct {
         std::vector<std::string> words;
         std::string said;

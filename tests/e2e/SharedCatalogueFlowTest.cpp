@@ -170,7 +170,7 @@ TEST_F(SharedCatalogueFlow, AnArchiveHeldForGoodIsShownAndEscGivesItUp) {
     EXPECT_TRUE(tmux.waitForText(" Esc gives up "));
     tmux.keys({"Escape"});
     ASSERT_TRUE(tmux.waitForText("Cannot add file TETRIS.C to MORAK."));
-    EXPECT_TRUE(tmux.waitForText("waiting for another run on HRY.ZIP: Permission denied"));
+    EXPECT_TRUE(tmux.waitForText("pkzip: gave up waiting for HRY.ZIP: Permission denied"));
     tmux.keys({"Enter"});
     ASSERT_TRUE(tmux.waitForText("Guess the number"));
     EXPECT_EQ(tmux.row(4).find("Tetris"), std::string::npos) << tmux.dump();

@@ -173,7 +173,7 @@ TEST_F(SharedCatalogueTest, AnArchiversWaitForTheArchiveIsShownAndEscGivesItUp) 
     answer("Cannot add file TETRIS.C to MORAK.", "ERROR", Key::enter);
     addFile("C:\\SRC\\TETRIS.C", "TETRIS.C");
     EXPECT_EQ(waiting, "4 5 ");
-    EXPECT_NE(reason.find("pkzip: waiting for another run on HRY.ZIP: Permission denied"),
+    EXPECT_NE(reason.find("pkzip: gave up waiting for HRY.ZIP: Permission denied"),
               std::string::npos)
         << reason;
     const std::string taken =
