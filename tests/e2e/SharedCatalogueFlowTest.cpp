@@ -154,18 +154,7 @@ TEST_F(SharedCatalogueFlow, AnArchiveHeldForGoodIsShownAndEscGivesItUp) {
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     const std::string members = membersOfGames();
     TmuxSession& tmux = openGames();
-    tmux.keys({"Tab", "Enter"});  // Add new
-    ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
-    tmux.keys({"Tab", "Tab"});
-    tmux.type("TE");
-    tmux.keys({"Enter"});
-    ASSERT_TRUE(tmux.waitForText("Description    .........."));
-    for (const char* text : {"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"}) {
-        tmux.type(text);
-        tmux.keys({"Enter"});
-    }
-    ASSERT_TRUE(tmux.waitForText("Write the header and add the file to MORAK?"));
-    tmux.type("y");
+    addTetris(tmux);
     ASSERT_TRUE(tmux.waitForText("Waiting for another MORAK."));
     EXPECT_TRUE(tmux.waitForText(" Esc gives up "));
     tmux.keys({"Escape"});
