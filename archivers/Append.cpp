@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 
 #include "archivers/AddedFiles.h"
 #include "archivers/AppendIntent.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr std::uint64_t zip64EndRecords = 56 + 20;
 // The most a member's central record holds beyond its name: a ZIP64 block of three fields.
 constexpr std::uint64_t recordBeyondName = 46 + 4 + 24;
+// Up to this many bytes, where the new archive reaches past the old end is written (with zeros)
+// before the first sync, which commits the file's new blocks anyway: the second then finds the
+// blocks in place and flushes data alone, without a commit of its own. Beyond it the zeros cost
+// more than the commit they save.
+constexpr std::uint64_t filledAhead = 64 * 1024;
 
 void writeAt(int fd, std::string_view bytes, std::uint64_t at) {
     dos::writeAllAt(fd, static_cast<std::int64_t>(at), bytes);
@@ -120,6 +126,9 @@ void appendMembers(const ArchiveLock& lock, const ArchiveFile& archive, const do
     progress.now("saving the directory of " + named(shown));
     copyAt(fd, intent.directoryAt, intent.savedAt, intent.tailSize());
     writeAt(fd, savedTrailerBytes(intent), intent.savedAt + intent.tailSize());
+    if (const std::uint64_t ahead = intent.savedAt - intent.oldLength; ahead <= filledAhead) {
+        writeAt(fd, std::string(static_cast<std::size_t>(ahead), '\0'), intent.oldLength);
+    }
     syncData(fd);
     guard->writingOver();
 

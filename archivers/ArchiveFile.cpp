@@ -149,6 +149,13 @@ std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
     return layout;
 }
 
+StoredMember ArchiveFile::member(const MemberRecord& record, Progress& progress) const {
+    if (starts_) {
+        return checkedMember(*this, *starts_, record, progress);
+    }
+    return memberData(bytes(), end_, record);
+}
+
 bool ArchiveFile::holdsOldDirectories() const {
     std::uint64_t furthest = 0;
     CentralDirectory records = directory();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archivers/MappedFile.h"
@@ -47,6 +48,19 @@ struct ArchiveView {
     std::optional<std::uint64_t> savedAt;
 };
 
+// Where an archive's members begin, as its central directory places them, in the order they lie
+// (see checkDirectory): for an archive whose members' local headers are checked as each member
+// is read, rather than all of them first.
+struct MemberStarts {
+    struct Start {
+        std::uint64_t offset = 0;
+        std::uint64_t index = 0;  // in the directory
+        bool checked = false;     // its local header was read and checked with the directory
+    };
+    std::vector<Start> starts;
+    std::string shown;  // the archive, in notes
+};
+
 // An archive opened for reading, its bytes mapped and its end record found. Only a regular
 // file is an archive: a directory, FIFO, device or socket is refused with that reason, and a
 // FIFO is never waited on. The directory and what follows it are read into memory of its own:
@@ -84,11 +98,22 @@ public:
     // Whether appends of an earlier layout left directories between the members: the last of
     // them ends just where the member furthest into the archive begins.
     [[nodiscard]] bool holdsOldDirectories() const;
+    // The member's stored data (see memberData). Where the archive's local headers are checked
+    // as the members are read (see checkDirectory), the member's is checked first as
+    // checkStructure checks every one: it names the record's file, and its data ends before the
+    // next member begins (else ArchiveDamage); a record that overstates its size is noted.
+    [[nodiscard]] StoredMember member(const MemberRecord& record, Progress& progress) const;
+
+    // operations
+    // From now on each member's local header is checked as the member is read, by where the
+    // members begin.
+    void checkAsRead(MemberStarts starts) { starts_ = std::move(starts); }
 
     int fd_;
     struct stat status_ {};
     MappedFile mapping_;
     DirectoryEnd end_;
+    std::optional<MemberStarts> starts_;
 };
 
 // Throws "Path/File access error" when a symbolic link stands at path, progress saying so: an

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/Reason.h"
@@ -18,20 +20,37 @@ namespace {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Waits for the lock only when another run holds it, saying so meanwhile.
+// Waits for the lock only when another run holds it, saying so meanwhile (see
+// Progress::keepWaiting); a wait given up is "Permission denied", as a locked file is on DOS.
+// Where nobody is asked, the lock is simply waited for.
 void takeLock(int fd, int kind, const std::string& shown, Progress& progress) {
-    int how = kind | LOCK_NB;
-    while (::flock(fd, how) != 0) {
+    std::optional<std::chrono::steady_clock::time_point> since;
+    for (int how = kind | LOCK_NB; ::flock(fd, how) != 0;) {
         // A file system without locks still gets its update, unserialised as it always was.
         if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
-            return;
+            break;
         }
-        if (errno == EWOULDBLOCK && how != kind) {
-            progress.now("waiting for another run on " + named(shown));
-            how = kind;
-        } else if (errno != EINTR) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
             dos::throwErrno(errno);
         }
+        const auto now = std::chrono::steady_clock::now();
+        if (!since) {
+            since = now;
+            progress.now("waiting for another run on " + named(shown));
+        }
+        if (!progress.keepWaiting(
+                shown, std::chrono::duration_cast<std::chrono::milliseconds>(now - *since))) {
+            throw dos::DosError(dos::ErrorCode::PermissionDenied);
+        }
+        if (!progress.asksWaits()) {
+            how = kind;
+        }
+    }
+    if (since) {
+        progress.waitEnded();
     }
 }
 

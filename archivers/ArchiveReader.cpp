@@ -27,11 +27,13 @@ namespace {
 }  // namespace
 
 ArchiveReader::ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
-                             Progress& progress, StoppedAppend stopped) {
+                             Progress& progress, StoppedAppend stopped, StructureChecks checks) {
     open(archive, shown, progress, stopped);
     if (file_) {
         progress.now("checking the members of " + named(shown));
-        for (std::string& note : checkStructure(*file_, shown)) {
+        for (std::string& note : checks == StructureChecks::members
+                                     ? checkStructure(*file_, shown)
+                                     : checkDirectory(*file_, shown)) {
             progress.note(std::move(note));
         }
     }

@@ -7,6 +7,7 @@
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
+#include "archivers/ArchiveStructure.h"
 #include "archivers/Progress.h"
 #include "ui/dos/Fd.h"
 
@@ -30,14 +31,17 @@ enum class StoppedAppend {
 // reads the archive then, as it does when the archive grew while it was being read, or ends in
 // a saved copy. The lock is let go once the archive is read: no append or cut back goes below
 // its directory, so the reading never holds up an update.
-// Every member's local header is read at once and the archive refused when its structure
-// contradicts itself (see checkStructure); what is odd but readable is noted in progress.
+// The archive is refused when its structure contradicts itself, checked as far as the reader
+// reads: every member's local header at once (see checkStructure), or what the directory tells
+// and each member as it is read (see checkDirectory); what is odd but readable is noted in
+// progress.
 class ArchiveReader {
 public:
     // construction
     // Throws DosError; a missing archive is no failure (exists() is false).
     ArchiveReader(const std::filesystem::path& archive, const std::string& shown,
-                  Progress& progress, StoppedAppend stopped = StoppedAppend::settle);
+                  Progress& progress, StoppedAppend stopped = StoppedAppend::settle,
+                  StructureChecks checks = StructureChecks::members);
 
     // queries
     [[nodiscard]] bool exists() const { return file_.has_value(); }

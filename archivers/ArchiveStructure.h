@@ -52,4 +52,26 @@ using MemberHeaderVisitor = std::function<void(const MemberHeader&)>;
                                                       const std::string& shown,
                                                       const MemberHeaderVisitor& visit = {});
 
+// How much of an archive's structure a reader checks before it reads a member: as much as it
+// reads, so that a listing or one member's extraction does not read every local header.
+enum class StructureChecks {
+    members,    // every local header at once (checkStructure): for a reader of every member
+    directory,  // what the directory tells (checkDirectory), each member then as it is read
+};
+
+// The same faults, found as far as the central directory tells them, and the same notes: two
+// records of one local header; a record whose data, by its sizes, runs on past where the next
+// member begins (or into the directory), unless its local header gives smaller sizes that fit
+// (it is read then); and whatever the local headers tell that lie in the page where the directory
+// begins, which is read with it (in a small archive, every one). Throws ArchiveDamage; from then
+// on the archive checks each member's local header as it reads the member (see
+// ArchiveFile::member), so that no member is ever read as another's bytes.
+[[nodiscard]] std::vector<std::string> checkDirectory(ArchiveFile& archive,
+                                                      const std::string& shown);
+
+// The member's stored data, its local header checked against where the members begin (see
+// ArchiveFile::member).
+[[nodiscard]] StoredMember checkedMember(const ArchiveFile& archive, const MemberStarts& starts,
+                                         const MemberRecord& record, Progress& progress);
+
 }  // namespace archivers

@@ -189,7 +189,7 @@ private:
 
 [[nodiscard]] StoredMember copyMember(const ArchiveFile& archive, const MemberRecord& record,
                                       NewFile& file, Progress& progress) {
-    const StoredMember stored = memberData(archive.bytes(), archive.end(), record);
+    const StoredMember stored = archive.member(record, progress);
     const Bytes data = stored.data;
     (void)readMember(
         data, stored.place.record,

@@ -61,7 +61,7 @@ Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Pro
 Reading streamMember(const ArchiveFile& archive, const MemberRecord& record, Progress& progress,
                      const DataVisitor& visit, ArchivePass& pass) {
     requireReadable(record, escaped(record.name), progress);
-    const StoredMember stored = memberData(archive.bytes(), archive.end(), record);
+    const StoredMember stored = archive.member(record, progress);
     Passed passed(archive, stored.data, pass);
     return readMember(stored.data, stored.place.record, visit,
                       [&](std::size_t used) { passed.upTo(used); });

@@ -27,4 +27,20 @@ void Progress::read(std::uint64_t done, std::uint64_t total) {
     sentAt_ = now;
 }
 
+bool Progress::keepWaiting(std::string_view name, std::chrono::milliseconds waited) {
+    if (waited.count() == 0 && channel_ != nullptr) {
+        channel_->send("waiting " + std::string(name));
+    }
+    return lockWait_ == nullptr || lockWait_->keepWaiting(name, waited);
+}
+
+void Progress::waitEnded() {
+    if (channel_ != nullptr) {
+        channel_->send("locked");
+    }
+    if (lockWait_ != nullptr) {
+        lockWait_->waitEnded();
+    }
+}
+
 }  // namespace archivers

@@ -20,7 +20,8 @@ std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command
     const auto directory = command.directory.empty() ? currentDirectory(fs, progress)
                                                      : hostPathOf(fs, command.directory, progress);
     const auto archivePath = resolveArchive(fs, command.archive, progress);
-    const ArchiveReader reader(archivePath.host, archivePath.shown, progress);
+    const ArchiveReader reader(archivePath.host, archivePath.shown, progress, StoppedAppend::settle,
+                               StructureChecks::directory);
     if (!reader.exists()) {
         throw dos::DosError(dos::ErrorCode::FileNotFound);
     }
@@ -38,7 +39,8 @@ std::string extractFile(const dos::FileSystem& fs, const ExtractCommand& command
 
 std::string listMembers(const dos::FileSystem& fs, const ListCommand& command, Progress& progress) {
     const auto archivePath = resolveArchive(fs, command.archive, progress);
-    const ArchiveReader reader(archivePath.host, archivePath.shown, progress);
+    const ArchiveReader reader(archivePath.host, archivePath.shown, progress, StoppedAppend::settle,
+                               StructureChecks::directory);
     if (!reader.exists()) {
         return {};
     }

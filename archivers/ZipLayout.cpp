@@ -1,5 +1,7 @@
 #include "archivers/ZipLayout.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "ui/dos/DosError.h"
@@ -230,6 +232,27 @@ void widen(Bytes extra, Wide& wide, bool central) {
            signature == endSignature || signature == zip64EndSignature;
 }
 
+// Hands found each place in [first, last] where an end record's signature begins, the last
+// first, until it says it is the one; false when none is. memrchr passes over a long comment, or
+// the data of a member before it, at its own speed rather than a byte at a time.
+template <class Found>
+[[nodiscard]] bool lastEndSignature(Bytes archive, std::size_t first, std::size_t last,
+                                    const Found& found) {
+    for (std::size_t size = last + 1 - first; size > 0;) {
+        const void* p = ::memrchr(archive.data() + first, 'P', size);
+        if (p == nullptr) {
+            return false;
+        }
+        const auto at =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(p) - archive.data());
+        if (signatureAt(archive, at) == endSignature && found(at)) {
+            return true;
+        }
+        size = at - first;
+    }
+    return false;
+}
+
 }  // namespace
 
 DirectoryEnd findDirectoryEnd(Bytes archive) {
@@ -243,20 +266,24 @@ DirectoryEnd findDirectoryEnd(Bytes archive) {
     // so the first candidate whose directory starts where it says wins.
     const std::size_t last = archive.size() - endSize;
     const std::size_t first = last > longestComment ? last - longestComment : 0;
-    for (std::size_t at = last + 1; at-- > first;) {
-        if (archive[at] != 'P' || signatureAt(archive, at) != endSignature) {
-            continue;
+    std::optional<DirectoryEnd> found;
+    (void)lastEndSignature(archive, first, last, [&](std::size_t at) {
+        std::optional<DirectoryEnd> end = endAt(archive, at);
+        if (!end || !placeDirectory(archive, *end)) {
+            return false;
         }
-        if (auto end = endAt(archive, at); end && placeDirectory(archive, *end)) {
-            // Records after it make it a directory that an append left behind, and the archive
-            // one whose end was cut away: never an older archive.
-            if (recordBeginsAt(archive, end->endsAt)) {
-                damaged();
-            }
-            return *end;
-        }
+        found = end;
+        return true;
+    });
+    if (!found) {
+        damaged();
     }
-    damaged();
+    // Records after it make it a directory that an append left behind, and the archive one
+    // whose end was cut away: never an older archive.
+    if (recordBeginsAt(archive, found->endsAt)) {
+        damaged();
+    }
+    return *found;
 }
 
 std::size_t deadDirectorySize(Bytes archive, std::uint64_t at) {
@@ -289,15 +316,11 @@ bool endRecordEndsAt(Bytes archive, std::uint64_t at) {
     if (at < endSize || at > archive.size()) {
         return false;
     }
-    const std::uint64_t last = at - endSize;
-    const std::uint64_t first = last > longestComment ? last - longestComment : 0;
-    for (std::uint64_t candidate = last + 1; candidate-- > first;) {
-        if (archive[candidate] == 'P' && signatureAt(archive, candidate) == endSignature &&
-            candidate + endSize + Reader(archive, candidate + 20).u16() == at) {
-            return true;
-        }
-    }
-    return false;
+    const auto last = static_cast<std::size_t>(at - endSize);
+    const std::size_t first = last > longestComment ? last - longestComment : 0;
+    return lastEndSignature(archive, first, last, [&](std::size_t candidate) {
+        return candidate + endSize + Reader(archive, candidate + 20).u16() == at;
+    });
 }
 
 CentralDirectory::CentralDirectory(Bytes archive, const DirectoryEnd& end)
@@ -308,17 +331,24 @@ CentralDirectory::CentralDirectory(Bytes archive, const DirectoryEnd& end)
 }
 
 std::optional<MemberRecord> CentralDirectory::next() {
-    const Bytes directory = archive_.subspan(end_.offset, end_.size);
     if (read_ == end_.entries) {
-        if (at_ != directory.size()) {
+        if (at_ != end_.size) {
             damaged();
         }
         return std::nullopt;
     }
-    if (!fits(directory, at_, centralSize) || signatureAt(directory, at_) != centralSignature) {
+    MemberRecord record = recordAt(at_);
+    at_ += record.central.size();
+    ++read_;
+    return record;
+}
+
+MemberRecord CentralDirectory::recordAt(std::uint64_t at) const {
+    const Bytes directory = archive_.subspan(end_.offset, end_.size);
+    if (!fits(directory, at, centralSize) || signatureAt(directory, at) != centralSignature) {
         damaged();
     }
-    Reader r(directory, at_ + 4);
+    Reader r(directory, at + 4);
     MemberRecord record;
     record.madeBy = r.u16();
     record.versionNeeded = r.u16();
@@ -338,13 +368,13 @@ std::optional<MemberRecord> CentralDirectory::next() {
     record.externalAttributes = r.u32();
     wide.localOffset = r.u32();
     const std::uint64_t variable = std::uint64_t{nameSize} + extraSize + commentSize;
-    if (!fits(directory, at_ + centralSize, variable) || (disk != 0 && disk != no16)) {
+    if (!fits(directory, at + centralSize, variable) || (disk != 0 && disk != no16)) {
         damaged();
     }
-    record.name = text(directory, at_ + centralSize, nameSize);
+    record.name = text(directory, at + centralSize, nameSize);
     record.extraSize = extraSize;
-    record.central = directory.subspan(at_, centralSize + variable);
-    widen(directory.subspan(at_ + centralSize + nameSize, extraSize), wide, true);
+    record.central = directory.subspan(at, centralSize + variable);
+    widen(directory.subspan(at + centralSize + nameSize, extraSize), wide, true);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
     if (wide.localOffset > UINT64_MAX - end_.prefix) {
@@ -354,8 +384,6 @@ std::optional<MemberRecord> CentralDirectory::next() {
     if (record.localOffset > end_.offset || end_.offset - record.localOffset < localSize) {
         damaged();
     }
-    at_ += centralSize + variable;
-    ++read_;
     return record;
 }
 

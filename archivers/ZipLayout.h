@@ -80,6 +80,10 @@ public:
     // queries
     [[nodiscard]] std::uint64_t entries() const { return end_.entries; }
 
+    // The record that begins at that offset into the directory, checked as next() checks it:
+    // one that next() gave, read again.
+    [[nodiscard]] MemberRecord recordAt(std::uint64_t at) const;
+
     // operations
     // The next record, nullopt after the last one (the directory must end exactly there).
     [[nodiscard]] std::optional<MemberRecord> next();

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
 #include <optional>
 
 #include "catalog/FileNames.h"
 #include "catalog/ReadOnly.h"
 #include "ui/dos/File.h"
 #include "ui/dos/FileLock.h"
+#include "ui/dos/LockWait.h"
 #include "ui/dos/NameCase.h"
 #include "ui/dos/PrivateDirectory.h"
 
@@ -37,16 +39,29 @@ constexpr std::string_view kListWritten = "list.lst";
 }
 
 // What the archivers say on their status channel: "progress P" while they read, "reason TEXT"
-// once before a failure. Anything else is passed over: the channel is advisory.
-class StatusHeard {
+// once before a failure, "waiting NAME" when another run holds the archive's lock, and "locked"
+// once they have it. The wait is asked of the file system's LockWait, as MORAK's own waits
+// are; without one the archiver is waited for as long as it takes. Anything else is passed
+// over: the channel is advisory.
+class StatusHeard : public dos::StatusListener {
 public:
-    explicit StatusHeard(const ProgressHeard& progress) : progress_(progress) {}
+    StatusHeard(const dos::FileSystem& fs, const ProgressHeard& progress)
+        : wait_(fs.lockWait()), progress_(progress) {}
 
-    void operator()(std::string_view line) {
+    void heard(std::string_view line) override {
         constexpr std::string_view kProgress = "progress ";
         constexpr std::string_view kReason = "reason ";
+        constexpr std::string_view kWaiting = "waiting ";
         if (line.starts_with(kReason)) {
             reason = std::string(line.substr(kReason.size()));
+        } else if (line.starts_with(kWaiting)) {
+            waiting_ = std::string(line.substr(kWaiting.size()));
+            since_.reset();
+        } else if (line == "locked" && waiting_) {
+            waiting_.reset();
+            if (since_ && wait_ != nullptr) {
+                wait_->waitEnded();
+            }
         } else if (line.starts_with(kProgress) && progress_) {
             const std::string_view figure = line.substr(kProgress.size());
             int percent = -1;
@@ -59,10 +74,31 @@ public:
         }
     }
 
+    [[nodiscard]] bool childWaits() const override { return waiting_ && wait_ != nullptr; }
+
+    [[nodiscard]] bool keepWaiting() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!since_) {
+            since_ = now;
+        }
+        if (wait_->keepWaiting(
+                *waiting_, std::chrono::duration_cast<std::chrono::milliseconds>(now - *since_))) {
+            return true;
+        }
+        givenUp = std::move(*waiting_);
+        waiting_.reset();
+        return false;
+    }
+
     std::string reason;
+    // The lock the run was given up waiting for.
+    std::optional<std::string> givenUp;
 
 private:
+    dos::LockWait* wait_;
     const ProgressHeard& progress_;
+    std::optional<std::string> waiting_;
+    std::optional<std::chrono::steady_clock::time_point> since_;  // of the first question
 };
 
 // Why a run's list file cannot be made: a directory in its place, which is not ours to remove.
@@ -84,16 +120,22 @@ private:
 [[nodiscard]] ArchiverRun Run(const dos::FileSystem& fs, const Helpers& helpers,
                               const dos::CommandLine& command, const ProgressHeard& progress) {
     ArchiverRun run;
-    StatusHeard heard(progress);
+    StatusHeard heard(fs, progress);
+    const std::filesystem::path program = helpers.program(command.program);
     try {
-        run.status = dos::runProgram(fs, helpers.program(command.program), command,
-                                     [&heard](std::string_view line) { heard(line); });
+        run.status = dos::runProgram(fs, program, command, heard);
     } catch (const dos::DosError& e) {
         run.notStarted = e.code();
         run.reason = ListFileBlocked(fs, command.redirectTo).value_or("");
         return run;
     }
     run.reason = std::move(heard.reason);
+    // Given up, the archiver undid what it began and ended by the signal, unless it had done
+    // its work by then; said in its name, as the wait given up is said on the command line.
+    if (heard.givenUp && run.status != 0 && run.reason.empty()) {
+        run.reason = program.filename().string() + ": gave up waiting for " + *heard.givenUp +
+                     ": " + dos::errorText(dos::ErrorCode::PermissionDenied);
+    }
     return run;
 }
 

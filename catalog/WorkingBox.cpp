@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "ui/console/DoubleFrame.h"
+#include "ui/console/Termination.h"
 
 namespace catalog {
 
@@ -50,16 +51,52 @@ void ShowBoxProgress(ui::Console& console, int percent) {
 
 bool LockWaitBox::keepWaiting(std::string_view, std::chrono::milliseconds waited) {
     if (waited.count() == 0) {
-        console_.screen().color(0, 7);
+        ui::Screen& screen = console_.screen();
+        covered_.clear();
+        for (int row = kRow - 1; row < kRow + 3; ++row) {
+            for (int col = kColumn - 1; col < kColumn - 1 + kWidth; ++col) {
+                covered_.push_back(screen.at(row, col));
+            }
+        }
+        foreground_ = screen.foreground();
+        background_ = screen.background();
+        cursor_ = screen.cursorState();
+        screen.color(0, 7);
         ShowWorkingBox(console_, "           Working.           ",
                        "  Waiting for another MORAK.  ");
         ShowOnBottomBorder(console_, " Esc gives up ");
     }
-    if (const std::optional<ui::Event> event = console_.waitEvent(kLookEveryMs)) {
+    // A request to end the program gives the wait up, as Esc does: what waited then fails and
+    // takes itself back (an archiver's run too), and the program ends at its next wait for the
+    // user.
+    std::optional<ui::Event> event;
+    try {
+        event = console_.waitEvent(kLookEveryMs);
+    } catch (const ui::Terminated&) {
+        return false;
+    }
+    if (event) {
         const ui::Key* key = std::get_if<ui::Key>(&*event);
         return key == nullptr || *key != ui::Key::esc;
     }
     return true;
+}
+
+void LockWaitBox::waitEnded() {
+    if (covered_.empty()) {
+        return;
+    }
+    ui::Screen& screen = console_.screen();
+    auto cell = covered_.begin();
+    for (int row = kRow - 1; row < kRow + 3; ++row) {
+        for (int col = kColumn - 1; col < kColumn - 1 + kWidth; ++col) {
+            screen.set(row, col, *cell++);
+        }
+    }
+    screen.color(foreground_, background_);
+    screen.restoreCursor(cursor_);
+    covered_.clear();
+    console_.present();
 }
 
 void BoxProgress::Heard(int percent) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "ui/console/Console.h"
 #include "ui/dos/LockWait.h"
@@ -23,19 +24,27 @@ void ShowExtractingBox(ui::Console& console);
 // of the rule, in the colours in force.
 void ShowBoxProgress(ui::Console& console, int percent);
 
-// A wait for a lock that another MORAK (or anyone) holds: a Working box of its own, in 0 on 7,
-// with "Esc gives up" on its bottom border, shown once the lock is found taken; Esc gives the
-// wait up. Other keys typed meanwhile are passed over.
+// A wait for a lock that another MORAK (or anyone) holds, MORAK's own or an archiver's: a
+// Working box of its own, in 0 on 7, with "Esc gives up" on its bottom border, shown once the
+// lock is found taken; Esc gives the wait up, and so does a request to end the program. Other
+// keys typed meanwhile are passed over. When the lock comes, what the box covered (the
+// operation's own box, say) comes back.
 class LockWaitBox : public dos::LockWait {
 public:
     explicit LockWaitBox(ui::Console& console) : console_(console) {}
 
     [[nodiscard]] bool keepWaiting(std::string_view name,
                                    std::chrono::milliseconds waited) override;
+    void waitEnded() override;
 
 private:
     static constexpr std::int64_t kLookEveryMs = 100;
     ui::Console& console_;
+    // What the box covers, as it was before the box.
+    std::vector<ui::Cell> covered_;
+    int foreground_ = 0;
+    int background_ = 0;
+    ui::Screen::CursorState cursor_{};
 };
 
 // What an operation shows of its archiver's progress: nothing for the first second, which is

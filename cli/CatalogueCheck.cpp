@@ -386,6 +386,7 @@ private:
     bool checkArchive() {
         try {
             archivers::Progress progress;
+            progress.askWaitsOf(fs_.lockWait());
             const archivers::ArchiveReader reader(fs_.toHost(archiveName()), archiveName(),
                                                   progress, archivers::StoppedAppend::leave);
             if (!reader.exists()) {

@@ -244,6 +244,7 @@ bool Export::group(const catalog::Group& group) {
         archivers::ExtractionDirectory into(held->get());
         into.readEntries();
         archivers::Progress progress;
+        progress.askWaitsOf(context_.catalogue().lockWait());
         const archivers::ArchiveReader reader(context_.catalogue().toHost(archiveName), archiveName,
                                               progress);
         const std::optional<MembersByName> members =

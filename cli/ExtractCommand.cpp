@@ -88,6 +88,9 @@ int RunExtract(const Invocation& invocation, const Context& context) {
         if (!ArchiversPresent({Archiver::pkunzip}, context)) {
             return kNot;
         }
+        // Held, so that a Ctrl+C while PKUNZIP waits for the archive's lock gives the wait up
+        // and ends PKUNZIP, rather than this command alone.
+        const HeldSignals held(context);
         const catalog::ArchiverRun run = catalog::RunExtract(
             fs, context.helpers, group->baseName, member, *dir, {},
             force ? catalog::ExistingFile::replace : catalog::ExistingFile::keep);

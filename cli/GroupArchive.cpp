@@ -36,6 +36,7 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
                                                    const catalog::GroupFiles& group) {
     const std::string archive = group.baseName + ".ZIP";
     archivers::Progress progress;
+    progress.askWaitsOf(fs.lockWait());
     const archivers::ArchiveLock lock(fs.toHost(archive), archive, progress,
                                       archivers::ArchiveLock::Missing::absent);
     if (!lock.exists()) {
@@ -54,6 +55,7 @@ std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
                                               const catalog::GroupFiles& group) {
     const std::string archive = group.baseName + ".ZIP";
     archivers::Progress progress;
+    progress.askWaitsOf(fs.lockWait());
     // An archive that cannot be read is damage, which the check says and nothing mends.
     try {
         const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
@@ -84,6 +86,7 @@ std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
     const std::string archive = group.baseName + ".ZIP";
     std::vector<std::string> names;
     archivers::Progress progress;
+    progress.askWaitsOf(fs.lockWait());
     const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
     if (!reader.exists()) {
         return names;

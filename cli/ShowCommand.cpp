@@ -23,11 +23,13 @@ int RunShow(const Invocation& invocation, const Context& context) {
     const std::string name = MemberArgument(invocation.arguments[1], context);
     const std::string archiveName = std::string(group->baseName) + ".ZIP";
     archivers::Progress progress;
+    progress.askWaitsOf(context.catalogue().lockWait());
     try {
         // As pkunzip reads it: the old archive beside an append under way, a stopped one
         // settled.
         const archivers::ArchiveReader reader(context.catalogue().toHost(archiveName), archiveName,
-                                              progress);
+                                              progress, archivers::StoppedAppend::settle,
+                                              archivers::StructureChecks::directory);
         for (const std::string& note : progress.notes()) {
             context.say(note);
         }

@@ -84,6 +84,99 @@ TEST_F(OddArchivesTest, EveryToolReadsWhatUnzipReadsAndRefusesTheRest) {
     }
 }
 
+// In an archive larger than a page a listing and one member's extraction do not read every
+// local header: the listing refuses what the directory shows (two records of one header, data
+// that by the record's sizes runs on into the next member, its local header read to be sure),
+// an extraction also its own member's header, and no member is ever read as another's bytes;
+// the whole check of every header (a rewrite, morak check) still refuses them all.
+TEST_F(OddArchivesTest, WhereHeadersLieFarFromTheDirectoryEachReaderChecksWhatItReads) {
+    CraftedMember padding;
+    padding.name = "PAD.BIN";
+    padding.deflated = false;
+    for (int i = 0; padding.data.size() < 9000; ++i) {
+        padding.data += std::to_string(i * 7919 % 10007) + ',';
+    }
+    const auto far = [&](auto change) {
+        CraftedArchive archive;
+        archive.members = {CraftedMember{}, padding, CraftedMember{}};
+        archive.members[0].name = "A.C";
+        archive.members[0].data = kMembers[0].second;
+        archive.members[0].deflated = false;
+        archive.members[2].name = "B.TXT";
+        archive.members[2].data = kMembers[1].second;
+        change(archive);
+        return archive;
+    };
+    struct Case {
+        const char* what;
+        CraftedArchive archive;
+        std::string listed;     // the listing's fault; "" where it lists every name
+        std::string extracted;  // A.C's extraction's fault, or its note where it is read
+        bool othersRead;        // PAD.BIN and B.TXT extracted as they are
+    };
+    const Case cases[] = {
+        {"two records of one local header",
+         far([](CraftedArchive& a) { a.members[2].sharesHeaderOf = 0; }), "B.TXT overlaps A.C",
+         "B.TXT overlaps A.C", false},
+        {"data that runs on over the next member",
+         far([](CraftedArchive& a) { a.members[0].claimedBeyond = 10; }), "PAD.BIN overlaps A.C",
+         "PAD.BIN overlaps A.C", false},
+        {"data that runs on over the next member by less than the local header's extra field",
+         far([](CraftedArchive& a) {
+             a.members[0].extendedTime = 1000000000;
+             a.members[0].claimedBeyond = 5;
+         }),
+         "", "PAD.BIN overlaps A.C", true},
+        {"a record that overstates its size",
+         far([](CraftedArchive& a) { a.members[0].overstatedBy = 100; }), "",
+         "note: HRY.ZIP: the record of A.C overstates its size", true},
+        {"a local header that names another file, far from the directory",
+         far([](CraftedArchive& a) { a.members[0].localName = "X.TXT"; }), "",
+         "A.C's local header names X.TXT", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(archive(), craft(c.archive));
+        ASSERT_GT(fs::file_size(archive()), 8192u);
+        const ToolRun listed = box.run(ukaz(), {"HRY"});
+        if (c.listed.empty()) {
+            EXPECT_EQ(listed.status, 0) << listed.err;
+            EXPECT_EQ(listed.out, "A.C\nPAD.BIN\nB.TXT\n");
+        } else {
+            expectFailure(listed);
+            EXPECT_TRUE(contains(listed.err, c.listed)) << listed.err;
+        }
+        const ToolRun first = extract("A.C");
+        EXPECT_TRUE(contains(first.err, c.extracted)) << first.err;
+        if (contains(c.extracted, "note: ")) {
+            EXPECT_EQ(first.status, 0);
+            EXPECT_EQ(readFile(out() / "A.C"), kMembers[0].second);
+        } else {
+            expectFailure(first);
+            EXPECT_FALSE(fs::exists(out() / "A.C"));
+        }
+        for (const CraftedMember& other : {c.archive.members[1], c.archive.members[2]}) {
+            const ToolRun run = extract(other.name);
+            if (c.othersRead) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(readFile(out() / other.name), other.data) << other.name;
+            } else {
+                expectFailure(run);
+                EXPECT_FALSE(fs::exists(out() / other.name));
+            }
+        }
+        // What reads every local header refuses what any of them contradicts.
+        if (!contains(c.extracted, "note: ")) {
+            const std::string before = readFile(archive());
+            expectFailure(box.run(pkzip(), {"-d", "HRY", "PAD.BIN"}));
+            EXPECT_TRUE(readFile(archive()) == before);
+        }
+        for (const auto& name : entries(out())) {
+            fs::remove(out() / name);
+        }
+    }
+}
+
 TEST_F(OddArchivesTest, TheNoteGoesOnTheStatusChannel) {
     const OddKind prefixed = oddKinds(kMembers).front();
     writeFile(archive(), craft(prefixed.archive));

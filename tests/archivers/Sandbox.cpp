@@ -1,6 +1,7 @@
 #include "tests/archivers/Sandbox.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -167,12 +169,35 @@ RunOptions StatusPipe::options() const {
     return options;
 }
 
+std::optional<std::string> StatusPipe::nextLine(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (const std::size_t end = readAhead_.find('\n'); end != std::string::npos) {
+            std::string line = readAhead_.substr(0, end);
+            readAhead_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{read_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            return std::nullopt;
+        }
+        char buffer[512];
+        const ssize_t n = ::read(read_, buffer, sizeof buffer);
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        readAhead_.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 std::vector<std::string> StatusPipe::lines() {
     if (write_ >= 0) {
         ::close(write_);
         write_ = -1;
     }
-    std::string text;
+    std::string text = std::exchange(readAhead_, {});
     char buffer[4096];
     ssize_t n = 0;
     while ((n = ::read(read_, buffer, sizeof buffer)) > 0) {

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -79,7 +80,11 @@ public:
     [[nodiscard]] RunOptions options() const;
 
     // operations
-    // Everything written to the channel, once every writer has closed it; closes the write end.
+    // The next line written to the channel while the tool runs, waited for no longer than
+    // bound; nullopt when none came.
+    [[nodiscard]] std::optional<std::string> nextLine(std::chrono::milliseconds bound);
+    // Everything written to the channel (after the lines nextLine gave), once every writer has
+    // closed it; closes the write end.
     [[nodiscard]] std::vector<std::string> lines();
     // Fills the pipe until it takes no more, as a reader that never reads leaves it.
     void fill();
@@ -89,6 +94,7 @@ public:
 private:
     int read_ = -1;
     int write_ = -1;
+    std::string readAhead_;  // what nextLine read past its line
 };
 
 // The independent readers and writers the tests hold our archives against, where installed.

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -134,6 +138,36 @@ TEST_F(StatusChannelTest, AChannelNoOneReadsChangesNothing) {
         EXPECT_EQ(memberNames(archive()), (Lines{"first", "big.bin", "NEW.BIN"})) << c.what;
     }
     EXPECT_EQ(listing.out, "first\nbig.bin\n");
+}
+
+// A run that finds the archive's lock taken by another says so, and says when it has it; SIGTERM
+// meanwhile (MORAK giving the wait up) ends it with nothing changed and nothing left beside it.
+TEST_F(StatusChannelTest, AWaitForTheArchivesLockIsSaid) {
+    const std::string before = readFile(archive());
+    const int held = ::open(archive().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<std::string> add{"-a", "HRY", (box.root() / "in" / "NEW.BIN").string()};
+    {
+        StatusPipe channel;
+        const StartedTool started = box.start(pkzip(), add, channel.options());
+        EXPECT_EQ(channel.nextLine(std::chrono::seconds(20)), "waiting HRY.ZIP");
+        ::kill(started.pid, SIGTERM);
+        const ToolRun run = Sandbox::wait(started);
+        EXPECT_EQ(run.status, 128 + SIGTERM);
+        EXPECT_EQ(channel.lines(), Lines{});
+        EXPECT_TRUE(readFile(archive()) == before);
+        EXPECT_EQ(besideArchive(archive()), std::vector<std::string>{});
+    }
+    StatusPipe channel;
+    const StartedTool started = box.start(pkzip(), add, channel.options());
+    EXPECT_EQ(channel.nextLine(std::chrono::seconds(20)), "waiting HRY.ZIP");
+    ::close(held);
+    expectSuccess(Sandbox::wait(started));
+    const Lines after = channel.lines();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "locked");
+    expectProgressLines(Lines(after.begin() + 1, after.end()));
+    EXPECT_EQ(memberData(archive(), "NEW.BIN"), noise(8 << 20, 2));
 }
 
 TEST_F(StatusChannelTest, AVariableThatNamesNoChannelIsIgnored) {

@@ -81,6 +81,34 @@ TEST_F(OddArchivesTest, EveryReaderReadsWhatUnzipReadsAndRefusesTheRest) {
     }
 }
 
+// show reads one member: where the local headers lie far from the directory it checks that
+// member's own, and never shows another's bytes for it; check reads them all.
+TEST_F(OddArchivesTest, ShowChecksTheMemberItReadsAndCheckEveryOne) {
+    archivers::testing::CraftedArchive crafted;
+    crafted.members.resize(3);
+    crafted.members[0].name = "GUESS.C";
+    crafted.members[0].data = SmallCatalogue::guess;
+    crafted.members[0].localName = "OTHER.C";
+    crafted.members[1].name = "PAD.BIN";
+    crafted.members[1].deflated = false;
+    crafted.members[1].data = std::string(9000, 'p');
+    crafted.members[2].name = "HANOI.PAS";
+    crafted.members[2].data = SmallCatalogue::hanoi;
+    catalogue.write("HRY.ZIP", archivers::testing::craft(crafted));
+    const ToolRun misnamed = morak({"show", "GAMES", "GUESS.C"});
+    EXPECT_EQ(misnamed.status, 1);
+    EXPECT_EQ(misnamed.out, "");
+    EXPECT_EQ(misnamed.err, "morak show: GUESS.C's local header names OTHER.C: Disk-media error\n");
+    const ToolRun other = morak({"show", "GAMES", "HANOI.PAS"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out, SmallCatalogue::hanoi);
+    const ToolRun checked = morak({"check", "GAMES"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.out,
+              "GAMES\tHRY.ZIP\tcannot be read as an archive: GUESS.C's local header "
+              "names OTHER.C: Disk-media error\n");
+}
+
 TEST_F(OddArchivesTest, ExtractGivesTheFileItsTimeAndExecutableBit) {
     archivers::testing::CraftedArchive crafted;
     crafted.members.resize(2);

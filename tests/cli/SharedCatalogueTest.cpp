@@ -249,31 +249,34 @@ INSTANTIATE_TEST_SUITE_P(
               {kDone, kDone, kDone, kDone},
               "a symbolic link where the colour settings should be"}));
 
-// A lock that another run holds for good: the command says so on standard error and goes on
-// once the lock is let go.
+// A lock that another run holds for good, the group's or its archive's (which PKZIP waits for):
+// the command says so on standard error and goes on once the lock is let go.
 TEST(SharedCatalogueLocks, ACommandSaysItWaitsAndGoesOnOnceTheLockIsLetGo) {
-    SmallCatalogue catalogue;
-    archivers::testing::writeFile(catalogue.sandbox.d() / "TETRIS.C", "int tetris;\n");
-    int held = ::open(catalogue.path("HRY.DAT").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    RunOptions options;
-    options.cwd = catalogue.dir();
-    const auto started = catalogue.sandbox.start(
-        MORAK_PATH, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, options);
-    const std::string waiting =
-        "morak: HRY.DAT is locked by another run: waiting for it, at most 60 s\n";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (archivers::testing::readFile(started.err) != waiting &&
-           std::chrono::steady_clock::now() < deadline) {
-        ::usleep(10000);
+    for (const char* locked : {"HRY.DAT", "HRY.ZIP"}) {
+        SCOPED_TRACE(locked);
+        SmallCatalogue catalogue;
+        archivers::testing::writeFile(catalogue.sandbox.d() / "TETRIS.C", "int tetris;\n");
+        int held = ::open(catalogue.path(locked).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        RunOptions options;
+        options.cwd = catalogue.dir();
+        const auto started = catalogue.sandbox.start(
+            MORAK_PATH, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, options);
+        const std::string waiting = "morak: " + std::string(locked) +
+                                    " is locked by another run: waiting for it, at most 60 s\n";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (archivers::testing::readFile(started.err) != waiting &&
+               std::chrono::steady_clock::now() < deadline) {
+            ::usleep(10000);
+        }
+        EXPECT_EQ(archivers::testing::readFile(started.err), waiting);
+        ::close(held);
+        const ToolRun run = archivers::testing::Sandbox::wait(started);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, waiting);
+        EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "TETRIS.C"),
+                  "int tetris;\n");
     }
-    EXPECT_EQ(archivers::testing::readFile(started.err), waiting);
-    ::close(held);
-    const ToolRun run = archivers::testing::Sandbox::wait(started);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, waiting);
-    EXPECT_EQ(archivers::testing::memberData(catalogue.path("HRY.ZIP"), "TETRIS.C"),
-              "int tetris;\n");
 }
 
 // Given up, the command changes nothing and says why; check --repair gives up the same way.
@@ -303,6 +306,65 @@ TEST(SharedCatalogueLocks, AWaitGivenUpChangesNothing) {
     EXPECT_EQ(catalogue.read("HRY.IDX"), " 7 \r\n");
     EXPECT_EQ(archivers::testing::memberNames(catalogue.path("HRY.ZIP")),
               (std::vector<std::string>{"GUESS.C", "HANOI.PAS"}));
+    ::close(held);
+}
+
+// Another run holding the group's archive for good: PKZIP's own wait for it is shown as MORAK's
+// are and given up the same way, and the add or remove then fails as a failed PKZIP does, its
+// record taken back; nothing is left of either, and the repair's wait is given up too.
+TEST(SharedCatalogueLocks, AnArchiversWaitIsShownAndGivenUp) {
+    SmallCatalogue catalogue;
+    const std::filesystem::path tetris = catalogue.sandbox.d() / "TETRIS.C";
+    archivers::testing::writeFile(tetris, "int tetris;\n");
+    const std::string listed = testing::RunHere(catalogue, {"list", "GAMES"}).out;
+    const std::string archive = catalogue.read("HRY.ZIP");
+    const int held = ::open(catalogue.path("HRY.ZIP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const LocaleText utf8;
+    const std::string givenUp = "pkzip: gave up waiting for HRY.ZIP: Permission denied";
+    const struct {
+        std::vector<std::string> words;
+        std::string said;
+    } cases[] = {
+        {{"add", "GAMES", tetris.string()},
+         "morak add: Cannot add file TETRIS.C to MORAK. (" + givenUp + ")\n"},
+        {{"remove", "GAMES", "HANOI.PAS"},
+         "morak remove: Cannot remove file HANOI.PAS from MORAK. (" + givenUp + ")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        TextOutput seen(utf8);
+        CommandLockWait impatient(seen, std::chrono::milliseconds(0));
+        const testing::Said run = testing::RunHere(catalogue, c.words, &impatient);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(seen.text(),
+                  "morak: HRY.ZIP is locked by another run: waiting for it, at most 0 s\n"
+                  "morak: gave up waiting for HRY.ZIP\n");
+        EXPECT_EQ(testing::RunHere(catalogue, {"list", "GAMES"}).out, listed);
+        EXPECT_TRUE(catalogue.read("HRY.ZIP") == archive);
+        for (const char* left : {".HRY.intent", ".HRY.ZIP.intent", "temp.lst"}) {
+            EXPECT_FALSE(std::filesystem::exists(catalogue.path(left))) << left;
+        }
+    }
+
+    // The repair's settling of the archive, in process, gives its wait up the same way; the
+    // counter, which needs no archive, is mended, the records' marking waits again and gives up.
+    catalogue.write("HRY.IDX", " 7 \r\n");
+    TextOutput seen(utf8);
+    CommandLockWait impatient(seen, std::chrono::milliseconds(0));
+    const testing::Said repair =
+        testing::RunHere(catalogue, {"check", "--repair", "GAMES"}, &impatient);
+    EXPECT_EQ(repair.err,
+              "morak check: GAMES: cannot be mended now: Permission denied\n"
+              "morak check: GAMES: cannot be mended now: Permission denied\n");
+    EXPECT_NE(repair.out.find("HRY.IDX\tmended: set to the record count"), std::string::npos)
+        << repair.out;
+    const std::string waitGivenUp =
+        "morak: HRY.ZIP is locked by another run: waiting for it, at most 0 s\n"
+        "morak: gave up waiting for HRY.ZIP\n";
+    EXPECT_EQ(seen.text(), waitGivenUp + waitGivenUp);
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == archive);
     ::close(held);
 }
 

@@ -41,6 +41,21 @@ TmuxSession& MorakFlow::openGames() {
     return tmux;
 }
 
+void MorakFlow::addTetris(TmuxSession& tmux) {
+    tmux.keys({"Tab", "Enter"});  // Add new
+    ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
+    tmux.keys({"Tab", "Tab"});
+    tmux.type("TE");
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Description    .........."));
+    for (const char* text : {"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"}) {
+        tmux.type(text);
+        tmux.keys({"Enter"});
+    }
+    ASSERT_TRUE(tmux.waitForText("Write the header and add the file to MORAK?"));
+    tmux.type("y");
+}
+
 std::string MorakFlow::morakCommand() {
     return MORAK_BINARY;
 }

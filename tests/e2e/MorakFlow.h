@@ -46,6 +46,9 @@ protected:
     [[nodiscard]] std::filesystem::path games(const char* extension) const;
     [[nodiscard]] std::string membersOfGames() const;
     TmuxSession& openGames();
+    // From the files window of GAMES: Add new, TETRIS.C of C:\MORAK, its header, and Yes to
+    // writing it.
+    static void addTetris(TmuxSession& tmux);
 
 private:
     TempDir temp_;

@@ -64,23 +64,6 @@ protected:
     }
     void let(const std::string& name) const { write(name + ".go", ""); }
 
-    // From the files window of GAMES: Add new, TETRIS.C of the working directory, its header,
-    // and Yes to writing it.
-    void addTetris(TmuxSession& tmux) {
-        tmux.keys({"Tab", "Enter"});  // Add new
-        ASSERT_TRUE(tmux.waitForText("File to be added to MORAK:"));
-        tmux.keys({"Tab", "Tab"});
-        tmux.type("TE");
-        tmux.keys({"Enter"});
-        ASSERT_TRUE(tmux.waitForText("Description    .........."));
-        for (const char* text : {"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"}) {
-            tmux.type(text);
-            tmux.keys({"Enter"});
-        }
-        ASSERT_TRUE(tmux.waitForText("Write the header and add the file to MORAK?"));
-        tmux.type("y");
-    }
-
     [[nodiscard]] std::string tetrisRecord() const {
         return field("Tetris", 30) + field("A. Pajitnov", 25) + field("TETRIS.C", 12) +
                field("1984", 10) + field("C", 10) + field("Moscow", 20);

@@ -145,5 +145,32 @@ TEST_F(SharedCatalogueFlow, ALockHeldForGoodIsShownAndEscGivesItUp) {
     ASSERT_TRUE(tmux.waitForEnd());
 }
 
+// Another run holding GAMES's archive for good: PKZIP's own wait for it is shown as the group's
+// lock is, Esc gives it up, and the add fails with PKZIP's reason, nothing filed; the files
+// window comes back, as after any failed PKZIP.
+TEST_F(SharedCatalogueFlow, AnArchiveHeldForGoodIsShownAndEscGivesItUp) {
+    write("TETRIS.C", "int tetris;\n");
+    const int held = ::open(games("ZIP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::string members = membersOfGames();
+    TmuxSession& tmux = openGames();
+    addTetris(tmux);
+    ASSERT_TRUE(tmux.waitForText("Waiting for another MORAK."));
+    EXPECT_TRUE(tmux.waitForText(" Esc gives up "));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("Cannot add file TETRIS.C to MORAK."));
+    EXPECT_TRUE(tmux.waitForText("pkzip: gave up waiting for HRY.ZIP: Permission denied"));
+    tmux.keys({"Enter"});
+    ASSERT_TRUE(tmux.waitForText("Guess the number"));
+    EXPECT_EQ(tmux.row(4).find("Tetris"), std::string::npos) << tmux.dump();
+    ::close(held);
+    EXPECT_EQ(membersOfGames(), members);
+    EXPECT_FALSE(fsys::exists(inMorak(".HRY.intent")));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForText("<KeyPress>"));
+    tmux.keys({"Escape"});
+    ASSERT_TRUE(tmux.waitForEnd());
+}
+
 }  // namespace
 }  // namespace e2e

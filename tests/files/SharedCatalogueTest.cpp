@@ -1,12 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "catalog/CatalogueRecord.h"
+#include "catalog/WorkingBox.h"
 #include "tests/catalog/OperationTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/forms/FormsTestSupport.h"
@@ -135,6 +142,72 @@ TEST_F(SharedCatalogueTest, ADirectoryAtTempLstStopsAddAndRemoveBeforeAnythingIs
     EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
     EXPECT_TRUE(fsys::is_directory(hostPath("temp.lst")));
     EXPECT_TRUE(fsys::exists(onDrive("SRC\\TETRIS.C")));
+}
+
+// Another run holding HRY.ZIP for good: PKZIP's own wait for it shows the lock's box over the
+// Working box, Esc gives it up, and the add fails as a failed PKZIP does, its reason beneath and
+// its record taken back. Let go while the box shows, the Working box comes back and the add is
+// done.
+TEST_F(SharedCatalogueTest, AnArchiversWaitForTheArchiveIsShownAndEscGivesItUp) {
+    int held = ::open(hostPath("HRY.ZIP").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    openGroup("GAMES");
+    catalog::LockWaitBox wait(app->console());
+    fs->setLockWait(&wait);
+    const auto rowsHolding = [this](const std::string& text) {
+        std::string rows;
+        for (int row = 0; row < 25; ++row) {
+            if (term.text(row).find(text) != std::string::npos) {
+                rows += std::to_string(row) + " ";
+            }
+        }
+        return rows;
+    };
+    std::string waiting;
+    std::string reason;
+    typeHeader({"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"});
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    term.then([&] { waiting = rowsHolding("Waiting for another MORAK.") + rowsHolding("Esc"); });
+    term.key(Key::esc);
+    noteRowBelow("Cannot add file TETRIS.C to MORAK.", reason);
+    answer("Cannot add file TETRIS.C to MORAK.", "ERROR", Key::enter);
+    addFile("C:\\SRC\\TETRIS.C", "TETRIS.C");
+    EXPECT_EQ(waiting, "4 5 ");
+    EXPECT_NE(reason.find("pkzip: gave up waiting for HRY.ZIP: Permission denied"),
+              std::string::npos)
+        << reason;
+    const std::string taken =
+        catalog::MakeDeleted(catalog::CatalogueRecord::fromBytes(catalog::testing::Record(
+                                 "Tetris", "A. Pajitnov", "TETRIS.C", "1984", "C", "Moscow")))
+            .toBytes();
+    EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + taken);
+    EXPECT_EQ(readFile("HRY.ZIP"), seededArchive);
+    EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
+    expectNoListFiles();
+
+    std::string adding;
+    openGroup("GAMES");
+    fs->setLockWait(&wait);
+    typeHeader({"Tetris", "A. Pajitnov", "", "1984", "C", "Moscow"});
+    answer("Write the header and add the file to MORAK?", "MORAK", Key::character('y'));
+    term.then([&] {
+        waiting = rowsHolding("Waiting for another MORAK.");
+        ::close(std::exchange(held, -1));
+        // Until PKZIP has had the lock (and said so) and added the file.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (
+            (readFile("HRY.ZIP") == seededArchive || fsys::exists(hostPath(".HRY.ZIP.intent"))) &&
+            std::chrono::steady_clock::now() < deadline) {
+            ::usleep(10000);
+        }
+    });
+    term.key(Key::character('x'));  // passed over by the lock's box
+    term.then([&] { adding = rowsHolding("Adding file to MORAK."); });
+    answer("Delete original file TETRIS.C ?", "MORAK", Key::character('n'));
+    addFile("C:\\SRC\\TETRIS.C", "TETRIS.C");
+    EXPECT_EQ(waiting, "4 ");
+    EXPECT_EQ(adding, "4 ");
+    EXPECT_EQ(members(), (std::vector<std::string>{"HANOI.PAS", "GUESS.C", "TETRIS.C"}));
 }
 
 // A catalogue this user may only read, as an ordinary user: an entry is viewed and extracted

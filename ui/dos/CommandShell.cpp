@@ -126,18 +126,30 @@ constexpr std::string_view kStatusVariable = "MORAK_STATUS_FD=";
     return exitStatus(status);
 }
 
-// The read end of the status channel while the child runs: whole lines go to the handler as
+// The read end of the status channel while the child runs: whole lines go to the listener as
 // they come. The channel ends when the child has closed it (usually by ending); a child that
-// passed it on to one that outlives it is noticed by a look at the child now and then.
+// passed it on to one that outlives it is noticed by a look at the child now and then. While
+// the child waits for what the listener is asked about, the listener's answers take the place of
+// the shell's own waits, until it gives the child up.
 class StatusReader {
 public:
-    StatusReader(Fd readEnd, const StatusLines& status)
-        : fd_(std::move(readEnd)), status_(status) {}
+    StatusReader(Fd readEnd, StatusListener& listener)
+        : fd_(std::move(readEnd)), listener_(listener) {}
 
     [[nodiscard]] int waitFor(pid_t pid) {
+        bool givenUp = false;
         for (;;) {
+            int wait = kLookMs;
+            if (!givenUp && !failure_ && listener_.childWaits()) {
+                if (!ask()) {
+                    // The child's process group: a tool it started goes with it.
+                    ::kill(-pid, SIGTERM);
+                    givenUp = true;
+                }
+                wait = 0;
+            }
             pollfd ready{fd_.get(), POLLIN, 0};
-            const int n = ::poll(&ready, 1, kLookMs);
+            const int n = ::poll(&ready, 1, wait);
             if (n > 0 && readSome() == Read::end) {
                 break;
             }
@@ -153,7 +165,7 @@ public:
         return dos::waitFor(pid);
     }
 
-    // What the handler threw, once the child has ended.
+    // What the listener threw, once the child has ended.
     void rethrow() const {
         if (failure_) {
             std::rethrow_exception(failure_);
@@ -163,7 +175,7 @@ public:
 private:
     static constexpr int kLookMs = 200;
     Fd fd_;
-    const StatusLines& status_;
+    StatusListener& listener_;
     std::string partial_;
     std::exception_ptr failure_;
 
@@ -198,11 +210,30 @@ private:
             return;
         }
         try {
-            status_(line);
+            listener_.heard(line);
         } catch (...) {
             failure_ = std::current_exception();
         }
     }
+
+    [[nodiscard]] bool ask() {
+        try {
+            return listener_.keepWaiting();
+        } catch (...) {
+            failure_ = std::current_exception();
+            return false;
+        }
+    }
+};
+
+// The listener of a caller that only hears lines.
+class LinesHeard : public StatusListener {
+public:
+    explicit LinesHeard(const StatusLines& status) : status_(status) {}
+    void heard(std::string_view line) override { status_(line); }
+
+private:
+    const StatusLines& status_;
 };
 
 // Where the child's output goes. A redirection file this run creates is removed again when
@@ -290,6 +321,44 @@ struct Output {
     return pid;
 }
 
+// Runs the program, its status channel heard by listener where there is one.
+[[nodiscard]] int run(const FileSystem& fs, const std::filesystem::path& program,
+                      const CommandLine& command, StatusListener* listener) {
+    const std::filesystem::path workDir = fs.toHost(".");
+    Fd input = openHost("/dev/null", O_RDONLY);
+    Output output = openOutput(fs, command);
+    Fd statusRead;
+    Fd statusWrite;
+    if (listener != nullptr) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            output.discard();
+            throwErrno(errno);
+        }
+        statusRead = Fd(ends[0]);
+        statusWrite = Fd(ends[1]);
+        // Our end never blocks: once the child has ended, what is left is read and no more.
+        (void)::fcntl(statusRead.get(), F_SETFL, O_NONBLOCK);
+    }
+    pid_t pid = 0;
+    try {
+        pid = spawn(program, command, input.get(), output.fd.get(),
+                    statusWrite.valid() ? statusWrite.get() : -1, workDir, fs.drives());
+    } catch (const DosError&) {
+        output.discard();
+        throw;
+    }
+    if (listener == nullptr) {
+        return waitFor(pid);
+    }
+    // Our copy of the write end goes, so the channel ends when the child's does.
+    (void)statusWrite.close();
+    StatusReader reader(std::move(statusRead), *listener);
+    const int exit = reader.waitFor(pid);
+    reader.rethrow();
+    return exit;
+}
+
 }  // namespace
 
 int runCommand(const FileSystem& fs, std::string_view commandLine, const ProgramSearch& search) {
@@ -311,39 +380,16 @@ int runCommand(const FileSystem& fs, const CommandLine& command, const ProgramSe
 
 int runProgram(const FileSystem& fs, const std::filesystem::path& program,
                const CommandLine& command, const StatusLines& status) {
-    const std::filesystem::path workDir = fs.toHost(".");
-    Fd input = openHost("/dev/null", O_RDONLY);
-    Output output = openOutput(fs, command);
-    Fd statusRead;
-    Fd statusWrite;
-    if (status) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            output.discard();
-            throwErrno(errno);
-        }
-        statusRead = Fd(ends[0]);
-        statusWrite = Fd(ends[1]);
-        // Our end never blocks: once the child has ended, what is left is read and no more.
-        (void)::fcntl(statusRead.get(), F_SETFL, O_NONBLOCK);
-    }
-    pid_t pid = 0;
-    try {
-        pid = spawn(program, command, input.get(), output.fd.get(),
-                    statusWrite.valid() ? statusWrite.get() : -1, workDir, fs.drives());
-    } catch (const DosError&) {
-        output.discard();
-        throw;
-    }
     if (!status) {
-        return waitFor(pid);
+        return run(fs, program, command, nullptr);
     }
-    // Our copy of the write end goes, so the channel ends when the child's does.
-    (void)statusWrite.close();
-    StatusReader reader(std::move(statusRead), status);
-    const int exit = reader.waitFor(pid);
-    reader.rethrow();
-    return exit;
+    LinesHeard heard(status);
+    return run(fs, program, command, &heard);
+}
+
+int runProgram(const FileSystem& fs, const std::filesystem::path& program,
+               const CommandLine& command, StatusListener& listener) {
+    return run(fs, program, command, &listener);
 }
 
 int runCommand(const FileSystem& fs, std::string_view commandLine) {

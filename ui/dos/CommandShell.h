@@ -64,6 +64,24 @@ struct ProgramSearch {
 // Each whole line a child writes on its status channel, without its "\n".
 using StatusLines = std::function<void(std::string_view line)>;
 
+// Hears a child on its status channel while the shell waits for it; while the child says it is
+// waiting for something that is the listener's to be asked about (a lock that another program
+// holds), the shell asks it whether to go on, and gives the child up when it says no.
+class StatusListener {
+public:
+    virtual ~StatusListener() = default;
+    // Each whole line the child writes there, without its "\n".
+    virtual void heard(std::string_view line) = 0;
+    // Whether the child waits so now, as far as it has said.
+    [[nodiscard]] virtual bool childWaits() const { return false; }
+    // Asked again and again while childWaits(), in place of the shell's own wait for the next
+    // line; each answer comes after a short wait of its own (a tenth of a second or so). False
+    // gives the child up: its process group is sent SIGTERM (an archiver then undoes what it
+    // began and ends), and the shell waits for its end as always. What it throws gives the
+    // child up too, and is thrown on once the child has ended.
+    [[nodiscard]] virtual bool keepWaiting() { return true; }
+};
+
 // The descriptor a child finds its status channel on, named to it by MORAK_STATUS_FD.
 inline constexpr int kStatusFd = 3;
 
@@ -79,5 +97,8 @@ inline constexpr int kStatusFd = 3;
 // program is given as its argv[0]. A program that is not there is "File not found".
 [[nodiscard]] int runProgram(const FileSystem& fs, const std::filesystem::path& program,
                              const CommandLine& command, const StatusLines& status);
+// The same, the channel heard by a listener.
+[[nodiscard]] int runProgram(const FileSystem& fs, const std::filesystem::path& program,
+                             const CommandLine& command, StatusListener& listener);
 
 }  // namespace dos

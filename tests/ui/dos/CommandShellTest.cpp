@@ -272,6 +272,61 @@ TEST_F(Shell, TheWaitEndsWithTheChildNotWithTheChannel) {
     ::kill(left, SIGKILL);
 }
 
+// A listener that gives a waiting child up after some answers, or throws instead of giving one.
+class Patience : public StatusListener {
+public:
+    explicit Patience(int answers, bool throws = false) : answers_(answers), throws_(throws) {}
+
+    void heard(std::string_view line) override {
+        heard_.emplace_back(line);
+        waits_ = line.starts_with("waiting ");
+    }
+    [[nodiscard]] bool childWaits() const override { return waits_; }
+    [[nodiscard]] bool keepWaiting() override {
+        ++asked_;
+        ::usleep(10000);
+        if (asked_ <= answers_) {
+            return true;
+        }
+        if (throws_) {
+            throw DosError(ErrorCode::DiskNotReady);
+        }
+        return false;
+    }
+
+    std::vector<std::string> heard_;
+    int asked_ = 0;
+
+private:
+    int answers_;
+    bool throws_;
+    bool waits_ = false;
+};
+
+// While the child says it waits, the listener is asked in the shell's place; its no ends the
+// child by SIGTERM to its group, and what it throws does too, thrown on once the child has
+// ended. A child that ends by itself while waiting ends the wait.
+TEST_F(Shell, AWaitingChildIsAskedAboutAndGivenUp) {
+    const std::filesystem::path program = findProgram(fs, "echoargs", search);
+    Patience patient(3);
+    const CommandLine paused{"echoargs", {"--pause", "progress 5", "waiting HRY.ZIP"}, ""};
+    EXPECT_EQ(runProgram(fs, program, paused, patient), 128 + SIGTERM);
+    EXPECT_EQ(patient.heard_, (std::vector<std::string>{"progress 5", "waiting HRY.ZIP"}));
+    EXPECT_EQ(patient.asked_, 4);
+
+    Patience failing(1, true);
+    EXPECT_THROW((void)runProgram(fs, program, paused, failing), DosError);
+    EXPECT_EQ(failing.asked_, 2);
+
+    Patience unasked(0);
+    const CommandLine ends{"echoargs", {"--status", "waiting HRY.ZIP", ""}, ""};
+    EXPECT_EQ(runProgram(fs, program, ends, unasked), 0);
+    EXPECT_LE(unasked.asked_, 1);
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "no child is left behind";
+    EXPECT_EQ(errno, ECHILD);
+}
+
 // In a process group of its own, the child is not stopped halfway by a hang-up or a Ctrl+C
 // that the terminal sends to ours.
 TEST_F(Shell, TheChildRunsInAProcessGroupOfItsOwn) {

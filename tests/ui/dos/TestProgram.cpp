@@ -9,6 +9,8 @@
 //   --fds        writes the numbers of its open descriptors above 2
 //   --status L.. writes each further argument as a line on its status channel (MORAK_STATUS_FD),
 //                the last without its line end
+//   --pause L..  writes each further argument as a line on its status channel, then waits for a
+//                signal to end it
 //   --group      writes "own" when it leads a process group of its own
 //   --linger F   leaves behind a child holding the status channel, its number in the file F
 #include <fcntl.h>
@@ -66,6 +68,18 @@ int main(int argc, char** argv) {
             }
         }
         return 0;
+    }
+    if (option == "--pause") {
+        const char* fd = std::getenv("MORAK_STATUS_FD");
+        for (int i = 2; fd != nullptr && i < argc; ++i) {
+            const std::string line = std::string(argv[i]) + "\n";
+            if (::write(std::atoi(fd), line.data(), line.size()) < 0) {
+                return 6;
+            }
+        }
+        for (;;) {
+            ::pause();
+        }
     }
     if (option == "--group") {
         std::cout << (::getpgrp() == ::getpid() ? "own" : "shared") << '\n';
