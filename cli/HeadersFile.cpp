@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 #include "ui/dos/NameCase.h"
 
 namespace cli {

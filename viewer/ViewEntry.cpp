@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalog/RecordFile.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/console/DoubleFrame.h"
 #include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "codepage/CodePage852.h"
 #include "tests/catalog/OperationTest.h"
 #include "tests/support/ProgramRun.h"
-#include "ui/codepage/CodePage852.h"
 
 namespace catalog::testing {
 namespace {

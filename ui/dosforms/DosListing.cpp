@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Collation.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Collation.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/HostName.h"
 

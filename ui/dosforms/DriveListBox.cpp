@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/HostName.h"
 #include "ui/dosforms/DosListing.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDrive.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/dos/DirectoryCache.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/PathResolver.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDrive.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/dos/DosError.h"
 #include "ui/dos/FileSystem.h"
 

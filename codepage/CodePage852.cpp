@@ -1,4 +1,4 @@
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 namespace ui::cp852 {
 

@@ -1,4 +1,4 @@
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 
 #include <array>
 

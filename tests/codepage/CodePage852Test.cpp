@@ -1,4 +1,4 @@
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 #include <gtest/gtest.h>
 

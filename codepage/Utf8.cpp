@@ -1,4 +1,4 @@
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 #include <cstdint>
 

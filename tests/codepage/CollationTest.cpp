@@ -1,4 +1,4 @@
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace ui::testing {
 namespace {
