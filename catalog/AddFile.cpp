@@ -12,7 +12,7 @@
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
 #include "catalog/WorkingBox.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "catalog/Helpers.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace catalog {

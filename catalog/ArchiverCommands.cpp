@@ -8,11 +8,11 @@
 
 #include "catalog/FileNames.h"
 #include "catalog/ReadOnly.h"
-#include "ui/dos/File.h"
-#include "ui/dos/FileLock.h"
-#include "ui/dos/LockWait.h"
-#include "ui/dos/NameCase.h"
-#include "ui/dos/PrivateDirectory.h"
+#include "dos/File.h"
+#include "dos/FileLock.h"
+#include "dos/LockWait.h"
+#include "dos/NameCase.h"
+#include "dos/PrivateDirectory.h"
 
 namespace catalog {
 

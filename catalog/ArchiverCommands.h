@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "catalog/Helpers.h"
-#include "ui/dos/CommandShell.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/CommandShell.h"
+#include "dos/DosError.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

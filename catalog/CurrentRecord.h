@@ -5,7 +5,7 @@
 
 #include "catalog/GroupTable.h"
 #include "catalog/RecordRewrite.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace catalog {

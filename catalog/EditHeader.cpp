@@ -9,7 +9,7 @@
 #include "catalog/Questions.h"
 #include "catalog/RecordRewrite.h"
 #include "catalog/Recovery.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -10,7 +10,7 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Questions.h"
 #include "catalog/WorkingBox.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

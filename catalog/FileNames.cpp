@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "catalog/GroupTable.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace catalog {
 

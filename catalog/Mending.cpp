@@ -9,9 +9,9 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/RecordFile.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/FileLock.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/FileLock.h"
 
 namespace catalog {
 

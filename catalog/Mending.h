@@ -6,7 +6,7 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

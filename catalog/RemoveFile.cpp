@@ -8,7 +8,7 @@
 #include "catalog/Questions.h"
 #include "catalog/Removal.h"
 #include "catalog/WorkingBox.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/LockWait.h"
 #include "ui/console/Console.h"
-#include "ui/dos/LockWait.h"
 
 namespace catalog {
 

@@ -11,7 +11,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 #include "cli/Groups.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

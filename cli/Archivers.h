@@ -7,7 +7,7 @@
 #include "catalog/Helpers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Command.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 

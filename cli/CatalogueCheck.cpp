@@ -22,10 +22,10 @@
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "cli/Text.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/File.h"
 #include "search/RecordBlocks.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/File.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 #include "catalog/ReadOnly.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

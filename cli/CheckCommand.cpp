@@ -13,7 +13,7 @@
 #include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

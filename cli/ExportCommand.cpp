@@ -24,8 +24,8 @@
 #include "cli/HeadersFile.h"
 #include "cli/ListedEntries.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace cli {
 

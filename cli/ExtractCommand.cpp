@@ -12,7 +12,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

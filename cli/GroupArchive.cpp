@@ -9,7 +9,7 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveReader.h"
 #include "archivers/Operations.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

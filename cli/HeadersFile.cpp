@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "codepage/Utf8.h"
-#include "ui/dos/NameCase.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 

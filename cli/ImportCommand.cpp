@@ -22,8 +22,8 @@
 #include "cli/ImportSources.h"
 #include "cli/SourceHeaders.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace cli {
 

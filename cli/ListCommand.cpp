@@ -6,7 +6,7 @@
 #include "cli/Groups.h"
 #include "cli/ListedEntries.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "cli/Command.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

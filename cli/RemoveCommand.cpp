@@ -10,8 +10,8 @@
 #include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 

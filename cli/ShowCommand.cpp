@@ -9,7 +9,7 @@
 #include "archivers/Reason.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

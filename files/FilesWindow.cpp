@@ -11,11 +11,11 @@
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
 #include "catalog/RemoveFile.h"
+#include "dos/DosError.h"
 #include "files/FindWindow.h"
 #include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
 #include "names/WindowNames.h"
-#include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace search {
 

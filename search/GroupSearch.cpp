@@ -13,10 +13,10 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/NameCase.h"
 #include "search/RecordBlocks.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/NameCase.h"
 
 namespace search {
 

@@ -9,9 +9,9 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "dos/FileSystem.h"
 #include "search/LineSearch.h"
 #include "search/Needle.h"
-#include "ui/dos/FileSystem.h"
 
 namespace search {
 

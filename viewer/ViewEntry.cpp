@@ -6,8 +6,8 @@
 
 #include "catalog/RecordFile.h"
 #include "codepage/CodePage852.h"
+#include "dos/DosError.h"
 #include "ui/console/DoubleFrame.h"
-#include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "viewer/TextPager.h"
 

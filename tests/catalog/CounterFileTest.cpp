@@ -11,10 +11,10 @@
 #include "catalog/CounterFile.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "dos/DosError.h"
+#include "dos/NumberForm.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NumberForm.h"
 
 namespace catalog {
 namespace {

@@ -17,10 +17,10 @@
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
+#include "dos/DosError.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/ChildProcess.h"
-#include "ui/dos/DosError.h"
 
 namespace catalog {
 namespace {

@@ -16,9 +16,9 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
+#include "dos/Fd.h"
 #include "tests/catalog/ArchiveContents.h"
 #include "tests/catalog/OperationTest.h"
-#include "ui/dos/Fd.h"
 
 namespace catalog::testing {
 namespace {

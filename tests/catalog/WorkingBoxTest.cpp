@@ -12,10 +12,10 @@
 #include <string>
 #include <utility>
 
+#include "dos/DosError.h"
+#include "dos/FileLock.h"
 #include "ui/console/Console.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileLock.h"
 
 namespace catalog {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "cli/CatalogueCheck.h"
 #include "cli/LocaleText.h"
+#include "dos/LockWait.h"
 #include "tests/cli/SmallCatalogue.h"
-#include "ui/dos/LockWait.h"
 
 namespace cli::testing {
 

@@ -19,42 +19,43 @@ namespace {
 namespace fsys = std::filesystem;
 
 // Which folder may include which: the layers of the program, lowest first. A folder may use
-// its own headers and those of the folders named here, nothing above it: the DOS machine's code
-// pages under the screen and the keys, the console on those, the terminal and the forms on the
-// console, the file system and the command shell knowing nothing of the screen; the catalogue
-// on the DOS machine and the forms; the windows on the catalogue; the shell over everything;
-// the fuzz targets on the parsers they feed. A subfolder is of its folder's layer.
+// its own headers and those of the folders named here, nothing above it: the code pages at the
+// bottom; the DOS machine's file system and command shell on them, knowing nothing of the
+// screen; the screen and the keys on the code pages, the console on those, the terminal and the
+// forms on the console; the catalogue on the DOS machine and the forms; the windows on the
+// catalogue; the shell over everything; the fuzz targets on the parsers they feed. A subfolder
+// is of its folder's layer.
 // The build holds the same rule (each library shows only its own folder); this test says it
 // once, in one table, and names the file that breaks it.
 const std::map<std::string, std::set<std::string>>& Layers() {
     static const std::map<std::string, std::set<std::string>> layers = {
         {"codepage", {}},
+        {"dos", {"codepage"}},
         {"ui/screen", {"codepage"}},
         {"ui/input", {"codepage"}},
-        {"ui/dos", {"codepage"}},
         {"ui/console", {"codepage", "ui/screen", "ui/input"}},
-        {"ui/terminal", {"codepage", "ui/screen", "ui/input", "ui/console", "ui/dos"}},
+        {"ui/terminal", {"codepage", "ui/screen", "ui/input", "ui/console", "dos"}},
         {"ui/forms", {"codepage", "ui/screen", "ui/input", "ui/console"}},
-        {"ui/dosforms", {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dos"}},
-        {"archivers", {"codepage", "ui/dos"}},
+        {"ui/dosforms", {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos"}},
+        {"archivers", {"codepage", "dos"}},
         {"names", {}},
         {"catalog",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dos", "ui/dosforms"}},
-        {"search", {"codepage", "ui/dos", "archivers", "catalog"}},
-        {"cli", {"codepage", "ui/dos", "archivers", "catalog", "search"}},
+         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms"}},
+        {"search", {"codepage", "dos", "archivers", "catalog"}},
+        {"cli", {"codepage", "dos", "archivers", "catalog", "search"}},
         {"viewer",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dos", "ui/dosforms",
+         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
           "catalog"}},
         {"controlpanel",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dos", "ui/dosforms",
+         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
           "names"}},
         {"files",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dos", "ui/dosforms",
+         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
           "names", "catalog", "search", "viewer"}},
         {"shell",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "ui/dos",
+         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "dos",
           "ui/dosforms", "names", "catalog", "search", "cli", "viewer", "files", "controlpanel"}},
-        {"fuzz", {"codepage", "ui/input", "ui/dos", "archivers", "catalog", "cli"}},
+        {"fuzz", {"codepage", "ui/input", "dos", "archivers", "catalog", "cli"}},
     };
     return layers;
 }
@@ -285,8 +286,7 @@ TEST_F(PlantedTree, ABadIncludeIsFoundWhereverItStands) {
         {"names/Up.h", "#include <catalog/GroupTable.h>\n",
          "names/Up.h:1 includes catalog/GroupTable.h (catalog, which names does not build on)"},
         {"catalog/Fine.cpp",
-         "#include \"catalog/GroupTable.h\"\n#include \"ui/dos/File.h\"\n#include <sys/stat.h>\n",
-         ""},
+         "#include \"catalog/GroupTable.h\"\n#include \"dos/File.h\"\n#include <sys/stat.h>\n", ""},
         {"catalog/NoDirective.cpp",
          "// #include \"files/FilesWindow.h\"\n/*\n#include \"files/FilesWindow.h\"\n*/\n"
          "const char* s = R\"(\n#include \"files/FilesWindow.h\"\n)\";\n",

@@ -6,8 +6,8 @@
 
 #include "codepage/CodePage852.h"
 #include "codepage/Collation.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
+#include "dos/DosError.h"
+#include "dos/HostName.h"
 
 namespace ui {
 

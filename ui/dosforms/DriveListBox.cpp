@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "codepage/CodePage852.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
+#include "dos/DosError.h"
+#include "dos/HostName.h"
 #include "ui/dosforms/DosListing.h"
 
 namespace ui {
