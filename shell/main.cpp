@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "catalog/Helpers.h"
-#include "catalog/WorkingBox.h"
 #include "cli/CommandLockWait.h"
 #include "cli/Commands.h"
 #include "cli/LocaleText.h"
@@ -18,6 +17,7 @@
 #include "dos/DosError.h"
 #include "dos/FileSystem.h"
 #include "dos/HostSetup.h"
+#include "operations/WorkingBox.h"
 #include "shell/Installation.h"
 #include "shell/Morak.h"
 #include "shell/NoticeScreens.h"

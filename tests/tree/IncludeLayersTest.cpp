@@ -22,9 +22,9 @@ namespace fsys = std::filesystem;
 // its own headers and those of the folders named here, nothing above it: the code pages at the
 // bottom; the DOS machine's file system and command shell on them, knowing nothing of the
 // screen; the screen and the keys on the code pages, the console on those, the terminal and the
-// forms on the console; the catalogue on the DOS machine and the forms; the windows on the
-// catalogue; the shell over everything; the fuzz targets on the parsers they feed. A subfolder
-// is of its folder's layer.
+// forms on the console; the catalogue on the DOS machine alone, the operations with their boxes
+// on the catalogue and the forms; the windows on those; the shell over everything; the fuzz
+// targets on the parsers they feed. A subfolder is of its folder's layer.
 // The build holds the same rule (each library shows only its own folder); this test says it
 // once, in one table, and names the file that breaks it.
 const std::map<std::string, std::set<std::string>>& Layers() {
@@ -39,8 +39,10 @@ const std::map<std::string, std::set<std::string>>& Layers() {
         {"ui/dosforms", {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos"}},
         {"archivers", {"codepage", "dos"}},
         {"names", {}},
-        {"catalog",
-         {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms"}},
+        {"catalog", {"codepage", "dos"}},
+        {"operations",
+         {"codepage", "dos", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dosforms",
+          "catalog"}},
         {"search", {"codepage", "dos", "archivers", "catalog"}},
         {"cli", {"codepage", "dos", "archivers", "catalog", "search"}},
         {"viewer",
@@ -51,10 +53,11 @@ const std::map<std::string, std::set<std::string>>& Layers() {
           "names"}},
         {"files",
          {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
-          "names", "catalog", "search", "viewer"}},
+          "names", "catalog", "operations", "search", "viewer"}},
         {"shell",
          {"codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "dos",
-          "ui/dosforms", "names", "catalog", "search", "cli", "viewer", "files", "controlpanel"}},
+          "ui/dosforms", "names", "catalog", "operations", "search", "cli", "viewer", "files",
+          "controlpanel"}},
         {"fuzz", {"codepage", "ui/input", "dos", "archivers", "catalog", "cli"}},
     };
     return layers;
@@ -72,7 +75,7 @@ std::string TopOf(const std::string& path) {
 }
 
 // The layer a path of the tree lies in: the longest folder of the table that holds it
-// ("ui/forms/Window.h" of ui/forms, "catalog/AddFile.h" and "catalog/deeper/X.h" of catalog);
+// ("ui/forms/Window.h" of ui/forms, "catalog/GroupTable.h" and "catalog/deeper/X.h" of catalog);
 // empty for a path in no folder of the table.
 std::string FolderOf(const std::string& path) {
     std::string found;
@@ -85,7 +88,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 // A header named in angle brackets is the tree's when its first folder is one of the tree's
-// top folders (<catalog/AddFile.h>), else the system's (<vector>, <sys/stat.h>).
+// top folders (<catalog/GroupTable.h>), else the system's (<vector>, <sys/stat.h>).
 bool OfTheTree(const std::string& header) {
     const std::string top = TopOf(header);
     if (top == header) {
@@ -220,7 +223,8 @@ TEST(IncludeLayers, APathIsOfTheLongestFolderOfTheTableThatHoldsIt) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"ui/forms/Window.h", "ui/forms"},
         {"ui/forms/deeper/Part.h", "ui/forms"},
-        {"catalog/AddFile.h", "catalog"},
+        {"catalog/GroupTable.h", "catalog"},
+        {"operations/AddFile.h", "operations"},
         {"catalog/deeper/still/Part.cpp", "catalog"},
         {"ui/Stray.h", ""},
         {"Stray.h", ""},
@@ -275,6 +279,9 @@ TEST_F(PlantedTree, ABadIncludeIsFoundWhereverItStands) {
         {"catalog/Angled.h", "#include <vector>\n#include <files/FilesWindow.h>\n",
          "catalog/Angled.h:2 includes files/FilesWindow.h (files, which catalog does not build "
          "on)"},
+        {"catalog/Boxes.cpp", "#include \"ui/forms/MessageBox.h\"\n",
+         "catalog/Boxes.cpp:1 includes ui/forms/MessageBox.h (ui/forms, which catalog does not "
+         "build on)"},
         {"catalog/Table.inc", "#include \"shell/Morak.h\"\n",
          "catalog/Table.inc:1 includes shell/Morak.h (shell, which catalog does not build on)"},
         {"catalog/Macro.cpp", "#include HEADER\n",

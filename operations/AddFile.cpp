@@ -1,4 +1,4 @@
-#include "catalog/AddFile.h"
+#include "operations/AddFile.h"
 
 #include <string>
 
@@ -7,12 +7,12 @@
 #include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/HeaderScreen.h"
-#include "catalog/Questions.h"
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
-#include "catalog/WorkingBox.h"
 #include "dos/DosError.h"
+#include "operations/HeaderScreen.h"
+#include "operations/Questions.h"
+#include "operations/WorkingBox.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -17,8 +17,8 @@
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "dos/Fd.h"
-#include "tests/catalog/ArchiveContents.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/ArchiveContents.h"
+#include "tests/operations/OperationTest.h"
 
 namespace catalog::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/WorkingBox.h"
+#include "operations/WorkingBox.h"
 
 #include <gtest/gtest.h>
 

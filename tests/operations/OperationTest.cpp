@@ -1,12 +1,12 @@
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "catalog/AddFile.h"
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "tests/catalog/ArchiveContents.h"
+#include "operations/AddFile.h"
+#include "tests/operations/ArchiveContents.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 #include "ui/forms/ListBox.h"
 

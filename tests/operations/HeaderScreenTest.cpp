@@ -1,4 +1,4 @@
-#include "catalog/HeaderScreen.h"
+#include "operations/HeaderScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "catalog/RemoveFile.h"
+#include "operations/RemoveFile.h"
 
 #include <optional>
 #include <string>
 
-#include "catalog/CurrentRecord.h"
 #include "catalog/FileNames.h"
-#include "catalog/Questions.h"
 #include "catalog/Removal.h"
-#include "catalog/WorkingBox.h"
 #include "dos/DosError.h"
+#include "operations/CurrentRecord.h"
+#include "operations/Questions.h"
+#include "operations/WorkingBox.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

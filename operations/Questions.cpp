@@ -1,4 +1,4 @@
-#include "catalog/Questions.h"
+#include "operations/Questions.h"
 
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"

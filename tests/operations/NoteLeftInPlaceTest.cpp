@@ -12,7 +12,7 @@
 #include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Removal.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 
 // A group's note that a dead run left, or something else at its name, that cannot be acted on
 // now: every change to the group, below the windows and in them, does nothing and says why. The

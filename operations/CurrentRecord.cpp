@@ -1,4 +1,4 @@
-#include "catalog/CurrentRecord.h"
+#include "operations/CurrentRecord.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "codepage/CodePage852.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ProgramRun.h"
 
 namespace catalog::testing {

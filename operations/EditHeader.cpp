@@ -1,15 +1,15 @@
-#include "catalog/EditHeader.h"
+#include "operations/EditHeader.h"
 
 #include <optional>
 
-#include "catalog/CurrentRecord.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/HeaderScreen.h"
-#include "catalog/Questions.h"
 #include "catalog/RecordRewrite.h"
 #include "catalog/Recovery.h"
 #include "dos/DosError.h"
+#include "operations/CurrentRecord.h"
+#include "operations/HeaderScreen.h"
+#include "operations/Questions.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

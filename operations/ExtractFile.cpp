@@ -1,16 +1,16 @@
-#include "catalog/ExtractFile.h"
+#include "operations/ExtractFile.h"
 
 #include <string>
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "catalog/CurrentRecord.h"
 #include "catalog/Extraction.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Questions.h"
-#include "catalog/WorkingBox.h"
 #include "dos/DosError.h"
+#include "operations/CurrentRecord.h"
+#include "operations/Questions.h"
+#include "operations/WorkingBox.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -1,4 +1,4 @@
-#include "tests/catalog/ArchiveContents.h"
+#include "tests/operations/ArchiveContents.h"
 
 #include <zip.h>
 

@@ -1,4 +1,4 @@
-#include "catalog/RemoveFile.h"
+#include "operations/RemoveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "catalog/ExtractFile.h"
+#include "operations/ExtractFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalog/ArchiverCommands.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 
 namespace catalog::testing {

@@ -12,7 +12,7 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Intent.h"
 #include "catalog/Recovery.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 
 namespace catalog::testing {
 namespace {

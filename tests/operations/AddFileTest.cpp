@@ -1,4 +1,4 @@
-#include "catalog/AddFile.h"
+#include "operations/AddFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "catalog/FileNames.h"
-#include "tests/catalog/ArchiveContents.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/ArchiveContents.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "catalog/EditHeader.h"
+#include "operations/EditHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/RecordRewrite.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ChildProcess.h"
 
 namespace catalog::testing {
