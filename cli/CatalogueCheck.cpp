@@ -153,7 +153,7 @@ public:
     }
 
 private:
-    [[nodiscard]] std::string archiveName() const { return files_.baseName + ".ZIP"; }
+    [[nodiscard]] const std::string& archiveName() const { return files_.archiveFile; }
 
     // A command that does something about a problem, the stored name quoted for the shell:
     // "'morak show HRY X.C > X.C'". A name no line for the shell can carry safely, or one that a

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog/GroupTable.h"
 #include "catalog/RecordRewrite.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
@@ -50,7 +51,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
             return kNoSuch;
         }
     } catch (const dos::DosError& e) {
-        context.say(std::string(group->baseName) + ".DAT: " + e.what());
+        context.say(catalog::FilesOf(*group).recordFile + ": " + e.what());
         return kNot;
     }
     return kDone;

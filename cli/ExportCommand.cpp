@@ -18,6 +18,7 @@
 #include "archivers/Extraction.h"
 #include "archivers/Reason.h"
 #include "catalog/FileNames.h"
+#include "catalog/GroupTable.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
@@ -230,8 +231,9 @@ void Export::entry(std::string_view record, const archivers::ArchiveFile* archiv
 }
 
 bool Export::group(const catalog::Group& group) {
-    const std::string base(group.baseName);
-    const std::string archiveName = base + ".ZIP";
+    const catalog::GroupFiles files = catalog::FilesOf(group);
+    const std::string& base = files.baseName;
+    const std::string& archiveName = files.archiveFile;
     whole_ = true;
     seen_.clear();
     headers_ = HeadersLine();

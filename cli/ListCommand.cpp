@@ -2,6 +2,7 @@
 #include <string>
 
 #include "catalog/CatalogueRecord.h"
+#include "catalog/GroupTable.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/ListedEntries.h"
@@ -21,7 +22,7 @@ int listGroups(const Context& context) {
             context.out << group.displayName << "\t" << group.baseName << "\t"
                         << std::to_string(entries) << "\n";
         } catch (const std::exception& e) {
-            context.say(std::string(group.baseName) + ".DAT: " + dos::errorTextOf(e));
+            context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
             status = kNot;
         }
     }
@@ -40,7 +41,7 @@ int listEntries(const catalog::Group& group, const Context& context) {
         });
     } catch (const std::exception& e) {
         context.out << lines;
-        context.say(std::string(group.baseName) + ".DAT: " + dos::errorTextOf(e));
+        context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
         return kNot;
     }
     context.out << lines;

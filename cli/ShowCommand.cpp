@@ -7,6 +7,7 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
+#include "catalog/GroupTable.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "dos/DosError.h"
@@ -21,7 +22,7 @@ int RunShow(const Invocation& invocation, const Context& context) {
         return kNoSuch;
     }
     const std::string name = MemberArgument(invocation.arguments[1], context);
-    const std::string archiveName = std::string(group->baseName) + ".ZIP";
+    const std::string archiveName = catalog::FilesOf(*group).archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(context.catalogue().lockWait());
     try {

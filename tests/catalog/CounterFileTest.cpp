@@ -21,7 +21,7 @@ namespace {
 
 using testing::TempDrive;
 
-const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY"};
+const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY.ZIP", "HRY"};
 
 CatalogueRecord Entry(std::string_view description, std::string_view fileName) {
     return CatalogueRecord{std::string(description), "", std::string(fileName), "", "", ""};

@@ -29,7 +29,7 @@ using support::ChildProcess;
 using support::RunInChild;
 using testing::TempDrive;
 
-const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY"};
+const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY.ZIP", "HRY"};
 
 CatalogueRecord Entry(const std::string& description, const std::string& fileName) {
     return CatalogueRecord{description, "Author", fileName, "1997", "C", "MORAK"}.fitted();
