@@ -134,7 +134,7 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     if (invocation.arguments.empty()) {
         whole = checkCatalogueFiles(repair, context) && whole;
     }
-    return whole ? kDone : kNot;
+    return whole ? kDone : kNotDone;
 }
 
 }  // namespace cli

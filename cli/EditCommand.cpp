@@ -27,11 +27,11 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         return kBadUsage;
     }
     if (!MayChangeCatalogue(context)) {
-        return kNot;
+        return kNotDone;
     }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
-        return kNot;
+        return kNotDone;
     }
     const std::string& name = invocation.arguments[1];
     try {
@@ -52,7 +52,7 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         }
     } catch (const dos::DosError& e) {
         context.say(catalog::FilesOf(*group).recordFile + ": " + e.what());
-        return kNot;
+        return kNotDone;
     }
     return kDone;
 }

@@ -325,7 +325,7 @@ int RunExport(const Invocation& invocation, const Context& context) {
     const std::string& typed = invocation.arguments.back();
     const std::optional<dos::Fd> directory = Destination(typed, context);
     if (!directory) {
-        return kNot;
+        return kNotDone;
     }
     Export exporting(context, typed, directory->get(), invocation.has("--force"));
     bool whole = true;
@@ -336,9 +336,9 @@ int RunExport(const Invocation& invocation, const Context& context) {
     // is done.
     if (::syncfs(directory->get()) != 0) {
         context.say(context.shown(typed) + ": " + Failure(errno));
-        return kNot;
+        return kNotDone;
     }
-    return whole ? kDone : kNot;
+    return whole ? kDone : kNotDone;
 }
 
 }  // namespace cli

@@ -74,7 +74,7 @@ int RunFind(const Invocation& invocation, const Context& context) {
         }
     };
     (void)search::SearchCatalogue(context.catalogue(), *needle, scope, groups, listener);
-    return found ? kDone : kNot;
+    return found ? kDone : kNotDone;
 }
 
 }  // namespace cli

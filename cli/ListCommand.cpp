@@ -23,7 +23,7 @@ int listGroups(const Context& context) {
                         << std::to_string(entries) << "\n";
         } catch (const std::exception& e) {
             context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
-            status = kNot;
+            status = kNotDone;
         }
     }
     return status;
@@ -42,7 +42,7 @@ int listEntries(const catalog::Group& group, const Context& context) {
     } catch (const std::exception& e) {
         context.out << lines;
         context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
-        return kNot;
+        return kNotDone;
     }
     context.out << lines;
     return kDone;

@@ -63,7 +63,7 @@ int StatusOnceWritten(int status, Output& out, Output& err, std::string_view who
             << "\n";
         err.flush();
     }
-    return kNot;
+    return kNotDone;
 }
 
 }  // namespace cli

@@ -49,13 +49,13 @@ int RunShow(const Invocation& invocation, const Context& context) {
             });
     } catch (const archivers::ArchiveDamage& e) {
         context.say(e.damage() + ": " + e.what());
-        return kNot;
+        return kNotDone;
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
         const std::string step = progress.step().empty() ? archivers::escaped(name)
                                                          : archivers::plainStep(progress.step());
         context.say(step + ": " + e.what());
-        return kNot;
+        return kNotDone;
     }
     return kDone;
 }
