@@ -69,7 +69,7 @@ int RunFind(const Invocation& invocation, const Context& context) {
             context.say(std::string(hits.group->displayName) + ": " + note);
         }
         for (const search::Trouble& trouble : hits.troubles) {
-            context.say(std::string(hits.group->displayName) + ": " + trouble.what + ": " +
+            context.say(std::string(hits.group->displayName) + ": " + trouble.name + ": " +
                         trouble.why);
         }
     };
