@@ -22,7 +22,7 @@ namespace catalog {
 // archiver reports it. Either may be empty.
 struct ArchiverWatch {
     std::function<void()> starting;
-    ProgressHeard progress;
+    ProgressReport progress;
 };
 
 // Whether the group holds a file of that name already: the archive's listing holds it inside

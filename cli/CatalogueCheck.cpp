@@ -171,14 +171,14 @@ private:
                (intoFile ? " > " + *word : std::string()) + "'";
     }
 
-    void add(ProblemKind kind, std::string what, std::string text) {
-        problems_.push_back(Problem{kind, &group_, std::move(what), std::move(text)});
+    void add(ProblemKind kind, std::string name, std::string finding) {
+        problems_.push_back(Problem{kind, &group_, std::move(name), std::move(finding)});
     }
 
     [[nodiscard]] bool usable(std::string_view name, std::string_view role,
                               std::string_view stops) {
         return Usable(fs_, name, role, stops, [&](Problem problem) {
-            add(problem.kind, std::move(problem.what), std::move(problem.text));
+            add(problem.kind, std::move(problem.name), std::move(problem.finding));
         });
     }
 
