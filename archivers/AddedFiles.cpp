@@ -10,8 +10,8 @@
 #include "archivers/ArchiveArgument.h"
 #include "archivers/ArchiveNames.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

@@ -13,7 +13,7 @@
 
 #include "archivers/InputFile.h"
 #include "archivers/Progress.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace archivers {
 

@@ -15,7 +15,7 @@
 #include "archivers/Reason.h"
 #include "archivers/SavedDirectory.h"
 #include "archivers/ZipWriting.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -8,7 +8,7 @@
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveLock.h"
 #include "archivers/Progress.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

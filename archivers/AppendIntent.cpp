@@ -10,8 +10,8 @@
 #include <charconv>
 
 #include "archivers/ArchiveFile.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

@@ -14,7 +14,7 @@
 #include "archivers/MemberData.h"
 #include "archivers/Reason.h"
 #include "archivers/SavedDirectory.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -2,8 +2,8 @@
 
 #include "archivers/ArchiveNames.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/PathResolver.h"
+#include "dos/DosError.h"
+#include "dos/PathResolver.h"
 
 namespace archivers {
 

@@ -9,7 +9,7 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/Reason.h"
 #include "archivers/WindowReader.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

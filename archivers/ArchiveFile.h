@@ -13,7 +13,7 @@
 #include "archivers/MappedFile.h"
 #include "archivers/Progress.h"
 #include "archivers/ZipLayout.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

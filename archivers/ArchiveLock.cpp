@@ -10,7 +10,7 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -7,7 +7,7 @@
 
 #include "archivers/Interruptions.h"
 #include "archivers/Progress.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

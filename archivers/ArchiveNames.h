@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dos/NameCase.h"
+#include "dos/NameCase.h"
 
 namespace archivers {
 

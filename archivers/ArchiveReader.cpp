@@ -13,7 +13,7 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/Reason.h"
 #include "archivers/SavedDirectory.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -9,7 +9,7 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/Progress.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

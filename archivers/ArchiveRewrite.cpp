@@ -6,7 +6,7 @@
 #include "archivers/NewArchive.h"
 #include "archivers/Reason.h"
 #include "archivers/ZipWriting.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -7,7 +7,7 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ZipLayout.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

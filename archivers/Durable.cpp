@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

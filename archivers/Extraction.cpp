@@ -19,9 +19,9 @@
 #include "archivers/MemberAttributes.h"
 #include "archivers/MemberData.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/NameCase.h"
 
 namespace archivers {
 

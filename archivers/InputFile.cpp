@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "archivers/ArchiveFile.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

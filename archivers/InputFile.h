@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archivers/Progress.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

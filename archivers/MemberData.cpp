@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -14,7 +14,7 @@
 #include "archivers/Durable.h"
 #include "archivers/MemberCompression.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

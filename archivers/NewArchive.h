@@ -10,7 +10,7 @@
 #include "archivers/Interruptions.h"
 #include "archivers/Progress.h"
 #include "archivers/ZipWriting.h"
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace archivers {
 

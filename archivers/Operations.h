@@ -5,7 +5,7 @@
 
 #include "archivers/Commands.h"
 #include "archivers/Progress.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace archivers {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "archivers/StatusChannel.h"
-#include "ui/dos/LockWait.h"
+#include "dos/LockWait.h"
 
 namespace archivers {
 

@@ -7,7 +7,7 @@
 #include "archivers/Extraction.h"
 #include "archivers/Operations.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -12,7 +12,7 @@
 #include "archivers/Interruptions.h"
 #include "archivers/Reason.h"
 #include "archivers/StatusChannel.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

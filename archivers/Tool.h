@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "archivers/Progress.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace archivers {
 

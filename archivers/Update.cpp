@@ -20,7 +20,7 @@
 #include "archivers/NewArchive.h"
 #include "archivers/Operations.h"
 #include "archivers/Reason.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace archivers {
 

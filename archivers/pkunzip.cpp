@@ -5,7 +5,7 @@
 #include "archivers/Operations.h"
 #include "archivers/Progress.h"
 #include "archivers/Tool.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 // pkunzip -e [-o] ARCH MEMBER [DIR] writes one member into a directory.
 int main(int argc, char** argv) {

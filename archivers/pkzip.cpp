@@ -8,7 +8,7 @@
 #include "archivers/Operations.h"
 #include "archivers/Progress.h"
 #include "archivers/Tool.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 // pkzip -a ARCH PATH adds or replaces a file, pkzip -a ARCH @LIST adds the files a list names;
 // pkzip -d ARCH MEMBER takes a member out.

@@ -5,7 +5,7 @@
 #include "archivers/Operations.h"
 #include "archivers/Progress.h"
 #include "archivers/Tool.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 // ukaz ARCH lists the member names of an archive, one a line.
 int main(int argc, char** argv) {

@@ -14,7 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace {
 

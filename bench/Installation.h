@@ -4,10 +4,10 @@
 #include <string>
 
 #include "catalog/Helpers.h"
+#include "dos/FileSystem.h"
 #include "shell/Morak.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 // The 107 bytes of sample record i: a description, an author and the file name Fi.C.

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "dos/FileSystem.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/FileListBox.h"
 #include "ui/forms/Application.h"

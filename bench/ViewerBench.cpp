@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "dos/FileSystem.h"
+#include "dos/ReadOnlyFile.h"
 #include "tests/support/TempInstallation.h"
-#include "ui/dos/FileSystem.h"
-#include "ui/dos/ReadOnlyFile.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
 #include "viewer/LineIndex.h"

@@ -1,3 +1,3 @@
 # Resolving DOS paths without regard to case.
 morak_bench(dos_path_bench DosPathBench.cpp)
-target_link_libraries(dos_path_bench PRIVATE ui_dos)
+target_link_libraries(dos_path_bench PRIVATE dos)

@@ -8,11 +8,11 @@
 
 #include "catalog/FileNames.h"
 #include "catalog/ReadOnly.h"
-#include "ui/dos/File.h"
-#include "ui/dos/FileLock.h"
-#include "ui/dos/LockWait.h"
-#include "ui/dos/NameCase.h"
-#include "ui/dos/PrivateDirectory.h"
+#include "dos/File.h"
+#include "dos/FileLock.h"
+#include "dos/LockWait.h"
+#include "dos/NameCase.h"
+#include "dos/PrivateDirectory.h"
 
 namespace catalog {
 
@@ -43,9 +43,9 @@ constexpr std::string_view kListWritten = "list.lst";
 // once they have it. The wait is asked of the file system's LockWait, as MORAK's own waits
 // are; without one the archiver is waited for as long as it takes. Anything else is passed
 // over: the channel is advisory.
-class StatusHeard : public dos::StatusListener {
+class ArchiverStatus : public dos::StatusListener {
 public:
-    StatusHeard(const dos::FileSystem& fs, const ProgressHeard& progress)
+    ArchiverStatus(const dos::FileSystem& fs, const ProgressReport& progress)
         : wait_(fs.lockWait()), progress_(progress) {}
 
     void heard(std::string_view line) override {
@@ -96,7 +96,7 @@ public:
 
 private:
     dos::LockWait* wait_;
-    const ProgressHeard& progress_;
+    const ProgressReport& progress_;
     std::optional<std::string> waiting_;
     std::optional<std::chrono::steady_clock::time_point> since_;  // of the first question
 };
@@ -118,22 +118,22 @@ private:
 }
 
 [[nodiscard]] ArchiverRun Run(const dos::FileSystem& fs, const Helpers& helpers,
-                              const dos::CommandLine& command, const ProgressHeard& progress) {
+                              const dos::CommandLine& command, const ProgressReport& progress) {
     ArchiverRun run;
-    StatusHeard heard(fs, progress);
+    ArchiverStatus status(fs, progress);
     const std::filesystem::path program = helpers.program(command.program);
     try {
-        run.status = dos::runProgram(fs, program, command, heard);
+        run.status = dos::runProgram(fs, program, command, status);
     } catch (const dos::DosError& e) {
         run.notStarted = e.code();
         run.reason = ListFileBlocked(fs, command.redirectTo).value_or("");
         return run;
     }
-    run.reason = std::move(heard.reason);
+    run.reason = std::move(status.reason);
     // Given up, the archiver undid what it began and ended by the signal, unless it had done
     // its work by then; said in its name, as the wait given up is said on the command line.
-    if (heard.givenUp && run.status != 0 && run.reason.empty()) {
-        run.reason = program.filename().string() + ": gave up waiting for " + *heard.givenUp +
+    if (status.givenUp && run.status != 0 && run.reason.empty()) {
+        run.reason = program.filename().string() + ": gave up waiting for " + *status.givenUp +
                      ": " + dos::errorText(dos::ErrorCode::PermissionDenied);
     }
     return run;
@@ -187,7 +187,7 @@ private:
 
 [[nodiscard]] ArchiverRun RunAndDelete(const dos::FileSystem& fs, const Helpers& helpers,
                                        const dos::CommandLine& command,
-                                       const ProgressHeard& progress = {}) {
+                                       const ProgressReport& progress = {}) {
     const ListFile list(fs, command.redirectTo);
     ArchiverRun run = Run(fs, helpers, list.Into(command), progress);
     list.Delete(run);
@@ -276,12 +276,12 @@ dos::CommandLine UkazLine(std::string_view base) {
 }
 
 ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
-                   std::string_view path, const ProgressHeard& progress) {
+                   std::string_view path, const ProgressReport& progress) {
     return RunAndDelete(fs, helpers, PkzipAddLine(base, path), progress);
 }
 
 ArchiverRun RunAddList(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
-                       std::string_view list, const ProgressHeard& progress) {
+                       std::string_view list, const ProgressReport& progress) {
     return RunAndDelete(fs, helpers, PkzipAddListLine(base, list), progress);
 }
 
@@ -291,8 +291,8 @@ ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers, std::st
 }
 
 ArchiverRun RunExtract(const dos::FileSystem& fs, const Helpers& helpers, std::string_view base,
-                       std::string_view member, std::string_view dir, const ProgressHeard& progress,
-                       ExistingFile existing) {
+                       std::string_view member, std::string_view dir,
+                       const ProgressReport& progress, ExistingFile existing) {
     return RunAndDelete(fs, helpers, PkunzipExtractLine(base, member, dir, existing), progress);
 }
 

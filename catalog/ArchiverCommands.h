@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "catalog/Helpers.h"
-#include "ui/dos/CommandShell.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/CommandShell.h"
+#include "dos/DosError.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 
@@ -51,7 +51,7 @@ struct ArchiverRun {
 [[nodiscard]] dos::ErrorCode ReasonCode(std::string_view reason);
 
 // Hears the archiver's progress while it runs: the percent of its input read so far.
-using ProgressHeard = std::function<void(int percent)>;
+using ProgressReport = std::function<void(int percent)>;
 
 // Each runner runs its command line in the current directory with the helper its program word
 // names, then deletes the list file (a missing one is no error; any other failure to delete it
@@ -60,15 +60,15 @@ using ProgressHeard = std::function<void(int percent)>;
 // private directory of the user's instead, which goes with it.
 [[nodiscard]] ArchiverRun RunAdd(const dos::FileSystem& fs, const Helpers& helpers,
                                  std::string_view base, std::string_view path,
-                                 const ProgressHeard& progress = {});
+                                 const ProgressReport& progress = {});
 [[nodiscard]] ArchiverRun RunAddList(const dos::FileSystem& fs, const Helpers& helpers,
                                      std::string_view base, std::string_view list,
-                                     const ProgressHeard& progress = {});
+                                     const ProgressReport& progress = {});
 [[nodiscard]] ArchiverRun RunRemove(const dos::FileSystem& fs, const Helpers& helpers,
                                     std::string_view base, std::string_view member);
 [[nodiscard]] ArchiverRun RunExtract(const dos::FileSystem& fs, const Helpers& helpers,
                                      std::string_view base, std::string_view member,
-                                     std::string_view dir, const ProgressHeard& progress = {},
+                                     std::string_view dir, const ProgressReport& progress = {},
                                      ExistingFile existing = ExistingFile::replace);
 [[nodiscard]] ArchiverRun RunView(const dos::FileSystem& fs, const Helpers& helpers,
                                   std::string_view base, std::string_view member);

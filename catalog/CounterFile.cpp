@@ -6,9 +6,9 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/File.h"
-#include "ui/dos/NumberForm.h"
+#include "dos/DosError.h"
+#include "dos/File.h"
+#include "dos/NumberForm.h"
 
 namespace catalog {
 

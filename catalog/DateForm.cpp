@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/File.h"
+#include "dos/DosError.h"
+#include "dos/File.h"
 
 namespace catalog {
 

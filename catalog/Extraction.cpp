@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/dos/HostName.h"
+#include "dos/HostName.h"
 
 namespace catalog {
 

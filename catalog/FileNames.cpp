@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "catalog/GroupTable.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace catalog {
 
@@ -88,9 +88,9 @@ bool IsCatalogueName(std::string_view name) {
         return true;
     }
     return std::any_of(kGroups.begin(), kGroups.end(), [&upper](const Group& group) {
-        const std::string base(group.baseName);
-        return upper == base + ".DAT" || upper == base + ".IDX" || upper == base + ".ZIP" ||
-               upper == "." + base + ".INTENT";
+        const GroupFiles files = FilesOf(group);
+        return upper == files.recordFile || upper == files.counterFile ||
+               upper == files.archiveFile || upper == "." + files.baseName + ".INTENT";
     });
 }
 

@@ -11,8 +11,8 @@
 #include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/NameCase.h"
 
 namespace catalog {
 

@@ -10,7 +10,7 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
 #include "catalog/Recovery.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 
@@ -22,7 +22,7 @@ namespace catalog {
 // archiver reports it. Either may be empty.
 struct ArchiverWatch {
     std::function<void()> starting;
-    ProgressHeard progress;
+    ProgressReport progress;
 };
 
 // Whether the group holds a file of that name already: the archive's listing holds it inside

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace catalog {
 

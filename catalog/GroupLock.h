@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileLock.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileLock.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

@@ -2,11 +2,15 @@
 
 namespace catalog {
 
+GroupFiles FilesOf(const Group& group) {
+    const std::string base(group.baseName);
+    return GroupFiles{base + ".DAT", base + ".IDX", base + ".ZIP", base};
+}
+
 GroupFiles LookupGroup(std::string_view displayName) {
     for (const Group& group : kGroups) {
         if (group.displayName == displayName) {
-            const std::string base(group.baseName);
-            return GroupFiles{base + ".DAT", base + ".IDX", base};
+            return FilesOf(group);
         }
     }
     return GroupFiles{};

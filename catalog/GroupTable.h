@@ -47,18 +47,23 @@ inline constexpr std::array<Group, 30> kGroups = {{
     {"SOUND & MUSIC", "ZVUK"},
 }};
 
-// The names of a group's files in the current directory: "HRY.DAT", "HRY.IDX" and the archive
-// name "HRY" that the archivers complete with ZIP.
+// The names of a group's files in the current directory: the record file "HRY.DAT", the
+// counter file "HRY.IDX" and the archive "HRY.ZIP"; and the base name "HRY", by which the
+// archivers' command lines name the archive (they complete it with ZIP).
 struct GroupFiles {
     std::string recordFile;
     std::string counterFile;
+    std::string archiveFile;
     std::string baseName;
 
     friend bool operator==(const GroupFiles&, const GroupFiles&) = default;
 };
 
+// The files of a group of the table.
+[[nodiscard]] GroupFiles FilesOf(const Group& group);
+
 // The files of the group with exactly this display name (case, blanks and punctuation count);
-// all three names empty for an empty or unknown name, which makes the caller's first open of a
+// every name empty for an empty or unknown name, which makes the caller's first open of a
 // group file fail with "Bad file name".
 [[nodiscard]] GroupFiles LookupGroup(std::string_view displayName);
 

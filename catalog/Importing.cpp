@@ -15,10 +15,10 @@
 #include "catalog/Mending.h"
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/NameCase.h"
-#include "ui/dos/PrivateDirectory.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/NameCase.h"
+#include "dos/PrivateDirectory.h"
 
 namespace catalog {
 

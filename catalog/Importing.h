@@ -14,7 +14,7 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
 #include "catalog/Recovery.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace catalog {
 

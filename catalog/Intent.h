@@ -8,7 +8,7 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

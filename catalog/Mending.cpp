@@ -9,9 +9,9 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/RecordFile.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/FileLock.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/FileLock.h"
 
 namespace catalog {
 
@@ -19,7 +19,7 @@ void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
     for (;;) {
         // A shared lock on the archive now under the name waits for an update's lock; the
         // update then renames its new archive over the name, which is looked at again.
-        const std::string name = group.baseName + ".ZIP";
+        const std::string& name = group.archiveFile;
         const std::filesystem::path archive = fs.toHost(name);
         const dos::Fd fd(
             ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));

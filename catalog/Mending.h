@@ -6,15 +6,15 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 
-// One thing the recovery or a repair did: the file or entry it mended ("HRY.IDX", ".HRY.intent",
-// "TETRIS.C") and what was done, in words for the user.
+// One thing the recovery or a repair did: the name of the file or entry it mended ("HRY.IDX",
+// ".HRY.intent", "TETRIS.C") and what was done, in words for the user.
 struct Mended {
-    std::string what;
-    std::string text;
+    std::string name;
+    std::string done;
 
     friend bool operator==(const Mended&, const Mended&) = default;
 };

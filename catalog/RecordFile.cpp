@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace catalog {
 

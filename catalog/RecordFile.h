@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
-#include "ui/dos/File.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/File.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

@@ -3,8 +3,8 @@
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/NameCase.h"
 
 namespace catalog {
 

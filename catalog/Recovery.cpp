@@ -11,8 +11,8 @@
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
 #include "catalog/ViewCopy.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/NameCase.h"
 
 namespace catalog {
 
@@ -200,7 +200,7 @@ CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& hel
     };
     auto say = [&](const std::vector<Mended>& mended) {
         for (const Mended& m : mended) {
-            done.push_back(m.what + ": " + m.text);
+            done.push_back(m.name + ": " + m.done);
         }
     };
     for (const Group& group : kGroups) {

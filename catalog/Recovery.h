@@ -8,7 +8,7 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
 #include "catalog/Mending.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

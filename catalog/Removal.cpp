@@ -4,7 +4,7 @@
 #include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace catalog {
 

@@ -23,7 +23,7 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
                                const MemberNames& members, const GroupLock& lock,
                                const std::function<void(const Mended&)>& done) {
     WaitForArchiveUpdates(fs, group);
-    const std::string archive = group.baseName + ".ZIP";
+    const std::string& archive = group.archiveFile;
     if (!fs.fileExists(archive)) {
         return;
     }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalog/FileNames.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileLock.h"
+#include "dos/DosError.h"
+#include "dos/FileLock.h"
 
 namespace catalog {
 

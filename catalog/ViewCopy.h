@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dos/Fd.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/Fd.h"
+#include "dos/FileSystem.h"
 
 namespace catalog {
 

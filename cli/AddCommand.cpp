@@ -11,7 +11,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 #include "cli/Groups.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -28,7 +28,7 @@ struct Original {
 // The file to add: a regular file (a FIFO would hold PKZIP forever, a directory is no file)
 // whose name the catalogue can hold and is none of the catalogue's own names, wherever it lies,
 // as the add picker lets through.
-[[nodiscard]] std::optional<Original> Chosen(const std::string& typed, const Context& context) {
+[[nodiscard]] std::optional<Original> FileToAdd(const std::string& typed, const Context& context) {
     std::optional<std::filesystem::path> path = HostPath(typed, context);
     if (!path) {
         return std::nullopt;
@@ -58,13 +58,13 @@ struct Original {
         now.st_mtim.tv_sec != original.st.st_mtim.tv_sec ||
         now.st_mtim.tv_nsec != original.st.st_mtim.tv_nsec) {
         context.say(original.shown + " changed while it was filed: filed, but not deleted");
-        return kNot;
+        return kNotDone;
     }
     try {
         context.catalogue().remove(original.path.string());
     } catch (const dos::DosError& e) {
         context.say(original.shown + ": " + e.what() + ": filed, but not deleted");
-        return kNot;
+        return kNotDone;
     }
     return kDone;
 }
@@ -83,10 +83,10 @@ int RunAdd(const Invocation& invocation, const Context& context) {
     if (!fields) {
         return kBadUsage;
     }
-    const std::optional<Original> original = Chosen(invocation.arguments[1], context);
+    const std::optional<Original> original = FileToAdd(invocation.arguments[1], context);
     if (!original || !MayChangeCatalogue(context) ||
         !ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context)) {
-        return kNot;
+        return kNotDone;
     }
     catalog::CatalogueRecord record;
     record.fileName = original->name;
@@ -97,13 +97,13 @@ int RunAdd(const Invocation& invocation, const Context& context) {
     const std::string shown = catalog::ShownName(original->name);
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context) || !CounterReadable(files, context)) {
-        return kNot;
+        return kNotDone;
     }
     try {
         const catalog::FilingOutcome outcome = catalog::FileIntoGroup(
             context.catalogue(), context.helpers, files, record, original->path.string());
         if (!CutShortFinished(*group, outcome.cutShort, context)) {
-            return kNot;
+            return kNotDone;
         }
         switch (outcome.result) {
             case catalog::Filed::yes:
@@ -111,7 +111,7 @@ int RunAdd(const Invocation& invocation, const Context& context) {
                                                            : kDone;
             case catalog::Filed::duplicate:
                 context.say("File " + shown + " already in MORAK.");
-                return kNot;
+                return kNotDone;
             case catalog::Filed::archiverFailed:
                 context.say("Cannot add file " + shown + " to MORAK. (" +
                             RunFailure(outcome.run, "pkzip") + ")" +
@@ -119,14 +119,14 @@ int RunAdd(const Invocation& invocation, const Context& context) {
                                  ? "; its record is taken back at the next start (" +
                                        *outcome.takeBackFailure + ")"
                                  : ""));
-                return kNot;
+                return kNotDone;
             case catalog::Filed::cutShortLeft:  // said just now
-                return kNot;
+                return kNotDone;
         }
     } catch (const dos::DosError& e) {
         context.say("Cannot add file " + shown + " to MORAK. (" + e.what() + ")");
     }
-    return kNot;
+    return kNotDone;
 }
 
 }  // namespace cli

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "archivers/ArchiveNames.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 #include "catalog/Helpers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Command.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 
@@ -16,7 +16,7 @@ namespace cli {
 enum class Archiver { pkzip, pkunzip, ukaz };
 
 // Whether the archivers a command runs are there; false, after saying which is missing, when one
-// is not: the command then does nothing (kNot).
+// is not: the command then does nothing (kNotDone).
 [[nodiscard]] bool ArchiversPresent(std::initializer_list<Archiver> archivers,
                                     const Context& context);
 

@@ -22,10 +22,10 @@
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "cli/Text.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/File.h"
 #include "search/RecordBlocks.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/File.h"
 
 namespace cli {
 
@@ -34,7 +34,7 @@ namespace {
 using catalog::kRecordSize;
 
 // What mends a problem that --repair mends.
-[[nodiscard]] std::string Repairs() {
+[[nodiscard]] std::string RepairCommand() {
     return "'morak check --repair'";
 }
 
@@ -51,7 +51,7 @@ constexpr std::string_view kInWords =
                                        std::string_view stops) {
     return what + " where " + std::string(role) +
            " should be: MORAK neither follows nor opens it, so " + std::string(stops) +
-           "; take it away (it is not MORAK's, and " + Repairs() + " leaves it)";
+           "; take it away (it is not MORAK's, and " + RepairCommand() + " leaves it)";
 }
 
 // The name as the directory spells it (its letter case), as a terminal may show it.
@@ -99,14 +99,14 @@ void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)
                             " cannot run until it is moved out of the catalogue"});
         } else if (kind == dos::EntryKind::regular) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
-                        "a list file left behind by an interrupted archiver run: " + Repairs() +
-                            " removes it"});
+                        "a list file left behind by an interrupted archiver run: " +
+                            RepairCommand() + " removes it"});
         } else if (const std::optional<std::string> what = catalog::NoFileThere(kind)) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         *what +
                             " at a list file's name: the next archiver run removes it "
                             "unread, as " +
-                            Repairs() + " does"});
+                            RepairCommand() + " does"});
         }
     }
 }
@@ -153,7 +153,7 @@ public:
     }
 
 private:
-    [[nodiscard]] std::string archiveName() const { return files_.baseName + ".ZIP"; }
+    [[nodiscard]] const std::string& archiveName() const { return files_.archiveFile; }
 
     // A command that does something about a problem, the stored name quoted for the shell:
     // "'morak show HRY X.C > X.C'". A name no line for the shell can carry safely, or one that a
@@ -171,14 +171,14 @@ private:
                (intoFile ? " > " + *word : std::string()) + "'";
     }
 
-    void add(ProblemKind kind, std::string what, std::string text) {
-        problems_.push_back(Problem{kind, &group_, std::move(what), std::move(text)});
+    void add(ProblemKind kind, std::string name, std::string finding) {
+        problems_.push_back(Problem{kind, &group_, std::move(name), std::move(finding)});
     }
 
     [[nodiscard]] bool usable(std::string_view name, std::string_view role,
                               std::string_view stops) {
         return Usable(fs_, name, role, stops, [&](Problem problem) {
-            add(problem.kind, std::move(problem.what), std::move(problem.text));
+            add(problem.kind, std::move(problem.name), std::move(problem.finding));
         });
     }
 
@@ -231,15 +231,15 @@ private:
                 add(ProblemKind::counterDisagrees, files_.counterFile,
                     "holds " + counterHolds(counter) + ", but " + files_.recordFile + " holds " +
                         std::to_string(records) + (records == 1 ? " record" : " records") + ": " +
-                        Repairs() + " sets it");
+                        RepairCommand() + " sets it");
             }
         } catch (const dos::DosError& e) {
             if (e.code() == dos::ErrorCode::FileNotFound) {
                 add(ProblemKind::counterMissing, files_.counterFile,
-                    "missing: no file can be added to the group; " + Repairs() + " makes it");
+                    "missing: no file can be added to the group; " + RepairCommand() + " makes it");
             } else if (e.code() == dos::ErrorCode::InputPastEndOfFile) {
                 add(ProblemKind::counterUnreadable, files_.counterFile,
-                    "holds no number: no file can be added to the group; " + Repairs() +
+                    "holds no number: no file can be added to the group; " + RepairCommand() +
                         " sets it");
             } else {
                 add(ProblemKind::counterUnreadable, files_.counterFile,
@@ -285,7 +285,7 @@ private:
                                                                : "remove";
                 add(ProblemKind::operationInterrupted, name,
                     "left by an interrupted " + what +
-                        "; MORAK finishes or undoes it when it next starts, or " + Repairs() +
+                        "; MORAK finishes or undoes it when it next starts, or " + RepairCommand() +
                         " does");
             }
         } catch (const dos::DosError& e) {
@@ -359,7 +359,7 @@ private:
     // What settling the stopped append will do, when it is known.
     [[nodiscard]] std::string stoppedAppendText(
         std::optional<archivers::AppendVerdict> verdict) const {
-        const std::string settler = "the next archiver run on it, or " + Repairs() + ", ";
+        const std::string settler = "the next archiver run on it, or " + RepairCommand() + ", ";
         if (!verdict) {
             return "left by an interrupted append to " + archiveName() + "; " + settler +
                    "mends the archive first";
@@ -418,7 +418,7 @@ private:
                 add(ProblemKind::oldDirectories, archiveName(),
                     "holds directories that appends of an earlier MORAK left between its members: "
                     "the next add or remove compacts it, or " +
-                        Repairs() + " does");
+                        RepairCommand() + " does");
             }
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
@@ -496,13 +496,13 @@ private:
                 const std::string record = "record " + std::to_string(listed.records.front());
                 bool inWords = false;
                 add(ProblemKind::recordWithoutMember, listed.shown,
-                    archiveMissing_
-                        ? record + " is listed, but there is no " + archiveName() +
-                              ": put the archive back, or " +
-                              commandFor("remove", listed.stored, inWords) + " the entry" +
-                              InWords(inWords)
-                        : record + " is listed, but " + archiveName() +
-                              " holds no member of that name: " + Repairs() + " marks it removed");
+                    archiveMissing_ ? record + " is listed, but there is no " + archiveName() +
+                                          ": put the archive back, or " +
+                                          commandFor("remove", listed.stored, inWords) +
+                                          " the entry" + InWords(inWords)
+                                    : record + " is listed, but " + archiveName() +
+                                          " holds no member of that name: " + RepairCommand() +
+                                          " marks it removed");
             }
             if (listed.records.size() > 1) {
                 add(ProblemKind::nameListedTwice, listed.shown,
@@ -608,14 +608,14 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
                 ProblemKind::foreignNote, nullptr, noteName,
                 "not a note that MORAK writes (" + note.why +
                     "): it is never acted on, but while it is there " + std::string(kNoView) +
-                    "; look at it, and take it away (" + Repairs() + " leaves it)"});
+                    "; look at it, and take it away (" + RepairCommand() + " leaves it)"});
             break;
         case catalog::ViewNoteState::stale:
             problems.push_back(Problem{
                 ProblemKind::viewNoteLeft, nullptr, noteName,
                 "left by a view that did not end, with nothing set aside: MORAK removes it when "
                 "it next starts, or " +
-                    Repairs() + " does"});
+                    RepairCommand() + " does"});
             break;
         case catalog::ViewNoteState::stranded:
             problems.push_back(Problem{
@@ -623,7 +623,7 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
                 archivers::escaped(note.name) +
                     ", set aside by a view that did not end: MORAK puts it back when it next "
                     "starts, or " +
-                    Repairs() + " does"});
+                    RepairCommand() + " does"});
             break;
     }
     return problems;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 
@@ -39,8 +39,8 @@ enum class ProblemKind {
 struct Problem {
     ProblemKind kind;
     const catalog::Group* group = nullptr;  // nullptr for the catalogue's own files
-    std::string what;
-    std::string text;
+    std::string name;                       // the file or entry it is about
+    std::string finding;                    // what is wrong, and what to do, in words for the user
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };

@@ -7,7 +7,7 @@
 #include "catalog/ReadOnly.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -59,7 +59,7 @@ bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutS
                       const Context& context) {
     for (const catalog::Mended& mended : cutShort.done) {
         std::string line;
-        AppendUtf8(line, mended.what + ": " + mended.text);
+        AppendUtf8(line, mended.name + ": " + mended.done);
         context.say(line);
     }
     if (cutShort.failure) {

@@ -13,7 +13,7 @@
 #include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -23,7 +23,7 @@ void print(const Context& context, const std::vector<Problem>& problems) {
     std::string lines;
     for (const Problem& problem : problems) {
         lines += problem.group == nullptr ? std::string_view("-") : problem.group->displayName;
-        lines += '\t' + problem.what + '\t' + problem.text + '\n';
+        lines += '\t' + problem.name + '\t' + problem.finding + '\n';
     }
     context.out << lines;
 }
@@ -32,9 +32,9 @@ void print(const Context& context, const std::vector<Problem>& problems) {
 void printMended(const Context& context, std::string_view group, const catalog::Mended& mended) {
     std::string line(group);
     line += '\t';
-    AppendUtf8(line, mended.what);
+    AppendUtf8(line, mended.name);
     line += "\tmended: ";
-    AppendUtf8(line, mended.text);
+    AppendUtf8(line, mended.done);
     context.out << line << "\n";
 }
 
@@ -134,7 +134,7 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     if (invocation.arguments.empty()) {
         whole = checkCatalogueFiles(repair, context) && whole;
     }
-    return whole ? kDone : kNot;
+    return whole ? kDone : kNotDone;
 }
 
 }  // namespace cli

@@ -10,14 +10,14 @@
 
 #include "catalog/Helpers.h"
 #include "cli/Output.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 
 // Exit statuses of the commands, as scripts read them (grep and ls tell an error from "no"
 // alike).
 inline constexpr int kDone = 0;      // done; found; whole
-inline constexpr int kNot = 1;       // not done, none found, problems, or a failure
+inline constexpr int kNotDone = 1;   // not done, none found, problems, or a failure
 inline constexpr int kBadUsage = 2;  // a command line the command does not understand
 inline constexpr int kNoSuch = 2;    // a group, or an entry of a group, named that does not exist
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kLookEvery{100};
 
-[[nodiscard]] std::string Named(std::string_view name) {
+[[nodiscard]] std::string LockedFileName(std::string_view name) {
     return name == "." ? std::string("the catalogue directory") : std::string(name);
 }
 
@@ -33,11 +33,11 @@ bool CommandLockWait::keepWaiting(std::string_view name, std::chrono::millisecon
     const std::string seconds =
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(patience_).count());
     if (waited.count() == 0) {
-        say("morak: " + Named(name) + " is locked by another run: waiting for it, at most " +
-            seconds + " s");
+        say("morak: " + LockedFileName(name) +
+            " is locked by another run: waiting for it, at most " + seconds + " s");
     }
     if (waited >= patience_ || EndRequested()) {
-        say("morak: gave up waiting for " + Named(name));
+        say("morak: gave up waiting for " + LockedFileName(name));
         return false;
     }
     const auto pause = std::min(kLookEvery, patience_ - waited);

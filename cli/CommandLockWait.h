@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "cli/Output.h"
-#include "ui/dos/LockWait.h"
+#include "dos/LockWait.h"
 
 namespace cli {
 

@@ -7,7 +7,7 @@
 
 #include "catalog/Helpers.h"
 #include "cli/Output.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 

@@ -1,12 +1,13 @@
 #include <optional>
 #include <string>
 
+#include "catalog/GroupTable.h"
 #include "catalog/RecordRewrite.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 #include "cli/Groups.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -26,11 +27,11 @@ int RunEdit(const Invocation& invocation, const Context& context) {
         return kBadUsage;
     }
     if (!MayChangeCatalogue(context)) {
-        return kNot;
+        return kNotDone;
     }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
-        return kNot;
+        return kNotDone;
     }
     const std::string& name = invocation.arguments[1];
     try {
@@ -50,8 +51,8 @@ int RunEdit(const Invocation& invocation, const Context& context) {
             return kNoSuch;
         }
     } catch (const dos::DosError& e) {
-        context.say(std::string(group->baseName) + ".DAT: " + e.what());
-        return kNot;
+        context.say(catalog::FilesOf(*group).recordFile + ": " + e.what());
+        return kNotDone;
     }
     return kDone;
 }

@@ -18,14 +18,15 @@
 #include "archivers/Extraction.h"
 #include "archivers/Reason.h"
 #include "catalog/FileNames.h"
+#include "catalog/GroupTable.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/HeadersFile.h"
 #include "cli/ListedEntries.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace cli {
 
@@ -230,8 +231,9 @@ void Export::entry(std::string_view record, const archivers::ArchiveFile* archiv
 }
 
 bool Export::group(const catalog::Group& group) {
-    const std::string base(group.baseName);
-    const std::string archiveName = base + ".ZIP";
+    const catalog::GroupFiles files = catalog::FilesOf(group);
+    const std::string& base = files.baseName;
+    const std::string& archiveName = files.archiveFile;
     whole_ = true;
     seen_.clear();
     headers_ = HeadersLine();
@@ -323,7 +325,7 @@ int RunExport(const Invocation& invocation, const Context& context) {
     const std::string& typed = invocation.arguments.back();
     const std::optional<dos::Fd> directory = Destination(typed, context);
     if (!directory) {
-        return kNot;
+        return kNotDone;
     }
     Export exporting(context, typed, directory->get(), invocation.has("--force"));
     bool whole = true;
@@ -334,9 +336,9 @@ int RunExport(const Invocation& invocation, const Context& context) {
     // is done.
     if (::syncfs(directory->get()) != 0) {
         context.say(context.shown(typed) + ": " + Failure(errno));
-        return kNot;
+        return kNotDone;
     }
-    return whole ? kDone : kNot;
+    return whole ? kDone : kNotDone;
 }
 
 }  // namespace cli

@@ -12,7 +12,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -66,7 +66,7 @@ int RunExtract(const Invocation& invocation, const Context& context) {
         const std::string& typedDir = invocation.arguments[2];
         const std::optional<std::string> dir = Destination(typedDir, context);
         if (!dir) {
-            return kNot;
+            return kNotDone;
         }
         const std::string& member = entry->record.fileName;
         const std::string name(catalog::WithoutBlanks(member));
@@ -77,16 +77,16 @@ int RunExtract(const Invocation& invocation, const Context& context) {
         // A record named like a catalogue file (a foreign one) must not replace that file.
         if (catalog::IsCatalogueFile(fs, *dir + name)) {
             context.say(shownIn(name) + ": File name not allowed in MORAK.");
-            return kNot;
+            return kNotDone;
         }
         if (!force) {
             if (const std::optional<std::string> there = catalog::DestinationFile(fs, *dir, name)) {
                 context.say(shownIn(*there) + " already exists (--force replaces it)");
-                return kNot;
+                return kNotDone;
             }
         }
         if (!ArchiversPresent({Archiver::pkunzip}, context)) {
-            return kNot;
+            return kNotDone;
         }
         // Held, so that a Ctrl+C while PKUNZIP waits for the archive's lock gives the wait up
         // and ends PKUNZIP, rather than this command alone.
@@ -97,11 +97,11 @@ int RunExtract(const Invocation& invocation, const Context& context) {
         if (!run.ok()) {
             context.say("Cannot extract file " + catalog::ShownName(member) + ". (" +
                         RunFailure(run, "pkunzip") + ")");
-            return kNot;
+            return kNotDone;
         }
     } catch (const dos::DosError& e) {
         context.say(std::string(group->displayName) + ": " + e.what());
-        return kNot;
+        return kNotDone;
     }
     return kDone;
 }

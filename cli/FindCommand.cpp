@@ -69,12 +69,12 @@ int RunFind(const Invocation& invocation, const Context& context) {
             context.say(std::string(hits.group->displayName) + ": " + note);
         }
         for (const search::Trouble& trouble : hits.troubles) {
-            context.say(std::string(hits.group->displayName) + ": " + trouble.what + ": " +
+            context.say(std::string(hits.group->displayName) + ": " + trouble.name + ": " +
                         trouble.why);
         }
     };
     (void)search::SearchCatalogue(context.catalogue(), *needle, scope, groups, listener);
-    return found ? kDone : kNot;
+    return found ? kDone : kNotDone;
 }
 
 }  // namespace cli

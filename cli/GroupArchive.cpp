@@ -9,7 +9,7 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/ArchiveReader.h"
 #include "archivers/Operations.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -34,7 +34,7 @@ namespace {
 
 std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
                                                    const catalog::GroupFiles& group) {
-    const std::string archive = group.baseName + ".ZIP";
+    const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
     const archivers::ArchiveLock lock(fs.toHost(archive), archive, progress,
@@ -53,7 +53,7 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
 
 std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
                                               const catalog::GroupFiles& group) {
-    const std::string archive = group.baseName + ".ZIP";
+    const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
     // An archive that cannot be read is damage, which the check says and nothing mends.
@@ -73,7 +73,7 @@ std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
 
 std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
                                            const catalog::GroupFiles& group) {
-    const std::string archive = group.baseName + ".ZIP";
+    const std::string& archive = group.archiveFile;
     struct stat st {};
     if (::lstat(fs.toHost(archive).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
         throw dos::DosError(dos::ErrorCode::DiskMediaError);
@@ -83,7 +83,7 @@ std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
 
 std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
                                            const catalog::GroupFiles& group) {
-    const std::string archive = group.baseName + ".ZIP";
+    const std::string& archive = group.archiveFile;
     std::vector<std::string> names;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());

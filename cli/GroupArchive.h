@@ -6,7 +6,7 @@
 
 #include "catalog/GroupTable.h"
 #include "catalog/Mending.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/dos/NameCase.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/codepage/Utf8.h"
-#include "ui/dos/NameCase.h"
+#include "codepage/Utf8.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 
@@ -44,7 +44,7 @@ namespace {
     return std::nullopt;
 }
 
-[[nodiscard]] std::string Known() {
+[[nodiscard]] std::string KnownColumns() {
     std::string known;
     for (std::size_t i = 0; i < kColumnNames.size(); ++i) {
         known += i == 0 ? "" : i + 1 == kColumnNames.size() ? " and " : ", ";
@@ -93,7 +93,7 @@ std::variant<HeadersFile, std::string> HeadersFile::Parse(std::string bytes) {
                 const std::optional<std::size_t> field = ColumnNamed(name);
                 if (!field) {
                     return "its first line names a column '" + std::string(name) +
-                           "', which is none of " + Known();
+                           "', which is none of " + KnownColumns();
                 }
                 if (file.columnOf_[*field]) {
                     return "its first line names the column " + std::string(kColumnNames[*field]) +

@@ -22,8 +22,8 @@
 #include "cli/ImportSources.h"
 #include "cli/SourceHeaders.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace cli {
 
@@ -421,7 +421,7 @@ int Import::file() {
         if (refused_ == 0) {
             context_.say("no file to import");
         }
-        return kNot;
+        return kNotDone;
     }
     const dos::FileSystem& fs = context_.catalogue();
     catalog::ImportOutcome outcome;
@@ -430,21 +430,21 @@ int Import::file() {
             outcome.duplicates = catalog::ImportDuplicates(fs, context_.helpers, files_, import_);
         } catch (const dos::DosError& e) {
             context_.say(std::string(group_.displayName) + ": " + e.what());
-            return kNot;
+            return kNotDone;
         }
         sayOutcomes(outcome);
-        return refused_ == 0 ? kDone : kNot;
+        return refused_ == 0 ? kDone : kNotDone;
     }
     const HeldSignals held(context_);
     if (!RecoveredFirst(group_, context_) || !CounterReadable(files_, context_)) {
-        return kNot;
+        return kNotDone;
     }
     try {
         outcome = catalog::ImportIntoGroup(
             fs, context_.helpers, files_, import_,
             [&](const std::vector<std::size_t>& duplicates) { return wouldFile(duplicates); });
         if (!CutShortFinished(group_, outcome.cutShort, context_)) {
-            return kNot;
+            return kNotDone;
         }
         if (outcome.heldAfterAll) {
             context_.say("pkzip failed once every file was in the archive (" +
@@ -462,7 +462,7 @@ int Import::file() {
         outcome.run.status = 1;
     }
     sayOutcomes(outcome);
-    return refused_ == 0 ? kDone : kNot;
+    return refused_ == 0 ? kDone : kNotDone;
 }
 
 }  // namespace
@@ -485,7 +485,7 @@ int RunImport(const Invocation& invocation, const Context& context) {
                            : MayChangeCatalogue(context) &&
                                  ArchiversPresent({Archiver::ukaz, Archiver::pkzip}, context);
     if (!ready || !import.readHeadersFile() || !import.findSources()) {
-        return kNot;
+        return kNotDone;
     }
     import.makeHeaders();
     return import.file();

@@ -2,8 +2,8 @@
 
 #include "cli/SourceHeaders.h"
 #include "cli/Text.h"
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Utf8.h"
 
 namespace cli {
 

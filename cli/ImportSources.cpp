@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <tuple>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 
 namespace cli {
 

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "catalog/CatalogueRecord.h"
+#include "catalog/GroupTable.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/ListedEntries.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -21,8 +22,8 @@ int listGroups(const Context& context) {
             context.out << group.displayName << "\t" << group.baseName << "\t"
                         << std::to_string(entries) << "\n";
         } catch (const std::exception& e) {
-            context.say(std::string(group.baseName) + ".DAT: " + dos::errorTextOf(e));
-            status = kNot;
+            context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
+            status = kNotDone;
         }
     }
     return status;
@@ -40,8 +41,8 @@ int listEntries(const catalog::Group& group, const Context& context) {
         });
     } catch (const std::exception& e) {
         context.out << lines;
-        context.say(std::string(group.baseName) + ".DAT: " + dos::errorTextOf(e));
-        return kNot;
+        context.say(catalog::FilesOf(group).recordFile + ": " + dos::errorTextOf(e));
+        return kNotDone;
     }
     context.out << lines;
     return kDone;

@@ -4,8 +4,8 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "dos/FileSystem.h"
 #include "search/RecordBlocks.h"
-#include "ui/dos/FileSystem.h"
 
 namespace cli {
 

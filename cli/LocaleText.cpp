@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "archivers/ArchiveNames.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "cli/Command.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -63,7 +63,7 @@ int StatusOnceWritten(int status, Output& out, Output& err, std::string_view who
             << "\n";
         err.flush();
     }
-    return kNot;
+    return kNotDone;
 }
 
 }  // namespace cli

@@ -10,17 +10,19 @@
 #include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NameCase.h"
+#include "dos/DosError.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 
 namespace {
 
-[[nodiscard]] int Said(const catalog::RemovalOutcome& outcome, const catalog::Group& group,
-                       const std::string& name, const std::string& shown, const Context& context) {
+// Says what kept the remove from being done, if anything, and gives the command's status.
+[[nodiscard]] int ReportRemoval(const catalog::RemovalOutcome& outcome, const catalog::Group& group,
+                                const std::string& name, const std::string& shown,
+                                const Context& context) {
     if (!CutShortFinished(group, outcome.cutShort, context)) {
-        return kNot;
+        return kNotDone;
     }
     switch (outcome.result) {
         case catalog::Removed::yes:
@@ -34,11 +36,11 @@ namespace {
                         (outcome.takeBackFailure ? "; the entry comes back at the next start (" +
                                                        *outcome.takeBackFailure + ")"
                                                  : ""));
-            return kNot;
+            return kNotDone;
         case catalog::Removed::cutShortLeft:  // said just now
-            return kNot;
+            return kNotDone;
     }
-    return kNot;
+    return kNotDone;
 }
 
 // The member of that name, without regard to case, that no listed entry names: the stored name.
@@ -67,11 +69,11 @@ int RunRemove(const Invocation& invocation, const Context& context) {
     const catalog::GroupFiles files = catalog::LookupGroup(group->displayName);
     const std::string& name = invocation.arguments[1];
     if (!MayChangeCatalogue(context)) {
-        return kNot;
+        return kNotDone;
     }
     const HeldSignals held(context);
     if (!RecoveredFirst(*group, context)) {
-        return kNot;
+        return kNotDone;
     }
     try {
         const std::optional<std::string> name852 = FromArgument(name, context.out.locale());
@@ -81,11 +83,12 @@ int RunRemove(const Invocation& invocation, const Context& context) {
                     : std::nullopt;
         if (entry) {
             if (!ArchiversPresent({Archiver::pkzip}, context)) {
-                return kNot;
+                return kNotDone;
             }
-            return Said(catalog::RemoveFromGroup(context.catalogue(), context.helpers, files,
-                                                 entry->number, entry->record.fileName),
-                        *group, name, catalog::ShownName(entry->record.fileName), context);
+            return ReportRemoval(
+                catalog::RemoveFromGroup(context.catalogue(), context.helpers, files, entry->number,
+                                         entry->record.fileName),
+                *group, name, catalog::ShownName(entry->record.fileName), context);
         }
         // Member names as show matches them.
         const std::optional<std::string> member =
@@ -95,14 +98,14 @@ int RunRemove(const Invocation& invocation, const Context& context) {
             return kNoSuch;
         }
         if (!ArchiversPresent({Archiver::pkzip}, context)) {
-            return kNot;
+            return kNotDone;
         }
-        return Said(
+        return ReportRemoval(
             catalog::RemoveUnlistedMember(context.catalogue(), context.helpers, files, *member),
             *group, name, catalog::ShownName(*member), context);
     } catch (const dos::DosError& e) {
         context.say(std::string(group->displayName) + ": " + e.what());
-        return kNot;
+        return kNotDone;
     }
 }
 

@@ -7,9 +7,10 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
+#include "catalog/GroupTable.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace cli {
 
@@ -21,7 +22,7 @@ int RunShow(const Invocation& invocation, const Context& context) {
         return kNoSuch;
     }
     const std::string name = MemberArgument(invocation.arguments[1], context);
-    const std::string archiveName = std::string(group->baseName) + ".ZIP";
+    const std::string archiveName = catalog::FilesOf(*group).archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(context.catalogue().lockWait());
     try {
@@ -48,13 +49,13 @@ int RunShow(const Invocation& invocation, const Context& context) {
             });
     } catch (const archivers::ArchiveDamage& e) {
         context.say(e.damage() + ": " + e.what());
-        return kNot;
+        return kNotDone;
     } catch (const dos::DosError& e) {
         // As the archivers say it: the step that failed, and the failure's text.
         const std::string step = progress.step().empty() ? archivers::escaped(name)
                                                          : archivers::plainStep(progress.step());
         context.say(step + ": " + e.what());
-        return kNot;
+        return kNotDone;
     }
     return kDone;
 }

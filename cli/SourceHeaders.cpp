@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/dos/NameCase.h"
+#include "dos/NameCase.h"
 
 namespace cli {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "catalog/CatalogueRecord.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace cli {
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/NumberForm.h"
+#include "dos/DosError.h"
+#include "dos/NumberForm.h"
 
 namespace controlpanel {
 

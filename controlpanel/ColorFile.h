@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ui/dos/File.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/File.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/ScreenSettings.h"
 
 namespace controlpanel {

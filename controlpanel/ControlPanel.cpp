@@ -8,8 +8,8 @@
 
 #include "controlpanel/PanelTables.h"
 #include "controlpanel/Wallpaper.h"
+#include "dos/DosError.h"
 #include "names/WindowNames.h"
-#include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 

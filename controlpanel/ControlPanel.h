@@ -3,7 +3,7 @@
 #include <array>
 
 #include "controlpanel/ColorFile.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/CommandButton.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "catalog/AddFile.h"
 #include "catalog/FileNames.h"
 #include "files/Selection.h"
 #include "names/WindowNames.h"
+#include "operations/AddFile.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/input/KeyCode.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalog/Helpers.h"
+#include "dos/FileSystem.h"
 #include "files/PickerLists.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/DriveListBox.h"
 #include "ui/dosforms/FileListBox.h"

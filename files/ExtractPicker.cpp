@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "catalog/ExtractFile.h"
 #include "files/Selection.h"
 #include "names/WindowNames.h"
+#include "operations/ExtractFile.h"
 #include "ui/input/KeyCode.h"
 
 namespace files {

@@ -5,17 +5,17 @@
 #include <new>
 #include <utility>
 
-#include "catalog/EditHeader.h"
 #include "catalog/GroupTable.h"
 #include "catalog/ReadOnly.h"
 #include "catalog/RecordFile.h"
 #include "catalog/Recovery.h"
-#include "catalog/RemoveFile.h"
+#include "dos/DosError.h"
 #include "files/FindWindow.h"
 #include "files/Selection.h"
 #include "files/ViewEntryFlow.h"
 #include "names/WindowNames.h"
-#include "ui/dos/DosError.h"
+#include "operations/EditHeader.h"
+#include "operations/RemoveFile.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalog/Helpers.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"
 #include "ui/forms/Label.h"

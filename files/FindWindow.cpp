@@ -5,10 +5,10 @@
 #include <variant>
 
 #include "catalog/CatalogueRecord.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Utf8.h"
 #include "names/WindowNames.h"
 #include "search/CatalogueSearch.h"
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 

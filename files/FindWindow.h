@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/FileSystem.h"
 #include "files/FilesWindow.h"
 #include "search/GroupSearch.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CheckBox.h"
 #include "ui/forms/CommandButton.h"

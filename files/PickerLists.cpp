@@ -1,7 +1,7 @@
 #include "files/PickerLists.h"
 
 #include "catalog/FileNames.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/DosListing.h"
 #include "ui/dosforms/ReportFailure.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/DriveListBox.h"
 #include "ui/dosforms/FileListBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Helpers.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace files {

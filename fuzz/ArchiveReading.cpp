@@ -13,8 +13,8 @@
 #include "archivers/ArchiveReader.h"
 #include "archivers/Extraction.h"
 #include "archivers/Progress.h"
+#include "dos/DosError.h"
 #include "fuzz/Scratch.h"
-#include "ui/dos/DosError.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
+#include "dos/DosError.h"
+#include "dos/FileSystem.h"
 #include "fuzz/Scratch.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileSystem.h"
 
 namespace {
 

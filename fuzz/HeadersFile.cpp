@@ -16,7 +16,7 @@
 #include "catalog/DateForm.h"
 #include "cli/HeadersFile.h"
 #include "cli/ImportHeaders.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace {
 

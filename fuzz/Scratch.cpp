@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace fuzz {
 

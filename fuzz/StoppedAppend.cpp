@@ -23,9 +23,9 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/Progress.h"
 #include "archivers/SavedDirectory.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 #include "fuzz/Scratch.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
 
 namespace {
 

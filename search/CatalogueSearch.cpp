@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace search {
 
@@ -22,9 +22,9 @@ constexpr unsigned kMostThreads = 8;
 constexpr std::chrono::milliseconds kAskEvery{20};
 
 // The groups' results as the threads finish them, and the flag that stops the threads.
-class Board {
+class GroupResults {
 public:
-    explicit Board(std::size_t groups) : results_(groups) {}
+    explicit GroupResults(std::size_t groups) : results_(groups) {}
 
     void post(std::size_t i, GroupHits hits) {
         {
@@ -61,7 +61,8 @@ private:
 // at all, the work is done on the caller's, at once.
 class Workers {
 public:
-    Workers(Board& board, unsigned count, const std::function<void()>& work) : board_(board) {
+    Workers(GroupResults& results, unsigned count, const std::function<void()>& work)
+        : results_(results) {
         for (unsigned i = 0; i < count; ++i) {
             try {
                 threads_.emplace_back(work);
@@ -76,14 +77,14 @@ public:
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
     ~Workers() {
-        board_.stop = true;
+        results_.stop = true;
         for (std::thread& t : threads_) {
             t.join();
         }
     }
 
 private:
-    Board& board_;
+    GroupResults& results_;
     std::vector<std::thread> threads_;
 };
 
@@ -98,22 +99,23 @@ bool SearchCatalogue(const dos::FileSystem& fs, const Needle& needle, Scope scop
                      const std::vector<const catalog::Group*>& groups,
                      const SearchListener& listener) {
     const std::vector<GroupPlace> places = PlacesOf(fs, groups);
-    Board board(groups.size());
+    GroupResults results(groups.size());
     const auto work = [&] {
-        for (std::size_t i = board.next++; i < places.size() && !board.stop; i = board.next++) {
+        for (std::size_t i = results.next++; i < places.size() && !results.stop;
+             i = results.next++) {
             GroupHits hits;
             try {
-                hits = SearchGroup(places[i], needle, scope, board.stop);
+                hits = SearchGroup(places[i], needle, scope, results.stop);
             } catch (const std::exception& e) {
                 hits.group = places[i].group;
                 hits.troubles.push_back(Trouble{places[i].files.recordFile, dos::errorTextOf(e)});
             }
-            board.post(i, std::move(hits));
+            results.post(i, std::move(hits));
         }
     };
-    const Workers workers(board, threadsFor(groups.size()), work);
+    const Workers workers(results, threadsFor(groups.size()), work);
     for (std::size_t i = 0; i < groups.size(); ++i) {
-        std::optional<GroupHits> hits = board.take(i, listener.keepGoing);
+        std::optional<GroupHits> hits = results.take(i, listener.keepGoing);
         if (!hits) {
             return false;
         }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
+#include "dos/FileSystem.h"
 #include "search/GroupSearch.h"
 #include "search/Needle.h"
-#include "ui/dos/FileSystem.h"
 
 namespace search {
 

@@ -13,10 +13,10 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
+#include "dos/NameCase.h"
 #include "search/RecordBlocks.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
-#include "ui/dos/NameCase.h"
 
 namespace search {
 
@@ -112,7 +112,7 @@ void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBl
                    const std::atomic<bool>& stop) {
     archivers::Progress progress;
     // As pkunzip reads it: the old archive beside an append under way, a stopped one settled.
-    const archivers::ArchiveReader reader(place.archive, place.files.baseName + ".ZIP", progress);
+    const archivers::ArchiveReader reader(place.archive, place.files.archiveFile, progress);
     out.notes = progress.notes();
     if (!reader.exists()) {
         return;
@@ -185,7 +185,7 @@ std::vector<GroupPlace> PlacesOf(const dos::FileSystem& fs,
             continue;
         }
         place.recordFile = spelled(place.files.recordFile);
-        place.archive = spelled(place.files.baseName + ".ZIP");
+        place.archive = spelled(place.files.archiveFile);
     }
     return places;
 }
@@ -211,10 +211,9 @@ GroupHits SearchGroup(const GroupPlace& place, const Needle& needle, Scope scope
         try {
             searchArchive(place, needle, *records, scan.byName(), out, stop);
         } catch (const archivers::ArchiveDamage& e) {
-            out.troubles.push_back(
-                Trouble{place.files.baseName + ".ZIP", e.damage() + ": " + e.what()});
+            out.troubles.push_back(Trouble{place.files.archiveFile, e.damage() + ": " + e.what()});
         } catch (const std::exception& e) {
-            out.troubles.push_back(Trouble{place.files.baseName + ".ZIP", dos::errorTextOf(e)});
+            out.troubles.push_back(Trouble{place.files.archiveFile, dos::errorTextOf(e)});
         }
         std::sort(out.hits.begin(), out.hits.end(),
                   [](const Hit& a, const Hit& b) { return a.record < b.record; });

@@ -9,9 +9,9 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "dos/FileSystem.h"
 #include "search/LineSearch.h"
 #include "search/Needle.h"
-#include "ui/dos/FileSystem.h"
 
 namespace search {
 
@@ -41,7 +41,7 @@ struct Hit {
 // A file of the group, or a member of its archive, that could not be read, and why (the
 // standard text of the failure, after the fault where the archive's structure names one).
 struct Trouble {
-    std::string what;  // "HRY.ZIP", or a member's name as a terminal may show it
+    std::string name;  // "HRY.ZIP", or a member's name as a terminal may show it
     std::string why;
 
     friend bool operator==(const Trouble&, const Trouble&) = default;

@@ -1,8 +1,8 @@
 #include "search/Keys.h"
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Collation.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Collation.h"
+#include "codepage/Utf8.h"
 
 namespace search {
 

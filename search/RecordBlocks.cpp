@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "catalog/CatalogueRecord.h"
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace search {
 

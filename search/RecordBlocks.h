@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dos/Fd.h"
+#include "dos/Fd.h"
 
 namespace search {
 

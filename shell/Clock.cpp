@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ui/dos/NumberForm.h"
+#include "dos/NumberForm.h"
 
 namespace shell {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalog/DateForm.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace shell {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostSetup.h"
+#include "dos/DosError.h"
+#include "dos/HostSetup.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace shell {
 

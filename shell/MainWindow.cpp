@@ -4,13 +4,13 @@
 #include <new>
 #include <optional>
 
+#include "dos/DosError.h"
+#include "dos/File.h"
 #include "files/FindWindow.h"
 #include "names/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/NoticeScreens.h"
 #include "shell/ProductTexts.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/File.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "viewer/ViewTextFile.h"
 

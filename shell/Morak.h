@@ -2,13 +2,13 @@
 
 #include "catalog/Helpers.h"
 #include "controlpanel/ControlPanel.h"
+#include "dos/FileSystem.h"
 #include "files/AddFilePicker.h"
 #include "files/ExtractPicker.h"
 #include "files/FilesWindow.h"
 #include "files/FindWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/SetupWindow.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace shell {

@@ -1,9 +1,9 @@
 #include "shell/SetupWindow.h"
 
+#include "dos/DosError.h"
 #include "names/WindowNames.h"
 #include "shell/Clock.h"
 #include "shell/MainWindow.h"
-#include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/Control.h"
 

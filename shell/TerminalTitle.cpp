@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "codepage/CodePage852.h"
 #include "names/WindowNames.h"
 #include "shell/ProductTexts.h"
-#include "ui/codepage/CodePage852.h"
 
 namespace shell {
 

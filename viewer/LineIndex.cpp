@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace viewer {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dos/ReadOnlyFile.h"
+#include "dos/ReadOnlyFile.h"
 
 namespace viewer {
 

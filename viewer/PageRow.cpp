@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Utf8.h"
 #include "ui/screen/CharClass.h"
 
 namespace viewer {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/NumberForm.h"
+#include "dos/DosError.h"
+#include "dos/NumberForm.h"
 #include "viewer/PageRow.h"
 #include "viewer/ViewerTexts.h"
 

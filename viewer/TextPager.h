@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/FileSystem.h"
+#include "dos/ReadOnlyFile.h"
 #include "ui/console/Console.h"
-#include "ui/dos/FileSystem.h"
-#include "ui/dos/ReadOnlyFile.h"
 #include "ui/input/Key.h"
 #include "ui/screen/Screen.h"
 #include "viewer/LineIndex.h"

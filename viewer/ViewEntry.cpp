@@ -5,9 +5,9 @@
 #include <string>
 
 #include "catalog/RecordFile.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
+#include "dos/DosError.h"
 #include "ui/console/DoubleFrame.h"
-#include "ui/dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "viewer/TextPager.h"
 

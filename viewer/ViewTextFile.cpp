@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "viewer/PageRow.h"
 #include "viewer/TextPager.h"

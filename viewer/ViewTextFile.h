@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace viewer {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "catalog/ArchiverCommands.h"
+#include "dos/DosError.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/ChildProcess.h"
-#include "ui/dos/DosError.h"
 
 namespace catalog {
 namespace {

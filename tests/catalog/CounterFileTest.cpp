@@ -11,17 +11,17 @@
 #include "catalog/CounterFile.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
+#include "dos/DosError.h"
+#include "dos/NumberForm.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/NumberForm.h"
 
 namespace catalog {
 namespace {
 
 using testing::TempDrive;
 
-const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY"};
+const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY.ZIP", "HRY"};
 
 CatalogueRecord Entry(std::string_view description, std::string_view fileName) {
     return CatalogueRecord{std::string(description), "", std::string(fileName), "", "", ""};

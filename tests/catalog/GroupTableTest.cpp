@@ -31,14 +31,15 @@ TEST_P(LookupGroupTest, GivesTheGroupFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LookupGroupTest,
-    ::testing::Values(LookupCase{"MENU", {"MENU.DAT", "MENU.IDX", "MENU"}},
-                      LookupCase{"GAMES", {"HRY.DAT", "HRY.IDX", "HRY"}},
-                      LookupCase{"GRAPHICS, screen savers, etc.",
-                                 {"GRAFIKA.DAT", "GRAFIKA.IDX", "GRAFIKA"}},
-                      LookupCase{"LIBRARY", {"ASSEMBL.DAT", "ASSEMBL.IDX", "ASSEMBL"}},
-                      LookupCase{"SECURITY", {"DIALEKTY.DAT", "DIALEKTY.IDX", "DIALEKTY"}},
-                      LookupCase{"DOS and other operating systems", {"DOS.DAT", "DOS.IDX", "DOS"}},
-                      LookupCase{"SOUND & MUSIC", {"ZVUK.DAT", "ZVUK.IDX", "ZVUK"}}));
+    ::testing::Values(
+        LookupCase{"MENU", {"MENU.DAT", "MENU.IDX", "MENU.ZIP", "MENU"}},
+        LookupCase{"GAMES", {"HRY.DAT", "HRY.IDX", "HRY.ZIP", "HRY"}},
+        LookupCase{"GRAPHICS, screen savers, etc.",
+                   {"GRAFIKA.DAT", "GRAFIKA.IDX", "GRAFIKA.ZIP", "GRAFIKA"}},
+        LookupCase{"LIBRARY", {"ASSEMBL.DAT", "ASSEMBL.IDX", "ASSEMBL.ZIP", "ASSEMBL"}},
+        LookupCase{"SECURITY", {"DIALEKTY.DAT", "DIALEKTY.IDX", "DIALEKTY.ZIP", "DIALEKTY"}},
+        LookupCase{"DOS and other operating systems", {"DOS.DAT", "DOS.IDX", "DOS.ZIP", "DOS"}},
+        LookupCase{"SOUND & MUSIC", {"ZVUK.DAT", "ZVUK.IDX", "ZVUK.ZIP", "ZVUK"}}));
 
 INSTANTIATE_TEST_SUITE_P(NotInTable, LookupGroupTest,
                          ::testing::Values(LookupCase{"Menu", {}}, LookupCase{"MENU ", {}},
@@ -86,7 +87,8 @@ TEST(GroupTable, EveryBaseNameIsACounterFileOfTheInstallation) {
     for (const Group& group : kGroups) {
         std::string base(group.baseName);
         baseNames.insert(base + ".IDX");
-        EXPECT_EQ(LookupGroup(group.displayName), (GroupFiles{base + ".DAT", base + ".IDX", base}))
+        EXPECT_EQ(LookupGroup(group.displayName),
+                  (GroupFiles{base + ".DAT", base + ".IDX", base + ".ZIP", base}))
             << group.displayName;
     }
     EXPECT_EQ(baseNames, counterFiles);

@@ -17,10 +17,10 @@
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
+#include "dos/DosError.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/ChildProcess.h"
-#include "ui/dos/DosError.h"
 
 namespace catalog {
 namespace {
@@ -29,7 +29,7 @@ using support::ChildProcess;
 using support::RunInChild;
 using testing::TempDrive;
 
-const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY"};
+const GroupFiles kGames{"HRY.DAT", "HRY.IDX", "HRY.ZIP", "HRY"};
 
 CatalogueRecord Entry(const std::string& description, const std::string& fileName) {
     return CatalogueRecord{description, "Author", fileName, "1997", "C", "MORAK"}.fitted();

@@ -20,10 +20,10 @@
 #include "catalog/GroupTable.h"
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
+#include "dos/DosError.h"
+#include "dos/Fd.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/HeapWatch.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/Fd.h"
 
 namespace catalog {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/RecordFile.h"
+#include "dos/DosError.h"
 #include "tests/catalog/Printers.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/HeapWatch.h"
-#include "ui/dos/DosError.h"
 
 namespace catalog {
 namespace {

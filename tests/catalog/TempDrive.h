@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "catalog/Helpers.h"
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace catalog::testing {
 

@@ -26,7 +26,7 @@ using archivers::testing::Left;
 using testing::Found;
 using testing::FoundInGames;
 using testing::RunHere;
-using testing::Said;
+using testing::RunOutput;
 using testing::SmallCatalogue;
 
 // GAMES of the small catalogue with one more entry, large enough for pkzip to append to its
@@ -61,10 +61,10 @@ TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
     kill(Left::mostOfTheMember);
     const std::string left = catalogue.read("HRY.ZIP");
     const HeldArchive underWay(archive());
-    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
+    const RunOutput guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
     EXPECT_EQ(guess.status, 0) << guess.err;
     EXPECT_EQ(guess.out, SmallCatalogue::guess);
-    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
+    const RunOutput added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
     EXPECT_EQ(added.status, 2);
     EXPECT_EQ(added.err, "morak show: GAMES holds no file NEW.C\n");
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "the append's own";
@@ -73,14 +73,14 @@ TEST_F(AppendedArchiveTest, ShowReadsTheOldArchiveBesideAnAppendUnderWay) {
 
 TEST_F(AppendedArchiveTest, ShowSettlesAStoppedAppendFirst) {
     kill(Left::mostOfTheMember);
-    const Said guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
+    const RunOutput guess = RunHere(catalogue, {"show", "GAMES", "GUESS.C"});
     EXPECT_EQ(guess.status, 0) << guess.err;
     EXPECT_EQ(guess.out, SmallCatalogue::guess);
     EXPECT_TRUE(catalogue.read("HRY.ZIP") == old) << "cut back";
     EXPECT_FALSE(fs::exists(intent()));
 
     kill(Left::wholeAppend);
-    const Said added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
+    const RunOutput added = RunHere(catalogue, {"show", "GAMES", "NEW.C"});
     EXPECT_EQ(added.status, 0) << added.err;
     EXPECT_TRUE(added.out == archivers::testing::readFile(input())) << "kept";
     EXPECT_FALSE(fs::exists(intent()));
@@ -125,11 +125,11 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         const std::string left = catalogue.read("HRY.ZIP");
         EXPECT_EQ(FoundInGames(catalogue), c.found);
         const std::vector<Problem> said = CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
-        EXPECT_NE(said.back().text.find(c.says), std::string::npos) << said.back().text;
+        EXPECT_NE(said.back().finding.find(c.says), std::string::npos) << said.back().finding;
         EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "check changes nothing";
         EXPECT_TRUE(fs::exists(intent()));
 
-        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_NE(repair.out.find("GAMES\t.HRY.ZIP.intent\tmended: " + c.mended + "\n"),
                   std::string::npos)
             << repair.out;
@@ -189,7 +189,7 @@ TEST_F(AppendedArchiveTest, ACutArchiveIsDamageThatRepairLeavesAsItIs) {
         catalogue.write("HRY.ZIP", whole.substr(0, size));
         const std::vector<Found> found = FoundInGames(catalogue);
         EXPECT_EQ(found, (std::vector<Found>{{ProblemKind::archiveUnreadable, "HRY.ZIP"}})) << what;
-        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_EQ(repair.status, 1) << what;
         EXPECT_EQ(repair.out.find("mended"), std::string::npos) << what << ": " << repair.out;
         EXPECT_TRUE(catalogue.read("HRY.DAT") == records) << what;
@@ -205,7 +205,7 @@ TEST_F(AppendedArchiveTest, OldDirectoriesAreSaidAndRepairCompactsThem) {
     catalogue.write("HRY.IDX", " 5 \n");
     EXPECT_EQ(FoundInGames(catalogue),
               (std::vector<Found>{{ProblemKind::oldDirectories, "HRY.ZIP"}}));
-    const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+    const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_EQ(repair.out,
               "GAMES\tHRY.ZIP\tmended: the directories that earlier appends left in it are "

@@ -26,7 +26,7 @@ using support::Record852;
 using testing::Found;
 using testing::FoundInGames;
 using testing::RunHere;
-using testing::Said;
+using testing::RunOutput;
 using testing::SmallCatalogue;
 
 const catalog::Group& games() {
@@ -241,7 +241,7 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
         // records stay as they were.
         const std::string archive = archiveBytes(catalogue);
         const std::uintmax_t records = recordCount(catalogue);
-        const Said repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+        const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_EQ(mendedColumn(repair.out), c.mended) << c.name << "\n" << repair.out;
         EXPECT_EQ(FoundInGames(catalogue), c.left) << c.name;
         EXPECT_EQ(repair.status, c.left.empty() ? 0 : 1) << c.name << "\n" << repair.err;
@@ -258,7 +258,7 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
               " 9 \r\n");
     std::vector<std::string> texts;
     for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
-        texts.push_back(p.what + ": " + p.text);
+        texts.push_back(p.name + ": " + p.finding);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "HRY.IDX: holds 9, but HRY.DAT holds 5 records: 'morak check --repair' "
@@ -279,7 +279,7 @@ TEST(CheckTest, ACounterIsSaidAsItIs) {
         catalogue.write("HRY.IDX", counter);
         const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
         ASSERT_EQ(problems.size(), 1u) << counter;
-        EXPECT_EQ(problems[0].text,
+        EXPECT_EQ(problems[0].finding,
                   text + ", but HRY.DAT holds 3 records: 'morak check --repair' sets it");
     }
 }
@@ -293,7 +293,7 @@ TEST(CheckTest, AMissingArchiverIsNamed) {
     std::filesystem::create_symlink(catalogue.sandbox.root() / "gone",
                                     catalogue.sandbox.c() / "PKUNZIP.EXE");
     std::filesystem::remove(catalogue.sandbox.c() / "UKAZ.EXE");  // only its helper runs
-    const Said check = RunHere(catalogue, {"check"});
+    const RunOutput check = RunHere(catalogue, {"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
               "-\tC:\\PKZIP.EXE\tmissing: MORAK does not start, and no file can be added or "
@@ -312,14 +312,14 @@ TEST(CheckTest, AMissingHelperIsNamed) {
     const SmallCatalogue catalogue;
     const std::filesystem::path ukaz = catalogue.installed.helpers().path() / "ukaz";
     std::filesystem::remove(ukaz);
-    const Said check = RunHere(catalogue, {"check"});
+    const RunOutput check = RunHere(catalogue, {"check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, "-\t" + ukaz.string() +
                              "\tmissing: no file can be added (it lists the archive for the "
                              "duplicate check); install MORAK again\n");
     const std::filesystem::path tetris = catalogue.sandbox.d() / "TETRIS.C";
     archivers::testing::writeFile(tetris, "int tetris;\n");
-    const Said add = RunHere(catalogue, {"add", "GAMES", tetris.string()});
+    const RunOutput add = RunHere(catalogue, {"add", "GAMES", tetris.string()});
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(add.err,
               "morak add: MORAK's own ukaz (" + ukaz.string() + ") is missing: nothing done\n");
@@ -332,8 +332,8 @@ TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
     archivers::testing::setMethod(catalogue.path("HRY.ZIP"), "HANOI.PAS", 14);
     const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].text, "HANOI.PAS is compressed with LZMA");
-    const Said show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
+    EXPECT_EQ(problems[0].finding, "HANOI.PAS is compressed with LZMA");
+    const RunOutput show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
     EXPECT_EQ(show.status, 1);
     EXPECT_EQ(show.err, "morak show: HANOI.PAS is compressed with LZMA: Bad file mode\n");
     EXPECT_EQ(show.out, "");
@@ -346,7 +346,7 @@ TEST(CheckTest, ListFilesLeftBehind) {
     const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
-    EXPECT_EQ(problems[0].what, "LIST.LST");
+    EXPECT_EQ(problems[0].name, "LIST.LST");
     EXPECT_EQ(problems[0].group, nullptr);
 }
 
@@ -358,11 +358,11 @@ TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
     const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].kind, ProblemKind::listFileBlocked);
-    EXPECT_EQ(problems[0].what, "TEMP.LST");
-    EXPECT_EQ(problems[0].text,
+    EXPECT_EQ(problems[0].name, "TEMP.LST");
+    EXPECT_EQ(problems[0].finding,
               "a directory, not a list file: add and remove cannot run until it is moved out of "
               "the catalogue");
-    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    const RunOutput repair = RunHere(catalogue, {"check", "--repair"});
     EXPECT_EQ(repair.status, 1);
     EXPECT_NE(repair.out.find("TEMP.LST\ta directory, not a list file"), std::string::npos)
         << repair.out;
@@ -380,12 +380,12 @@ TEST(CheckTest, ALinkOrFifoAtAListFilesNameIsRemovedUnfollowed) {
     const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
-    EXPECT_EQ(problems[0].text,
+    EXPECT_EQ(problems[0].finding,
               "a symbolic link at a list file's name: the next archiver run removes it unread, "
               "as 'morak check --repair' does");
     EXPECT_EQ(problems[1].kind, ProblemKind::listFileLeft);
-    EXPECT_EQ(problems[1].what, "TEMP.LST");
-    const Said repair = RunHere(catalogue, {"check", "--repair"});
+    EXPECT_EQ(problems[1].name, "TEMP.LST");
+    const RunOutput repair = RunHere(catalogue, {"check", "--repair"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::symlink_status(catalogue.path("list.lst"))));

@@ -7,8 +7,8 @@
 #include <variant>
 
 #include "cli/SourceHeaders.h"
+#include "codepage/CodePage852.h"
 #include "tests/support/Records.h"
-#include "ui/codepage/CodePage852.h"
 
 // The header an import makes of a file it is given no row for: the language by the extension,
 // the description from the first comment line in the language's styles, the date from the

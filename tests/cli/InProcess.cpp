@@ -15,13 +15,13 @@ std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
     std::vector<Found> problems;
     for (const Problem& p : CheckGroup(catalogue.fileSystem(), games)) {
         EXPECT_EQ(p.group, &games);
-        problems.push_back(Found{p.kind, p.what});
+        problems.push_back(Found{p.kind, p.name});
     }
     return problems;
 }
 
-Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
-             dos::LockWait* lockWait, const LocaleText& locale) {
+RunOutput RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
+                  dos::LockWait* lockWait, const LocaleText& locale) {
     dos::FileSystem fs = catalogue.fileSystem();
     fs.setLockWait(lockWait);
     TextOutput out(locale);

@@ -6,8 +6,8 @@
 
 #include "cli/CatalogueCheck.h"
 #include "cli/LocaleText.h"
+#include "dos/LockWait.h"
 #include "tests/cli/SmallCatalogue.h"
-#include "ui/dos/LockWait.h"
 
 namespace cli::testing {
 
@@ -24,14 +24,15 @@ std::ostream& operator<<(std::ostream& os, const Found& found);
 
 // What a command run in this process said, its text in the locale's character set (UTF-8
 // unless given).
-struct Said {
+struct RunOutput {
     int status = -1;
     std::string out;
     std::string err;
 };
 // A wait for a lock is shown and given up as lockWait says; none waits for as long as it takes.
-[[nodiscard]] Said RunHere(const SmallCatalogue& catalogue, const std::vector<std::string>& words,
-                           dos::LockWait* lockWait = nullptr,
-                           const LocaleText& locale = LocaleText());
+[[nodiscard]] RunOutput RunHere(const SmallCatalogue& catalogue,
+                                const std::vector<std::string>& words,
+                                dos::LockWait* lockWait = nullptr,
+                                const LocaleText& locale = LocaleText());
 
 }  // namespace cli::testing

@@ -290,14 +290,14 @@ TEST(SharedCatalogueLocks, AWaitGivenUpChangesNothing) {
     const LocaleText utf8;
     TextOutput seen(utf8);
     CommandLockWait impatient(seen, std::chrono::milliseconds(0));
-    const testing::Said add = testing::RunHere(
+    const testing::RunOutput add = testing::RunHere(
         catalogue, {"add", "GAMES", (catalogue.sandbox.d() / "TETRIS.C").string()}, &impatient);
     EXPECT_EQ(add.status, 1);
     EXPECT_EQ(seen.text(),
               "morak: HRY.DAT is locked by another run: waiting for it, at most 0 s\n"
               "morak: gave up waiting for HRY.DAT\n");
     EXPECT_NE(add.err.find("Permission denied"), std::string::npos) << add.err;
-    const testing::Said repair =
+    const testing::RunOutput repair =
         testing::RunHere(catalogue, {"check", "--repair", "GAMES"}, &impatient);
     EXPECT_EQ(repair.status, 1);
     EXPECT_NE(repair.err.find("cannot be mended now: Permission denied"), std::string::npos)
@@ -335,7 +335,7 @@ TEST(SharedCatalogueLocks, AnArchiversWaitIsShownAndGivenUp) {
         SCOPED_TRACE(c.words[0]);
         TextOutput seen(utf8);
         CommandLockWait impatient(seen, std::chrono::milliseconds(0));
-        const testing::Said run = testing::RunHere(catalogue, c.words, &impatient);
+        const testing::RunOutput run = testing::RunHere(catalogue, c.words, &impatient);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.said);
         EXPECT_EQ(seen.text(),
@@ -353,7 +353,7 @@ TEST(SharedCatalogueLocks, AnArchiversWaitIsShownAndGivenUp) {
     catalogue.write("HRY.IDX", " 7 \r\n");
     TextOutput seen(utf8);
     CommandLockWait impatient(seen, std::chrono::milliseconds(0));
-    const testing::Said repair =
+    const testing::RunOutput repair =
         testing::RunHere(catalogue, {"check", "--repair", "GAMES"}, &impatient);
     EXPECT_EQ(repair.err,
               "morak check: GAMES: cannot be mended now: Permission denied\n"
@@ -397,7 +397,7 @@ TEST(SharedCatalogueAdvice, NamesAreQuotedForTheShellOrSaidInWords) {
             {archivers::testing::Member("GUESS.C", SmallCatalogue::guess),
              archivers::testing::Member("HANOI.PAS", SmallCatalogue::hanoi),
              archivers::testing::Member(c.member, "lost\n")});
-        const testing::Said check = testing::RunHere(catalogue, {"check", "GAMES"});
+        const testing::RunOutput check = testing::RunHere(catalogue, {"check", "GAMES"});
         const std::size_t at = check.out.find("names it: ");
         ASSERT_NE(at, std::string::npos) << check.out;
         const std::string advice = check.out.substr(at + 10);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/FileSystem.h"
 #include "tests/archivers/Sandbox.h"
 #include "tests/support/HelperDirectory.h"
-#include "ui/dos/FileSystem.h"
 
 namespace cli::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosError.h"
+#include "dos/FileSystem.h"
 #include "tests/support/TempInstallation.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/FileSystem.h"
 
 namespace controlpanel {
 namespace {

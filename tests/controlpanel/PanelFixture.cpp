@@ -1,6 +1,6 @@
 #include "tests/controlpanel/PanelFixture.h"
 
-#include "ui/dos/NumberForm.h"
+#include "dos/NumberForm.h"
 
 namespace controlpanel::testing {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "catalog/FileNames.h"
-#include "tests/catalog/ArchiveContents.h"
 #include "tests/files/PickerTest.h"
+#include "tests/operations/ArchiveContents.h"
 
 namespace files::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ScreenReading.h"
 
 namespace files {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/catalog/OperationTest.h"
+#include "tests/operations/OperationTest.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/forms/Application.h"
 

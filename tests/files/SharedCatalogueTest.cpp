@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
-#include "catalog/WorkingBox.h"
-#include "tests/catalog/OperationTest.h"
+#include "operations/WorkingBox.h"
+#include "tests/operations/OperationTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 

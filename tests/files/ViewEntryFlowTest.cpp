@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "catalog/ViewCopy.h"
+#include "dos/CommandShell.h"
 #include "tests/support/ProgramFixture.h"
 #include "ui/console/Termination.h"
-#include "ui/dos/CommandShell.h"
 #include "ui/forms/ListBox.h"
 
 namespace files {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace search {
 namespace {

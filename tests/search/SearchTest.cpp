@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "codepage/CodePage852.h"
 #include "tests/archivers/Sandbox.h"
 #include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/support/Records.h"
 #include "tests/support/TempInstallation.h"
-#include "ui/codepage/CodePage852.h"
 
 namespace search {
 namespace {

@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "catalog/Helpers.h"
+#include "dos/FileSystem.h"
 #include "shell/Morak.h"
 #include "tests/support/HelperDirectory.h"
 #include "tests/support/ScreenReading.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace shell::testing {

@@ -1,7 +1,7 @@
 #include "tests/support/Records.h"
 
 #include "catalog/CatalogueRecord.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace support {
 

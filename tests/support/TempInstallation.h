@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 namespace support {
 

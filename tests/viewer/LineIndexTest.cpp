@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosError.h"
+#include "dos/ReadOnlyFile.h"
 #include "tests/viewer/ViewerFixture.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/ReadOnlyFile.h"
 
 namespace viewer {
 namespace {

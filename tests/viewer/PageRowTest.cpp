@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/screen/Screen.h"
 
 namespace viewer {

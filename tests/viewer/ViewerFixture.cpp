@@ -1,6 +1,6 @@
 #include "tests/viewer/ViewerFixture.h"
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 namespace viewer::testing {
 

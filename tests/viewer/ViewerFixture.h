@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/FileSystem.h"
 #include "tests/support/TempInstallation.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
 namespace viewer::testing {

@@ -160,7 +160,7 @@ private:
         if (IsTyped(key)) {
             Type(static_cast<char>(key.ch));
         } else if (std::optional<Action> action = ActionOf(key)) {
-            Act(*action);
+            Apply(*action);
         }
     }
 
@@ -178,7 +178,7 @@ private:
             Text()[at] = ch;
             screen_.print(std::string_view(&ch, 1));
         }
-        Act(Action::right);
+        Apply(Action::right);
     }
 
     // What typing the paste's characters one by one would leave, as far as the field reaches
@@ -249,7 +249,7 @@ private:
         Replace(std::string((Width(Field()) - core.size()) / 2, ' ') + core);
     }
 
-    void Act(Action action) {
+    void Apply(Action action) {
         const std::size_t last = fields_.size() - 1;
         switch (action) {
             case Action::right:
@@ -261,7 +261,7 @@ private:
             case Action::backspace:
                 if (column_ > 0 && !ReadOnly()) {
                     --column_;
-                    Act(Action::del);
+                    Apply(Action::del);
                 }
                 break;
             case Action::del:
@@ -320,7 +320,7 @@ private:
                 break;
             case Action::centre:
                 Centre();
-                Act(Action::nextField);
+                Apply(Action::nextField);
                 break;
             case Action::refuse:
                 console_.bell();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/input/KeyParser.h"
 
 namespace ui {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
+#include "dos/DosError.h"
+#include "dos/HostName.h"
 #include "ui/dosforms/DosListing.h"
 #include "ui/dosforms/ListLine.h"
 #include "ui/dosforms/ReportFailure.h"

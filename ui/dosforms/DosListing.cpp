@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Collation.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Collation.h"
+#include "dos/DosError.h"
+#include "dos/HostName.h"
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 
 // How the drive, directory and file lists read a directory and spell its paths.
 namespace ui {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/dos/DosError.h"
-#include "ui/dos/HostName.h"
+#include "codepage/CodePage852.h"
+#include "dos/DosError.h"
+#include "dos/HostName.h"
 #include "ui/dosforms/DosListing.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/DropList.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/dos/FileSystem.h"
+#include "dos/FileSystem.h"
 #include "ui/forms/ListView.h"
 
 namespace ui {

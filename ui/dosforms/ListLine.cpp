@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 #include "ui/forms/Window.h"
 

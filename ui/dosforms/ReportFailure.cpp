@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 #include "ui/forms/MessageBox.h"
 
 namespace ui {

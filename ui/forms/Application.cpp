@@ -4,7 +4,7 @@
 #include <iterator>
 #include <variant>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/forms/Canvas.h"
 #include "ui/forms/Popup.h"
 #include "ui/forms/Timer.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/screen/CharClass.h"
 
 namespace ui {

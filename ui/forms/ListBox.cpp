@@ -1,6 +1,6 @@
 #include "ui/forms/ListBox.h"
 
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
 #include "ui/forms/ListPage.h"
 
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/forms/ScrollBar.h"
 
 namespace ui {

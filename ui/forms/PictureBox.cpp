@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace ui {
 

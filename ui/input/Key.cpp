@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/input/ScanCodes.h"
 
 namespace ui {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Utf8.h"
 #include "ui/input/EscapeSequence.h"
 #include "ui/input/ScanCodes.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace ui {
 

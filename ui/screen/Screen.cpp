@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/codepage/CodePage852.h"
-#include "ui/codepage/Utf8.h"
+#include "codepage/CodePage852.h"
+#include "codepage/Utf8.h"
 #include "ui/screen/CharClass.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace ui::term {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iterator>
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 namespace ui::term {
 

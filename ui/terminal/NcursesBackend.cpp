@@ -21,7 +21,7 @@
 #endif
 #include <curses.h>
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 #include "ui/console/Console.h"
 #include "ui/terminal/FrameOutput.h"
 #include "ui/terminal/LocaleGlyphs.h"

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "ui/dos/DosError.h"
+#include "dos/DosError.h"
 
 namespace ui::term {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ui/codepage/Utf8.h"
+#include "codepage/Utf8.h"
 
 namespace ui::term {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosError.h"
 #include "tests/ui/dosforms/ListsFixture.h"
-#include "ui/dos/DosError.h"
 
 namespace ui::testing {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/DosError.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/ui/dosforms/ListsFixture.h"
-#include "ui/dos/DosError.h"
 
 namespace ui::testing {
 namespace {

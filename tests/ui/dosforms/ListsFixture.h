@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/FileSystem.h"
+#include "tests/dos/TempDrive.h"
 #include "tests/support/ScreenReading.h"
-#include "tests/ui/dos/TempDrive.h"
 #include "tests/ui/forms/FormsTestSupport.h"
 #include "ui/console/HeadlessBackend.h"
-#include "ui/dos/FileSystem.h"
 #include "ui/dosforms/DirListBox.h"
 #include "ui/dosforms/DriveListBox.h"
 #include "ui/dosforms/FileListBox.h"

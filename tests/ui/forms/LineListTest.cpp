@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 
 namespace ui::testing {
 namespace {

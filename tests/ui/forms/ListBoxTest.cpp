@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
-#include "ui/codepage/Collation.h"
+#include "codepage/Collation.h"
 #include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"

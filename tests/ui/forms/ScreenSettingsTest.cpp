@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FormsTestSupport.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/CommandButton.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/console/HeadlessBackend.h"
 #include "ui/forms/Application.h"
 #include "ui/forms/ListBox.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ParserSupport.h"
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 #include "ui/input/Key.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ui/codepage/CodePage852.h"
+#include "codepage/CodePage852.h"
 
 namespace ui::term {
 namespace {
