@@ -43,9 +43,8 @@ bool NamesAPath(std::string_view name) {
 namespace {
 
 // The files an installation keeps beside the group files, and the names the operations write.
-constexpr std::array<std::string_view, 9> kInstallationFiles = {
-    "SKUPINY.CIT", "DATFORM.IDX",  "CASFORM.IDX",          "COLOR.INI", "COLORDEF.INI", "LIST.LST",
-    "TEMP.LST",    "12345678.910", ".12345678.910.INTENT",
+constexpr std::array<std::string_view, 5> kInstallationFiles = {
+    "SKUPINY.CIT", "LIST.LST", "TEMP.LST", "12345678.910", ".12345678.910.INTENT",
 };
 
 // The links on drive C that the start checks for and the archivers are run through.

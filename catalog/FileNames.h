@@ -30,10 +30,10 @@ namespace catalog {
 
 // Whether a name is one of the catalogue's own, refused for filing wherever the file lies and
 // for viewing: the group table, a group's record, counter and archive files and its note, the
-// colour and format settings, the list files, the set-aside name of a view and its note, and the
-// archiver links. A view would put its copy in the place of such a file while another MORAK may
-// read it, and an add could offer to delete it. HELP.TXT is none of them: only the Help button
-// reads it, and a view sets it aside and puts it back as any other file.
+// list files, the set-aside name of a view and its note, and the archiver links. A view would
+// put its copy in the place of such a file while another MORAK may read it, and an add could
+// offer to delete it. HELP.TXT and the colour and format settings are none of them: a view sets
+// them aside and puts them back as any other file.
 [[nodiscard]] bool IsCatalogueName(std::string_view name);
 
 // Whether the file at a DOS path (or a host path, from '/') is one of the catalogue's own files:

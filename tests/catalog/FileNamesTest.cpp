@@ -73,11 +73,6 @@ TEST(FileNames, TheCataloguesOwnNamesAreRefusedForFilingAndViewing) {
         {"Text.Zip", true},
         {".HRY.intent", true},
         {"ZVUK.DAT", true},
-        // the colour and format settings
-        {"color.ini", true},
-        {"COLORDEF.INI", true},
-        {"datform.idx", true},
-        {"CASFORM.IDX", true},
         // the list files, the set-aside name, the archiver links
         {"list.lst", true},
         {"TEMP.LST", true},
@@ -85,9 +80,14 @@ TEST(FileNames, TheCataloguesOwnNamesAreRefusedForFilingAndViewing) {
         {"PKZIP.EXE", true},
         {"pkunzip.exe", true},
         {"Ukaz.Exe", true},
-        // the help is viewed and extracted as any file; near misses are only names
+        // the help and the settings are viewed and extracted as any file; near misses are only
+        // names
         {"HELP.TXT", false},
         {"help.txt", false},
+        {"color.ini", false},
+        {"COLORDEF.INI", false},
+        {"datform.idx", false},
+        {"CASFORM.IDX", false},
         {"GUESS.C", false},
         {"HRY.TXT", false},
         {"XHRY.DAT", false},

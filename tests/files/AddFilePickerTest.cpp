@@ -296,7 +296,7 @@ TEST_F(AddFilePickerTest, ANameTheCatalogueCannotHoldIsRefused) {
 // The catalogue's own files in the working directory are refused like a name it cannot hold:
 // filed, they would be offered for deletion.
 TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
-    for (const char* own : {"HRY.DAT", "hry.idx", "HRY.ZIP", "SKUPINY.CIT", "datform.idx"}) {
+    for (const char* own : {"HRY.DAT", "hry.idx", "HRY.ZIP", "SKUPINY.CIT", "text.idx"}) {
         SCOPED_TRACE(own);
         boxes.clear();
         openAddPicker();
@@ -331,7 +331,7 @@ TEST_F(AddFilePickerTest, TheCataloguesOwnFilesAreRefused) {
 // catalogue's own file. The archiver links in the root of C: are not offered at all, so Add new
 // with "Delete original" can never take one away.
 TEST_F(AddFilePickerTest, ACataloguesNameIsRefusedFromAnywhereAndTheLinksAreNotOffered) {
-    const Lines names = {"SKUPINY.CIT", "hry.dat", "color.ini", "PKUNZIP.EXE", "12345678.910"};
+    const Lines names = {"SKUPINY.CIT", "hry.dat", "list.lst", "PKUNZIP.EXE", "12345678.910"};
     if (!std::filesystem::exists(onDrive("UKAZ.EXE"))) {
         writeOnDrive("UKAZ.EXE", "the lister's link");
     }

@@ -224,9 +224,9 @@ TEST_F(ViewEntryFlowTest, TheSetAsideFileComesBackExactly) {
 // A record named like one of the catalogue's own files (a foreign or hand-made record file), or
 // naming a path, is refused as the add refuses it: nothing is set aside or extracted.
 TEST_F(ViewEntryFlowTest, ACatalogueFileOrAPathIsNotViewed) {
-    const std::string names[] = {"HRY.DAT",     "hry.idx",     "HRY.ZIP",      "SKUPINY.CIT",
-                                 "list.lst",    ".HRY.intent", "12345678.910", "color.ini",
-                                 "datform.idx", "PKZIP.EXE",   "sub/hello.c",  "SUB\\HELLO.C"};
+    const std::string names[] = {"HRY.DAT",  "hry.idx",     "HRY.ZIP",      "SKUPINY.CIT",
+                                 "list.lst", ".HRY.intent", "12345678.910", "temp.lst",
+                                 "ZVUK.IDX", "PKZIP.EXE",   "sub/hello.c",  "SUB\\HELLO.C"};
     const std::string archive = readFile("HRY.ZIP");
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -248,24 +248,30 @@ TEST_F(ViewEntryFlowTest, ACatalogueFileOrAPathIsNotViewed) {
     }
 }
 
-// An entry named HELP.TXT is viewed as any other: the catalogue's help waits under the set-aside
-// name meanwhile and comes back as it was.
-TEST_F(ViewEntryFlowTest, AnEntryNamedLikeTheHelpIsViewedAndTheHelpPutBack) {
-    archive("HELP.TXT", "Help of my own program\r\n");
-    writeFile("HRY.DAT", readFile("HRY.DAT") + record("My help", "HELP.TXT"));
-    const std::string help = readFile("HELP.TXT");
-    openGames(2);
-    term.key(Key::enter);
-    term.then([&] {
-        EXPECT_EQ(text(5, 0, 22), "Help of my own program") << term.dump();
-        EXPECT_EQ(readFile(kSetAsideName), help);
-    });
-    term.key(Key::esc);
-    run();
-    EXPECT_TRUE(morak->frmSoubory.visible());
-    EXPECT_EQ(readFile("HELP.TXT"), help);
-    EXPECT_FALSE(exists(kSetAsideName));
-    EXPECT_EQ(term.errorBeeps(), 0);
+// An entry named like the help or a settings file is viewed as any other: the catalogue's own
+// file waits under the set-aside name meanwhile and comes back as it was.
+TEST_F(ViewEntryFlowTest, AnEntryNamedLikeTheHelpOrASettingIsViewedAndTheFilePutBack) {
+    writeFile("color.ini", " 7 \r\n 1 \r\n");
+    for (const std::string name : {"HELP.TXT", "color.ini", "datform.idx"}) {
+        SCOPED_TRACE(name);
+        archive(name, "Text of my own program\r\n");
+        const std::string records = readFile("HRY.DAT");
+        writeFile("HRY.DAT", records + record("Mine", name));
+        const std::string own = readFile(name);
+        openGames(2);
+        term.key(Key::enter);
+        term.then([&] {
+            EXPECT_EQ(text(5, 0, 22), "Text of my own program") << term.dump();
+            EXPECT_EQ(readFile(kSetAsideName), own);
+        });
+        term.key(Key::esc);
+        run();
+        EXPECT_TRUE(morak->frmSoubory.visible());
+        EXPECT_EQ(readFile(name), own);
+        EXPECT_FALSE(exists(kSetAsideName));
+        EXPECT_EQ(term.errorBeeps(), 0);
+        writeFile("HRY.DAT", records);
+    }
 }
 
 // A member the unzipper cannot read (a method it does not know, encryption): its reason, beneath

@@ -228,7 +228,7 @@ TEST_F(ExtractFileTest, AnEntryOfACataloguesNameIsExtractedElsewhereOnly) {
         {"SKUPINY.CIT", "C:\\OUT\\", true},
         {"PKZIP.EXE", "C:\\OUT\\", true},
         {"PKZIP.EXE", "C:\\", false},
-        {"color.ini", "C:\\MORAK\\", false},
+        {"text.idx", "C:\\MORAK\\", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " into " + c.dir);
