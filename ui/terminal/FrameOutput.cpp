@@ -46,7 +46,9 @@ std::size_t FrameOutput::sendTo(int terminalFd) {
         got += static_cast<std::size_t>(n);
     }
     frame_.resize(got);
-    (void)::ftruncate(fd_, 0);
+    // Only to give the memory back: a frame's length is where its writing ended, so bytes an
+    // earlier, longer frame left past it are never read.
+    [[maybe_unused]] const int freed = ::ftruncate(fd_, 0);
     (void)::lseek(fd_, 0, SEEK_SET);
     std::size_t sent = 0;
     while (sent < frame_.size()) {
