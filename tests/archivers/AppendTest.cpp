@@ -284,13 +284,14 @@ TEST_F(AppendTest, OldDirectoriesNeverTakeMoreThanAThirdOfTheArchive) {
 // An archive whose first member is 4 GB of zeros, stored, the file sparse where they lie.
 [[nodiscard]] bool writeLargeArchive(const fs::path& path) {
     const std::uint64_t size = (std::uint64_t{4} << 30) + 16;
-    NewMember big;
+    MemberRecord big;
     big.name = "zeros.bin";
+    big.madeBy = madeByUnix;
+    big.externalAttributes = unixAttributes(S_IFREG | 0644);
     big.crc = static_cast<std::uint32_t>(zerosCrc(size));
     big.size = big.compressedSize = size;
-    big.externalAttributes = unixAttributes(S_IFREG | 0644);
-    big.wideLocal = true;
-    const std::string header = localHeaderBytes(big);
+    big.versionNeeded = newMemberVersion(big, LocalSizes::inZip64);
+    const std::string header = localHeaderBytes(big, LocalSizes::inZip64);
     const std::string record = centralRecordBytes(big);
     const std::uint64_t directoryAt = header.size() + size;
     const std::string end = endRecordBytes(1, directoryAt, record.size(), "");

@@ -145,14 +145,16 @@ void appendTheEarlierWay(const std::filesystem::path& archive, const std::string
     const std::string old = readFile(archive);
     const archivers::Bytes bytes(reinterpret_cast<const unsigned char*>(old.data()), old.size());
     const archivers::DirectoryEnd end = archivers::findDirectoryEnd(bytes);
-    NewMember member;
+    MemberRecord member;
     member.name = name;
+    member.madeBy = madeByUnix;
+    member.localOffset = old.size();
+    member.externalAttributes = unixAttributes(S_IFREG | 0644);
     member.crc = static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size()));
     member.size = member.compressedSize = data.size();
-    member.localOffset = old.size();
-    member.externalAttributes = unixAttributes(S_IFREG | 0644);
-    const std::string local = localHeaderBytes(member) + data;
+    member.versionNeeded = newMemberVersion(member, LocalSizes::inHeader);
+    const std::string local = localHeaderBytes(member, LocalSizes::inHeader) + data;
     const std::string records = old.substr(end.offset, end.size) + centralRecordBytes(member);
     writeFile(archive,
               old + local + records +
