@@ -96,7 +96,8 @@ std::string craft(const CraftedArchive& archive) {
         const CraftedMember& member = archive.members[i];
         const Stored& s = stored[i];
         const std::string extra =
-            member.extendedTime ? extendedTimeField(*member.extendedTime) : std::string();
+            (member.extendedTime ? extendedTimeField(*member.extendedTime) : std::string()) +
+            member.recordExtra;
         const bool deflated = member.sharesHeaderOf
                                   ? archive.members.at(*member.sharesHeaderOf).deflated
                                   : member.deflated;

@@ -25,6 +25,8 @@ struct CraftedMember {
     std::uint16_t dosDate = 0x2a43;             // 2001-02-03
     std::optional<std::int32_t> extendedTime;   // an extended-timestamp field with this time
     bool extendedTimeInRecordOnly = false;      // ... in the record, not the local header
+    std::string recordExtra;  // more of the record's extra field, as it lies (a block whose
+                              // size runs past the field's end, say)
 };
 
 struct CraftedArchive {
