@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archivers/LittleEndian.h"
 #include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
 #include "tests/archivers/ZipFixtures.h"
@@ -193,11 +194,13 @@ TEST_F(AppendTest, PastTheLargestCountTheDirectoryEndsInZip64Records) {
 // own headers tell (the archives here have no data descriptors).
 [[nodiscard]] std::uint64_t gapsIn(const fs::path& path) {
     const std::string bytes = readFile(path);
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at]) |
-                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+    const Bytes all(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const auto u16 = [&](std::size_t at) -> std::uint64_t {
+        return LittleEndianReader(all, at).u16();
     };
-    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const auto u32 = [&](std::size_t at) -> std::uint64_t {
+        return LittleEndianReader(all, at).u32();
+    };
     const std::size_t end = bytes.rfind("PK\x05\x06");
     const std::uint64_t entries = u16(end + 10);
     const std::uint64_t directory = u32(end + 16);

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "archivers/LittleEndian.h"
 #include "archivers/ZipLayout.h"
 #include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
@@ -43,12 +44,12 @@ void patchHeaders(std::string& bytes, const std::string& signature, std::size_t 
                   std::uint16_t method) {
     for (auto at = bytes.find(signature); at != std::string::npos;
          at = bytes.find(signature, at + 1)) {
-        const auto length = static_cast<unsigned char>(bytes[at + nameLengthAt]) |
-                            static_cast<unsigned char>(bytes[at + nameLengthAt + 1]) << 8;
-        if (bytes.compare(at + nameAt, static_cast<std::size_t>(length), name) == 0 &&
-            static_cast<std::size_t>(length) == name.size()) {
-            bytes[at + methodAt] = static_cast<char>(method & 0xff);
-            bytes[at + methodAt + 1] = static_cast<char>(method >> 8);
+        const std::size_t length =
+            LittleEndianReader({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                               at + nameLengthAt)
+                .u16();
+        if (bytes.compare(at + nameAt, length, name) == 0 && length == name.size()) {
+            bytes.replace(at + methodAt, 2, LittleEndianWriter().u16(method).take());
         }
     }
 }

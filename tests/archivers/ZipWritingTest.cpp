@@ -22,11 +22,9 @@ constexpr std::uint64_t no32 = 0xffffffff;
 constexpr std::uint64_t past4Gb = (std::uint64_t{4} << 30) + 1000;
 
 [[nodiscard]] std::uint64_t le(const std::string& bytes, std::size_t at, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
+    LittleEndianReader reader({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                              at);
+    return size == 2 ? reader.u16() : size == 4 ? reader.u32() : reader.u64();
 }
 
 // The record's fields, its extra field's blocks by id, and the 64-bit values of its ZIP64
