@@ -8,8 +8,6 @@ namespace archivers {
 
 namespace {
 
-constexpr unsigned unixHost = 3;
-
 [[nodiscard]] std::optional<std::time_t> extendedTime(Bytes extra) {
     const auto when = extendedModificationTime(extra);
     return when ? std::optional<std::time_t>(*when) : std::nullopt;
@@ -46,8 +44,8 @@ std::optional<std::time_t> modificationTime(const MemberRecord& record, Bytes lo
 
 mode_t extractedMode(const MemberRecord& record) {
     constexpr mode_t plain = 0644;
-    const mode_t unixMode = record.externalAttributes >> 16;
-    if ((record.madeBy >> 8) != unixHost || unixMode == 0) {
+    const mode_t unixMode = unixModeOf(record.externalAttributes);
+    if (hostOf(record.madeBy) != unixHost || unixMode == 0) {
         return plain;
     }
     // A link or a device is written as the plain file of its bytes, never made executable.

@@ -36,6 +36,26 @@ inline constexpr std::uint16_t storedMethod = 0;
 inline constexpr std::uint16_t deflatedMethod = 8;
 inline constexpr std::uint16_t aesMethod = 99;
 
+// Who made a record, in the high byte of its madeBy (the format's version in the low one): on
+// Unix, the file's mode lies in the high half of the external attributes, beside DOS's
+// attribute bits in the low byte.
+inline constexpr std::uint8_t unixHost = 3;
+inline constexpr std::uint8_t dosReadOnly = 0x01;
+
+[[nodiscard]] constexpr std::uint16_t madeByOn(std::uint8_t host, std::uint8_t version) {
+    return static_cast<std::uint16_t>(host << 8 | version);
+}
+[[nodiscard]] constexpr std::uint8_t hostOf(std::uint16_t madeBy) {
+    return static_cast<std::uint8_t>(madeBy >> 8);
+}
+[[nodiscard]] constexpr std::uint32_t unixModeOf(std::uint32_t externalAttributes) {
+    return externalAttributes >> 16;
+}
+[[nodiscard]] constexpr std::uint32_t externalAttributesOf(std::uint32_t unixMode,
+                                                           std::uint8_t dosAttributes) {
+    return unixMode << 16 | dosAttributes;
+}
+
 // The fixed part of a member's local header; its name and extra field follow, then the data.
 struct LocalHeader {
     static constexpr std::uint32_t signature = 0x04034b50;

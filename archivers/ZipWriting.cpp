@@ -37,7 +37,7 @@ DosTime dosTimeOf(std::time_t when) {
 }
 
 std::uint32_t unixAttributes(mode_t mode) {
-    return static_cast<std::uint32_t>(mode) << 16 | ((mode & S_IWUSR) != 0 ? 0 : 1);
+    return externalAttributesOf(mode, (mode & S_IWUSR) != 0 ? std::uint8_t{0} : dosReadOnly);
 }
 
 std::uint16_t nameFlags(std::string_view name) {

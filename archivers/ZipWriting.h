@@ -16,7 +16,7 @@ namespace archivers {
 // to a new offset, the end records.
 
 // What our records say about themselves: made on Unix by software of the format's version 6.3.
-inline constexpr std::uint16_t madeByUnix = 3 << 8 | 63;
+inline constexpr std::uint16_t madeByUnix = madeByOn(unixHost, 63);
 
 // A file time as a ZIP header holds it: local time in DOS's fields, two-second steps, 1980 to
 // 2107 (earlier times read as 1 January 1980, later ones as the last time there is).
