@@ -11,8 +11,9 @@ namespace archivers {
 
 // The records of the ZIP format, each laid out once: its signature, the length of its fixed
 // part, and its fields in the order and width they lie in, which reading and writing both go
-// through. The fields hold what is stored: a size or an offset too large for its field reads
-// 0xFFFFFFFF, a count 0xFFFF, and the value lies in a ZIP64 block or record instead.
+// through: a record's layOut hands its fields, in their order, to whatever reads or writes them.
+// The fields hold what is stored: a size or an offset too large for its field reads 0xFFFFFFFF,
+// a count 0xFFFF, and the value lies in a ZIP64 block or record instead.
 
 // What a field holds whose value lies in a ZIP64 block or record.
 inline constexpr std::uint32_t inZip64 = 0xffffffff;
@@ -195,6 +196,7 @@ struct DataDescriptor {
     static constexpr std::size_t usual = 16;  // with its signature, the sizes of 4 bytes
 };
 
+// Whether size bytes from offset at lie within the bytes.
 [[nodiscard]] inline bool fits(Bytes bytes, std::uint64_t at, std::uint64_t size) {
     return at <= bytes.size() && size <= bytes.size() - at;
 }
