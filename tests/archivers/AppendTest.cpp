@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "archivers/LittleEndian.h"
+#include "archivers/ZipRecords.h"
 #include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
 #include "tests/archivers/ZipFixtures.h"
@@ -195,20 +195,13 @@ TEST_F(AppendTest, PastTheLargestCountTheDirectoryEndsInZip64Records) {
 [[nodiscard]] std::uint64_t gapsIn(const fs::path& path) {
     const std::string bytes = readFile(path);
     const Bytes all(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    const auto u16 = [&](std::size_t at) -> std::uint64_t {
-        return LittleEndianReader(all, at).u16();
-    };
-    const auto u32 = [&](std::size_t at) -> std::uint64_t {
-        return LittleEndianReader(all, at).u32();
-    };
-    const std::size_t end = bytes.rfind("PK\x05\x06");
-    const std::uint64_t entries = u16(end + 10);
-    const std::uint64_t directory = u32(end + 16);
-    std::uint64_t used = (bytes.size() - directory);
-    for (std::uint64_t i = 0, at = directory; i < entries; ++i) {
-        const std::uint64_t local = u32(at + 42);
-        used += 30 + u16(local + 26) + u16(local + 28) + u32(at + 20);
-        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    const auto end = readRecord<EndRecord>(all, bytes.rfind("PK\x05\x06")).value();
+    std::uint64_t used = (bytes.size() - end.directoryOffset);
+    for (std::uint64_t i = 0, at = end.directoryOffset; i < end.entries; ++i) {
+        const auto record = readRecord<CentralRecord>(all, at).value();
+        used += readRecord<LocalHeader>(all, record.localOffset).value().length() +
+                record.compressedSize;
+        at += record.length();
     }
     return bytes.size() - used;
 }
