@@ -269,12 +269,7 @@ MemberRecord CentralDirectory::recordAt(std::uint64_t at) const {
     }
     MemberRecord record;
     record.madeBy = central->madeBy;
-    record.versionNeeded = central->versionNeeded;
-    record.flags = central->flags;
-    record.method = central->method;
-    record.dosTime = central->dosTime;
-    record.dosDate = central->dosDate;
-    record.crc = central->crc;
+    copyHeaderFields(record, *central);
     record.externalAttributes = central->externalAttributes;
     record.name = text(directory, at + CentralRecord::fixedSize, central->nameSize);
     record.extra =

@@ -120,6 +120,18 @@ struct CentralRecord {
     }
 };
 
+// The fields a member's local header and central record share, and a member read holds as they
+// say, copied from one to the other: the version needed, flags, method, time, date and CRC.
+template <class To, class From>
+constexpr void copyHeaderFields(To& to, const From& from) {
+    to.versionNeeded = from.versionNeeded;
+    to.flags = from.flags;
+    to.method = from.method;
+    to.dosTime = from.dosTime;
+    to.dosDate = from.dosDate;
+    to.crc = from.crc;
+}
+
 // The ZIP64 end record: the counts, size and offset of the directory at full width.
 struct Zip64EndRecord {
     static constexpr std::uint32_t signature = 0x06064b50;

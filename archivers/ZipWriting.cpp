@@ -72,12 +72,7 @@ std::uint16_t newMemberVersion(const MemberRecord& member, LocalSizes sizes) {
 std::string localHeaderBytes(const MemberRecord& member, LocalSizes sizes) {
     const bool wide = sizes == LocalSizes::inZip64;
     LocalHeader header;
-    header.versionNeeded = member.versionNeeded;
-    header.flags = member.flags;
-    header.method = member.method;
-    header.dosTime = member.dosTime;
-    header.dosDate = member.dosDate;
-    header.crc = member.crc;
+    copyHeaderFields(header, member);
     header.compressedSize = wide ? inZip64 : field32(member.compressedSize);
     header.size = wide ? inZip64 : field32(member.size);
     header.nameSize = static_cast<std::uint16_t>(member.name.size());
@@ -94,12 +89,7 @@ std::string localHeaderBytes(const MemberRecord& member, LocalSizes sizes) {
 std::string centralRecordBytes(const MemberRecord& member) {
     CentralRecord record;
     record.madeBy = member.madeBy;
-    record.versionNeeded = member.versionNeeded;
-    record.flags = member.flags;
-    record.method = member.method;
-    record.dosTime = member.dosTime;
-    record.dosDate = member.dosDate;
-    record.crc = member.crc;
+    copyHeaderFields(record, member);
     record.compressedSize = field32(member.compressedSize);
     record.size = field32(member.size);
     record.nameSize = static_cast<std::uint16_t>(member.name.size());

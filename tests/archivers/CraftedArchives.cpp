@@ -115,7 +115,7 @@ std::string craft(const CraftedArchive& archive) {
     return bytes;
 }
 
-std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::string>>& members) {
+CraftedArchive plainArchive(const std::vector<std::pair<std::string, std::string>>& members) {
     CraftedArchive plain;
     for (const auto& [name, data] : members) {
         CraftedMember member;
@@ -123,6 +123,11 @@ std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::stri
         member.data = data;
         plain.members.push_back(member);
     }
+    return plain;
+}
+
+std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::string>>& members) {
+    const CraftedArchive plain = plainArchive(members);
     const auto with = [&](auto change) {
         CraftedArchive archive = plain;
         change(archive);

@@ -40,6 +40,10 @@ struct CraftedArchive {
 // The archive's bytes: local headers and data in order, the central directory, the end record.
 [[nodiscard]] std::string craft(const CraftedArchive& archive);
 
+// A plain archive of these members (their names, their data), deflated.
+[[nodiscard]] CraftedArchive plainArchive(
+    const std::vector<std::pair<std::string, std::string>>& members);
+
 // A kind of archive that other archivers read or refuse, as MORAK must too.
 struct OddKind {
     std::string what;

@@ -263,13 +263,7 @@ TEST_F(OddArchivesTest, AnUpdateWritesTheArchivePlainOrIsRefusedWithTheReason) {
 // A record whose extra field ends in a block that claims more than the field holds (unzip reads
 // it, Python's zipfile refuses it) is moved by a rewrite as it lies, that block too.
 TEST_F(OddArchivesTest, ARecordWhoseExtraFieldRunsOnIsMovedAsItLies) {
-    CraftedArchive crafted;
-    for (const auto& [name, data] : kMembers) {
-        CraftedMember member;
-        member.name = name;
-        member.data = data;
-        crafted.members.push_back(member);
-    }
+    CraftedArchive crafted = plainArchive(kMembers);
     crafted.members[1].recordExtra = std::string("\x55\x54\xff\xff\x01", 5);
     writeFile(archive(), craft(crafted));
     const std::string old = readFile(archive());
