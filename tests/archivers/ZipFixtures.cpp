@@ -38,18 +38,20 @@ void addMember(zip_t* zip, const Member& member) {
     }
 }
 
-// Sets the method of every header of that signature (at its offsets) that names name.
-void patchHeaders(std::string& bytes, const std::string& signature, std::size_t nameLengthAt,
-                  std::size_t nameAt, std::size_t methodAt, const std::string& name,
-                  std::uint16_t method) {
+// Sets the method of every header of that kind that names name.
+template <class Record>
+void patchHeaders(std::string& bytes, const std::string& name, std::uint16_t method) {
+    const std::string signature = LittleEndianWriter().u32(Record::signature).take();
+    const Bytes all(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     for (auto at = bytes.find(signature); at != std::string::npos;
          at = bytes.find(signature, at + 1)) {
-        const std::size_t length =
-            LittleEndianReader({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-                               at + nameLengthAt)
-                .u16();
-        if (bytes.compare(at + nameAt, length, name) == 0 && length == name.size()) {
-            bytes.replace(at + methodAt, 2, LittleEndianWriter().u16(method).take());
+        auto header = readRecord<Record>(all, at);
+        if (header && header->nameSize == name.size() &&
+            bytes.compare(at + Record::fixedSize, name.size(), name) == 0) {
+            header->method = method;
+            LittleEndianWriter fixed;
+            writeRecord(fixed, *header);
+            bytes.replace(at, Record::fixedSize, fixed.take());
         }
     }
 }
@@ -116,8 +118,8 @@ std::optional<std::string> memberData(const std::filesystem::path& archive,
 void setMethod(const std::filesystem::path& archive, const std::string& name,
                std::uint16_t method) {
     std::string bytes = readFile(archive);
-    patchHeaders(bytes, "PK\x03\x04", 26, 30, 8, name, method);
-    patchHeaders(bytes, "PK\x01\x02", 28, 46, 10, name, method);
+    patchHeaders<LocalHeader>(bytes, name, method);
+    patchHeaders<CentralRecord>(bytes, name, method);
     writeFile(archive, bytes);
 }
 
