@@ -1,8 +1,10 @@
 #pragma once
 
+#include <bit>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,10 +26,14 @@ public:
     template <std::unsigned_integral Number>
     [[nodiscard]] Number read() {
         Number value = 0;
-        for (std::size_t i = 0; i < sizeof(Number); ++i) {
-            value |= static_cast<Number>(static_cast<Number>(bytes_[at_ + i]) << (8 * i));
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, bytes_.data() + at_, sizeof value);  // one load, not a loop
+        } else {
+            for (std::size_t i = 0; i < sizeof value; ++i) {
+                value |= static_cast<Number>(static_cast<Number>(bytes_[at_ + i]) << (8 * i));
+            }
         }
-        at_ += sizeof(Number);
+        at_ += sizeof value;
         return value;
     }
     template <std::unsigned_integral Number>
@@ -55,9 +61,15 @@ public:
     // operations
     template <std::unsigned_integral Number>
     LittleEndianWriter& write(Number value) {
-        for (std::size_t i = 0; i < sizeof(Number); ++i) {
-            out_ += static_cast<char>(value >> (8 * i) & 0xff);
+        char bytes[sizeof value];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(bytes, &value, sizeof value);
+        } else {
+            for (std::size_t i = 0; i < sizeof value; ++i) {
+                bytes[i] = static_cast<char>(value >> (8 * i) & 0xff);
+            }
         }
+        out_.append(bytes, sizeof value);
         return *this;
     }
     LittleEndianWriter& u16(std::uint16_t value) { return write(value); }
