@@ -61,16 +61,6 @@ std::optional<Bytes> extraBlock(Bytes extra, std::uint16_t id) {
     return std::nullopt;
 }
 
-Zip64Fields zip64FieldsOf(const CentralRecord& record) {
-    return {record.size == inZip64, record.compressedSize == inZip64,
-            record.localOffset == inZip64};
-}
-
-Zip64Fields zip64FieldsOf(const LocalHeader& header) {
-    const bool either = header.size == inZip64 || header.compressedSize == inZip64;
-    return {either, either, false};
-}
-
 bool readZip64(Bytes block, Zip64Fields fields, WideFields& wide) {
     if (block.size() < 8 * fields.count()) {
         return false;

@@ -218,24 +218,32 @@ struct DataDescriptor {
     return fits(bytes, at, 4) ? LittleEndianReader(bytes, static_cast<std::size_t>(at)).u32() : 0;
 }
 
-// The fields of the record whose fixed part begins at that offset, its signature not looked at:
-// the caller has made sure the bytes hold the fixed part.
+// Reads into record the fields of the record whose fixed part begins at that offset, its
+// signature not looked at: the caller has made sure the bytes hold the fixed part.
+template <class Record>
+void readFields(Bytes bytes, std::uint64_t at, Record& record) {
+    LittleEndianReader reader(bytes, static_cast<std::size_t>(at) + 4);
+    Record::layOut(record, [&](auto&... field) { (reader.read(field), ...); });
+}
+
+// The fields of the record whose fixed part begins at that offset (see readFields).
 template <class Record>
 [[nodiscard]] Record fieldsAt(Bytes bytes, std::uint64_t at) {
     Record record{};
-    LittleEndianReader reader(bytes, static_cast<std::size_t>(at) + 4);
-    Record::layOut(record, [&](auto&... field) { (reader.read(field), ...); });
+    readFields(bytes, at, record);
     return record;
 }
 
 // The record at that offset, when the bytes there begin with its signature and hold its whole
-// fixed part.
+// fixed part. Read in its place: a record copied whole and read back field by field costs a
+// list of 20,000 members a tenth of its time.
 template <class Record>
 [[nodiscard]] std::optional<Record> readRecord(Bytes bytes, std::uint64_t at) {
-    if (!fits(bytes, at, Record::fixedSize) || signatureAt(bytes, at) != Record::signature) {
-        return std::nullopt;
+    std::optional<Record> record;
+    if (fits(bytes, at, Record::fixedSize) && signatureAt(bytes, at) == Record::signature) {
+        readFields(bytes, at, record.emplace());
     }
-    return fieldsAt<Record>(bytes, at);
+    return record;
 }
 
 // The record's fixed part, its signature first.
@@ -309,8 +317,14 @@ struct Zip64Fields {
 
 // A central record's ZIP64 block holds each field that reads 0xFFFFFFFF; a local header's holds
 // both sizes when either does.
-[[nodiscard]] Zip64Fields zip64FieldsOf(const CentralRecord& record);
-[[nodiscard]] Zip64Fields zip64FieldsOf(const LocalHeader& header);
+[[nodiscard]] constexpr Zip64Fields zip64FieldsOf(const CentralRecord& record) {
+    return {record.size == inZip64, record.compressedSize == inZip64,
+            record.localOffset == inZip64};
+}
+[[nodiscard]] constexpr Zip64Fields zip64FieldsOf(const LocalHeader& header) {
+    const bool either = header.size == inZip64 || header.compressedSize == inZip64;
+    return {either, either, false};
+}
 
 // The length of a ZIP64 block of that many fields: its id and size, then 8 bytes a field.
 [[nodiscard]] constexpr std::size_t zip64BlockSize(std::size_t fields) {
