@@ -22,9 +22,11 @@ namespace archivers {
 namespace {
 
 // The most a ZIP64 end record and its locator add to the end record.
-constexpr std::uint64_t zip64EndRecords = 56 + 20;
-// The most a member's central record holds beyond its name: a ZIP64 block of three fields.
-constexpr std::uint64_t recordBeyondName = 46 + 4 + 24;
+constexpr std::uint64_t zip64EndRecords = Zip64EndRecord::fixedSize + Zip64Locator::fixedSize;
+// The most a new member's local header holds beyond its name: a ZIP64 block of its sizes.
+constexpr std::uint64_t localBeyondName = LocalHeader::fixedSize + zip64BlockSize(2);
+// The most a new member's central record holds beyond its name: a ZIP64 block of three fields.
+constexpr std::uint64_t recordBeyondName = CentralRecord::fixedSize + zip64BlockSize(3);
 // Up to this many bytes, where the new archive reaches past the old end is written (with zeros)
 // before the first sync, which commits the file's new blocks anyway: the second then finds the
 // blocks in place and flushes data alone, without a commit of its own. Beyond it the zeros cost
@@ -78,7 +80,7 @@ void syncData(int fd) {
     std::uint64_t records = 0;
     for (std::size_t i = 0; i < added.size(); ++i) {
         const std::uint64_t name = added.name(i).size();
-        members += 30 + name + 20 + storedBound(added.sizeOf(i));
+        members += localBeyondName + name + storedBound(added.sizeOf(i));
         records += recordBeyondName + name;
     }
     const std::uint64_t furthest = end.offset + members + end.size + records + zip64EndRecords +
@@ -137,10 +139,10 @@ void appendMembers(const ArchiveLock& lock, const ArchiveFile& archive, const do
     std::string records;
     added.forEach(progress, [&](const InputFile& input, std::string_view name) {
         progress.now("adding " + named(escaped(name)) + " to " + named(shown));
-        const NewMember member =
+        const WrittenMember written =
             writeNewMember(fd, directoryAt, input, name, nameFlags(name), progress);
-        directoryAt = member.localOffset + localHeaderBytes(member).size() + member.compressedSize;
-        records += centralRecordBytes(member);
+        directoryAt = written.end;
+        records += centralRecordBytes(written.record);
     });
     copyAt(fd, intent.savedAt, directoryAt, intent.recordsSize);
     const std::string ends = records + endRecordBytes(intent.entries + added.size(), directoryAt,

@@ -39,10 +39,8 @@ namespace {
 // An appended member's local header says what its record says, flags and version too (the
 // check an update makes allows what other archivers write).
 [[nodiscard]] bool sameAsRecord(Bytes header, const MemberRecord& record) {
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::uint16_t>(header[at] | header[at + 1] << 8);
-    };
-    return u16(4) == record.versionNeeded && u16(6) == record.flags;
+    const auto local = readRecord<LocalHeader>(header, 0);
+    return local && local->versionNeeded == record.versionNeeded && local->flags == record.flags;
 }
 
 // Every record after the old ones names a member at or past from whose header and data check.
@@ -55,7 +53,7 @@ namespace {
                 continue;
             }
             if (record->localOffset < from || record->encrypted() ||
-                (record->method != 0 && record->method != 8)) {
+                (record->method != storedMethod && record->method != deflatedMethod)) {
                 return false;
             }
             checkLocalHeader(archive.subspan(record->localOffset), end, *record);

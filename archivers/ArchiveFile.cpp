@@ -106,8 +106,8 @@ Lookup ArchiveFile::survey(std::string_view name) const {
     std::uint64_t used = 0;
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
         first = std::min(first, record->localOffset);
-        used += localHeaderStart + record->name.size() + record->extraSize +
-                record->compressedSize + (record->hasDescriptor() ? 16 : 0);
+        used += LocalHeader::fixedSize + record->name.size() + record->extra.size() +
+                record->compressedSize + (record->hasDescriptor() ? DataDescriptor::usual : 0);
         if (sameName(record->name, name)) {
             lookup.found.push_back({index, *record});
         }
@@ -133,7 +133,7 @@ std::vector<MemberExtent> ArchiveFile::checkedLayout() const {
             record.localOffset + member.bytes.size() + record.compressedSize;
         std::uint64_t descriptor = 0;
         if (record.hasDescriptor()) {
-            const auto after = descriptors.read(dataEnd, longestDescriptor);
+            const auto after = descriptors.read(dataEnd, DataDescriptor::longest);
             if (!after) {
                 dos::throwErrno(errno);
             }

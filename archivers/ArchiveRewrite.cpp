@@ -12,12 +12,10 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint16_t utf8NameFlag = 0x0800;
-
 // Where each member that stays has gone, and what the new member's headers say.
 struct Copied {
     std::map<std::uint64_t, std::uint64_t> movedTo;  // index: the new local offset
-    std::optional<NewMember> replacement;
+    std::optional<MemberRecord> replacement;
     std::string added;  // the central records of the members added
 };
 
@@ -128,8 +126,8 @@ void writeDirectory(NewArchive& out, const ArchiveFile& archive,
         const std::uint64_t offset = copied.movedTo.at(extent.index);
         if (const std::uint16_t version = movedVersion(extent.record, offset);
             version != extent.record.versionNeeded) {
-            out.patch(offset + 4, std::string{static_cast<char>(version & 0xff),
-                                              static_cast<char>(version >> 8)});
+            out.patch(offset, localHeaderWithVersion(
+                                  archive.bytes().subspan(extent.record.localOffset), version));
         }
         out.write(movedRecordBytes(extent.record, offset));
     }

@@ -24,7 +24,7 @@ struct Span {
 
 // The bytes of the member's local header, read through the window.
 [[nodiscard]] Bytes localHeaderOf(WindowReader& headers, const MemberRecord& record) {
-    const auto start = headers.read(record.localOffset, localHeaderStart);
+    const auto start = headers.read(record.localOffset, LocalHeader::fixedSize);
     if (!start) {
         dos::throwErrno(errno);
     }
@@ -166,7 +166,8 @@ std::vector<std::string> checkStructure(const ArchiveFile& archive, const std::s
     WindowReader headers(archive.fd(), archive.bytes().size());
     std::vector<Span> spans;
     // A record takes at least its fixed part: no more spans than the directory can hold.
-    spans.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.entries, end.size / 46)));
+    spans.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(end.entries, end.size / CentralRecord::fixedSize)));
     Findings findings;
     CentralDirectory records = archive.directory();
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
@@ -200,12 +201,14 @@ std::vector<std::string> checkDirectory(ArchiveFile& archive, const std::string&
     const DirectoryEnd& end = archive.end();
     std::vector<std::string> notes = endNotes(end, shown);
     std::vector<LeastSpan> spans;
-    spans.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.entries, end.size / 46)));
+    spans.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(end.entries, end.size / CentralRecord::fixedSize)));
     CentralDirectory records = archive.directory();
     const unsigned char* const directory = archive.bytes().data() + end.offset;
     for (std::uint64_t index = 0; const auto record = records.next(); ++index) {
         // The offset lies before the directory; sizes as large as they come reach the end.
-        const std::uint64_t header = record->localOffset + localHeaderStart + record->name.size();
+        const std::uint64_t header =
+            record->localOffset + LocalHeader::fixedSize + record->name.size();
         const std::uint64_t least = record->compressedSize > UINT64_MAX - header
                                         ? UINT64_MAX
                                         : header + record->compressedSize;

@@ -8,21 +8,9 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint16_t extendedTimestampId = 0x5455;  // "UT"
-constexpr unsigned unixHost = 3;
-
-// The modification time of an extended-timestamp block: a flags byte, then, when its lowest
-// bit is set, the time in seconds since 1970 as a signed 32-bit number.
 [[nodiscard]] std::optional<std::time_t> extendedTime(Bytes extra) {
-    const auto block = extraBlock(extra, extendedTimestampId);
-    if (!block || block->size() < 5 || ((*block)[0] & 1) == 0) {
-        return std::nullopt;
-    }
-    const std::uint32_t bits = static_cast<std::uint32_t>((*block)[1]) |
-                               static_cast<std::uint32_t>((*block)[2]) << 8 |
-                               static_cast<std::uint32_t>((*block)[3]) << 16 |
-                               static_cast<std::uint32_t>((*block)[4]) << 24;
-    return static_cast<std::time_t>(static_cast<std::int32_t>(bits));
+    const auto when = extendedModificationTime(extra);
+    return when ? std::optional<std::time_t>(*when) : std::nullopt;
 }
 
 [[nodiscard]] std::optional<std::time_t> dosTime(std::uint16_t time, std::uint16_t date) {
@@ -48,20 +36,16 @@ std::optional<std::time_t> modificationTime(const MemberRecord& record, Bytes lo
     if (const auto local = extendedTime(localExtra)) {
         return local;
     }
-    constexpr std::size_t centralFixed = 46;
-    if (record.central.size() >= centralFixed + record.name.size() + record.extraSize) {
-        if (const auto central = extendedTime(
-                record.central.subspan(centralFixed + record.name.size(), record.extraSize))) {
-            return central;
-        }
+    if (const auto central = extendedTime(record.extra)) {
+        return central;
     }
     return dosTime(record.dosTime, record.dosDate);
 }
 
 mode_t extractedMode(const MemberRecord& record) {
     constexpr mode_t plain = 0644;
-    const mode_t unixMode = record.externalAttributes >> 16;
-    if ((record.madeBy >> 8) != unixHost || unixMode == 0) {
+    const mode_t unixMode = unixModeOf(record.externalAttributes);
+    if (hostOf(record.madeBy) != unixHost || unixMode == 0) {
         return plain;
     }
     // A link or a device is written as the plain file of its bytes, never made executable.

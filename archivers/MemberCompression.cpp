@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "archivers/ZipWriting.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 
@@ -76,7 +77,7 @@ struct DeflateEnd {
     const auto in = bufferFor(inSize);
     const auto deflated = bufferFor(outSize);
     WrittenData data;
-    data.method = Z_DEFLATED;
+    data.method = deflatedMethod;
     uLong crc = crc32_z(0, nullptr, 0);
     int flush = Z_NO_FLUSH;
     do {
@@ -143,28 +144,27 @@ WrittenData writeMemberData(const InputFile& input, int out, std::uint64_t at, P
     return storeInto(input, out, at);
 }
 
-NewMember writeNewMember(int out, std::uint64_t at, const InputFile& input, std::string_view name,
-                         std::uint16_t flags, Progress& progress) {
+WrittenMember writeNewMember(int out, std::uint64_t at, const InputFile& input,
+                             std::string_view name, std::uint16_t flags, Progress& progress) {
     const struct stat& st = input.status();
-    NewMember member;
-    member.name = name;
-    member.flags = flags;
-    const DosTime time = dosTimeOf(st.st_mtime);
-    member.dosTime = time.time;
-    member.dosDate = time.date;
-    member.localOffset = at;
-    member.externalAttributes = unixAttributes(st.st_mode);
+    MemberRecord member = newMember(name, flags, st, at);
     // The size as it was opened is the most the data can be (see readAt).
-    member.wideLocal = static_cast<std::uint64_t>(st.st_size) >= 0xffffffff;
-    const std::string header = localHeaderBytes(member);
-    dos::writeAllAt(out, static_cast<std::int64_t>(at), header);
-    const WrittenData data = writeMemberData(input, out, at + header.size(), progress);
+    const LocalSizes sizes = static_cast<std::uint64_t>(st.st_size) >= inZip64
+                                 ? LocalSizes::inZip64
+                                 : LocalSizes::inHeader;
+    const auto header = [&] {
+        member.versionNeeded = newMemberVersion(member, sizes);
+        return localHeaderBytes(member, sizes);
+    };
+    const std::string before = header();
+    dos::writeAllAt(out, static_cast<std::int64_t>(at), before);
+    const WrittenData data = writeMemberData(input, out, at + before.size(), progress);
     member.method = data.method;
     member.crc = data.crc;
     member.size = data.size;
     member.compressedSize = data.compressedSize;
-    dos::writeAllAt(out, static_cast<std::int64_t>(at), localHeaderBytes(member));
-    return member;
+    dos::writeAllAt(out, static_cast<std::int64_t>(at), header());
+    return {member, at + before.size() + member.compressedSize};
 }
 
 }  // namespace archivers

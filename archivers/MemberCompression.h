@@ -5,7 +5,7 @@
 
 #include "archivers/InputFile.h"
 #include "archivers/Progress.h"
-#include "archivers/ZipWriting.h"
+#include "archivers/ZipLayout.h"
 
 namespace archivers {
 
@@ -29,12 +29,18 @@ struct WrittenData {
 // The most that writeMemberData writes for an input of size bytes.
 [[nodiscard]] std::uint64_t storedBound(std::uint64_t size);
 
+// A new member as it was written: its record, and where its bytes end (where the next goes).
+struct WrittenMember {
+    MemberRecord record;
+    std::uint64_t end = 0;
+};
+
 // Writes the input as a new member named name into out at offset at: its local header, its
 // data as writeMemberData writes it, and the header again once the data has told its method,
 // CRC and sizes (the header's length never changes). Returns the member as its central record
 // describes it. flags are the name's (nameFlags).
-[[nodiscard]] NewMember writeNewMember(int out, std::uint64_t at, const InputFile& input,
-                                       std::string_view name, std::uint16_t flags,
-                                       Progress& progress);
+[[nodiscard]] WrittenMember writeNewMember(int out, std::uint64_t at, const InputFile& input,
+                                           std::string_view name, std::uint16_t flags,
+                                           Progress& progress);
 
 }  // namespace archivers

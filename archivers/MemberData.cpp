@@ -14,9 +14,6 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint16_t storedMethod = 0;
-constexpr std::uint16_t deflated = 8;
-
 struct Method {
     std::uint16_t number;
     std::string_view name;
@@ -118,7 +115,7 @@ void requireReadable(const MemberRecord& record, const std::string& shownMember,
         progress.now(named(shownMember) + " is encrypted");
         throw dos::DosError(dos::ErrorCode::PermissionDenied);
     }
-    if (record.method != storedMethod && record.method != deflated) {
+    if (record.method != storedMethod && record.method != deflatedMethod) {
         progress.now(named(shownMember) + " is compressed with " + methodName(record.method));
         throw dos::DosError(dos::ErrorCode::BadFileMode);
     }

@@ -143,13 +143,14 @@ void NewArchive::patch(std::uint64_t at, std::string_view bytes) {
     dos::writeAllAt(temp_.get(), static_cast<std::int64_t>(at), bytes);
 }
 
-NewMember NewArchive::writeMember(const InputFile& input, std::string_view name,
-                                  std::uint16_t flags, Progress& progress) {
+MemberRecord NewArchive::writeMember(const InputFile& input, std::string_view name,
+                                     std::uint16_t flags, Progress& progress) {
     flush();
-    const NewMember member = writeNewMember(temp_.get(), written_, input, name, flags, progress);
-    written_ += localHeaderBytes(member).size() + member.compressedSize;
+    const WrittenMember written =
+        writeNewMember(temp_.get(), written_, input, name, flags, progress);
+    written_ = written.end;
     startWriteback(writebackStep);
-    return member;
+    return written.record;
 }
 
 void NewArchive::flush() {

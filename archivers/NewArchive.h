@@ -9,7 +9,7 @@
 #include "archivers/InputFile.h"
 #include "archivers/Interruptions.h"
 #include "archivers/Progress.h"
-#include "archivers/ZipWriting.h"
+#include "archivers/ZipLayout.h"
 #include "dos/Fd.h"
 
 namespace archivers {
@@ -42,9 +42,9 @@ public:
     void write(std::string_view bytes);
     // Writes bytes over what was written at offset at.
     void patch(std::uint64_t at, std::string_view bytes);
-    // Writes the input as a new member at the end (see writeNewMember).
-    [[nodiscard]] NewMember writeMember(const InputFile& input, std::string_view name,
-                                        std::uint16_t flags, Progress& progress);
+    // Writes the input as a new member at the end (see writeNewMember); returns its record.
+    [[nodiscard]] MemberRecord writeMember(const InputFile& input, std::string_view name,
+                                           std::uint16_t flags, Progress& progress);
     // Puts the new archive in place. Throws when the old archive is still the archive; a
     // failure after that (syncing the directory) is a note.
     void commit();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "archivers/LittleEndian.h"
+
 namespace archivers {
 
 namespace {
@@ -17,31 +19,22 @@ constexpr std::string_view newEndMagic{"MKne", 4};
 constexpr std::size_t newEndSize = 16;
 constexpr std::uint64_t page = 4096;
 
-void put(std::string& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>(value >> (8 * i) & 0xff);
-    }
-}
-
-[[nodiscard]] std::uint64_t get(Bytes bytes, std::size_t at, int size) {
-    std::uint64_t value = 0;
-    for (int i = size; i-- > 0;) {
-        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-    }
-    return value;
-}
-
 [[nodiscard]] std::uint32_t crcOf(Bytes bytes) {
     return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
 }
 
-[[nodiscard]] Bytes bytesOf(const std::string& text) {
-    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
+// Whether the bytes begin with the magic and end with the CRC of all before it.
+[[nodiscard]] bool sealed(Bytes bytes, std::string_view magic) {
+    const Bytes body = bytes.first(bytes.size() - 4);
+    return std::equal(magic.begin(), magic.end(), bytes.begin(),
+                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; }) &&
+           LittleEndianReader(bytes, body.size()).u32() == crcOf(body);
 }
 
-[[nodiscard]] bool starts(Bytes bytes, std::size_t at, std::string_view magic) {
-    return std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      [](char a, unsigned char b) { return static_cast<unsigned char>(a) == b; });
+// What is written so far, followed by its CRC.
+[[nodiscard]] std::string seal(LittleEndianWriter& out) {
+    out.u32(crcOf(out.written()));
+    return out.take();
 }
 
 }  // namespace
@@ -51,17 +44,17 @@ std::uint64_t savedPlace(std::uint64_t lastWritten) {
 }
 
 std::string savedTrailerBytes(const AppendIntent& intent) {
-    std::string out(trailerMagic);
+    LittleEndianWriter out;
+    out.bytes(trailerMagic);
     for (const std::uint64_t field :
          {intent.oldLength, intent.directoryAt, intent.recordsSize, intent.entries, intent.endsAt,
           intent.savedAt, std::uint64_t{0}}) {
-        put(out, field, 8);
+        out.u64(field);
     }
     for (const std::uint32_t crc : {intent.tailCrc, intent.recordsCrc, intent.afterEndCrc}) {
-        put(out, crc, 4);
+        out.u32(crc);
     }
-    put(out, crcOf(bytesOf(out)), 4);
-    return out;
+    return seal(out);
 }
 
 std::optional<AppendIntent> savedTrailer(Bytes archive) {
@@ -87,20 +80,21 @@ std::optional<AppendIntent> savedTrailer(Bytes trailer, std::uint64_t fileSize) 
         return std::nullopt;
     }
     const std::uint64_t at = fileSize - savedTrailerSize;
-    if (!starts(trailer, 0, trailerMagic) ||
-        get(trailer, savedTrailerSize - 4, 4) != crcOf(trailer.first(savedTrailerSize - 4))) {
+    if (!sealed(trailer, trailerMagic)) {
         return std::nullopt;
     }
+    LittleEndianReader fields(trailer, trailerMagic.size());
     AppendIntent intent;
-    intent.oldLength = get(trailer, 8, 8);
-    intent.directoryAt = get(trailer, 16, 8);
-    intent.recordsSize = get(trailer, 24, 8);
-    intent.entries = get(trailer, 32, 8);
-    intent.endsAt = get(trailer, 40, 8);
-    intent.savedAt = get(trailer, 48, 8);
-    intent.tailCrc = static_cast<std::uint32_t>(get(trailer, 64, 4));
-    intent.recordsCrc = static_cast<std::uint32_t>(get(trailer, 68, 4));
-    intent.afterEndCrc = static_cast<std::uint32_t>(get(trailer, 72, 4));
+    intent.oldLength = fields.u64();
+    intent.directoryAt = fields.u64();
+    intent.recordsSize = fields.u64();
+    intent.entries = fields.u64();
+    intent.endsAt = fields.u64();
+    intent.savedAt = fields.u64();
+    (void)fields.u64();  // the inode, 0 here
+    intent.tailCrc = fields.u32();
+    intent.recordsCrc = fields.u32();
+    intent.afterEndCrc = fields.u32();
     const bool fits = intent.directoryAt <= intent.endsAt && intent.endsAt <= intent.oldLength &&
                       intent.recordsSize <= intent.endsAt - intent.directoryAt &&
                       intent.oldLength <= intent.savedAt && intent.savedAt <= at &&
@@ -109,10 +103,9 @@ std::optional<AppendIntent> savedTrailer(Bytes trailer, std::uint64_t fileSize) 
 }
 
 std::string newEndBytes(std::uint64_t newEnd) {
-    std::string out(newEndMagic);
-    put(out, newEnd, 8);
-    put(out, crcOf(bytesOf(out)), 4);
-    return out;
+    LittleEndianWriter out;
+    out.bytes(newEndMagic).u64(newEnd);
+    return seal(out);
 }
 
 std::uint64_t newEndAt(const AppendIntent& intent) {
@@ -125,10 +118,10 @@ std::optional<std::uint64_t> noteOfNewEnd(Bytes archive, const AppendIntent& int
         return std::nullopt;
     }
     const Bytes note = archive.subspan(at, newEndSize);
-    if (!starts(note, 0, newEndMagic) || get(note, 12, 4) != crcOf(note.first(12))) {
+    if (!sealed(note, newEndMagic)) {
         return std::nullopt;
     }
-    const std::uint64_t end = get(note, 4, 8);
+    const std::uint64_t end = LittleEndianReader(note, newEndMagic.size()).u64();
     return end <= at ? std::optional(end) : std::nullopt;
 }
 

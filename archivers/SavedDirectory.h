@@ -5,7 +5,7 @@
 #include <string>
 
 #include "archivers/AppendIntent.h"
-#include "archivers/ZipLayout.h"
+#include "archivers/LittleEndian.h"
 
 namespace archivers {
 

@@ -10,201 +10,115 @@ namespace archivers {
 
 namespace {
 
-constexpr std::uint32_t localSignature = 0x04034b50;
-constexpr std::uint32_t centralSignature = 0x02014b50;
-constexpr std::uint32_t endSignature = 0x06054b50;
-constexpr std::uint32_t zip64EndSignature = 0x06064b50;
-constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
-
-constexpr std::size_t localSize = 30;
-constexpr std::size_t centralSize = 46;
-constexpr std::size_t endSize = 22;
-constexpr std::size_t zip64EndSize = 56;
-constexpr std::size_t zip64LocatorSize = 20;
-constexpr std::size_t longestComment = 0xffff;
-
-constexpr std::uint16_t zip64ExtraId = 0x0001;
-constexpr std::uint16_t dataDescriptorFlag = 0x0008;
-constexpr std::uint32_t no32 = 0xffffffff;
-constexpr std::uint16_t no16 = 0xffff;
-
 [[noreturn]] void damaged() {
     throw dos::DosError(dos::ErrorCode::DiskMediaError);
-}
-
-// Little-endian fields of a record that the caller has bounds-checked.
-class Reader {
-public:
-    Reader(Bytes bytes, std::size_t at) : bytes_(bytes), at_(at) {}
-
-    [[nodiscard]] std::uint16_t u16() {
-        const auto v = static_cast<std::uint16_t>(bytes_[at_] | bytes_[at_ + 1] << 8);
-        at_ += 2;
-        return v;
-    }
-    [[nodiscard]] std::uint32_t u32() {
-        const std::uint32_t low = u16();
-        return low | static_cast<std::uint32_t>(u16()) << 16;
-    }
-    [[nodiscard]] std::uint64_t u64() {
-        const std::uint64_t low = u32();
-        return low | static_cast<std::uint64_t>(u32()) << 32;
-    }
-    void skip(std::size_t n) { at_ += n; }
-
-private:
-    Bytes bytes_;
-    std::size_t at_;
-};
-
-[[nodiscard]] bool fits(Bytes bytes, std::uint64_t at, std::uint64_t size) {
-    return at <= bytes.size() && size <= bytes.size() - at;
-}
-
-[[nodiscard]] std::uint32_t signatureAt(Bytes bytes, std::uint64_t at) {
-    return fits(bytes, at, 4) ? Reader(bytes, at).u32() : 0;
 }
 
 [[nodiscard]] std::string_view text(Bytes bytes, std::uint64_t at, std::size_t size) {
     return {reinterpret_cast<const char*>(bytes.data() + at), size};
 }
 
-// The extra field's blocks must tile it; Android's zipalign pads with up to three zero bytes.
-// Returns the ZIP64 block's data, if there is one.
+// The extra field's blocks must tile it, whatever padding ends it being zeros. Returns the
+// ZIP64 block's data, if there is one.
 [[nodiscard]] std::optional<Bytes> zip64Block(Bytes extra) {
     std::optional<Bytes> found;
-    std::size_t at = 0;
-    while (extra.size() - at >= 4) {
-        Reader r(extra, at);
-        const std::uint16_t id = r.u16();
-        const std::uint16_t size = r.u16();
-        if (size > extra.size() - at - 4) {
+    ExtraBlocks blocks(extra);
+    while (const auto block = blocks.next()) {
+        if (!block->whole) {
             damaged();
         }
-        if (id == zip64ExtraId && !found) {
-            found = extra.subspan(at + 4, size);
+        if (block->id == zip64BlockId && !found) {
+            found = block->data;
         }
-        at += 4 + std::size_t{size};
     }
-    if (std::any_of(extra.begin() + static_cast<std::ptrdiff_t>(at), extra.end(),
-                    [](unsigned char b) { return b != 0; })) {
+    const Bytes padding = blocks.rest();
+    if (std::any_of(padding.begin(), padding.end(), [](unsigned char b) { return b != 0; })) {
         damaged();
     }
     return found;
 }
 
-// The fields the 32-bit header could not hold, in the order ZIP64 keeps them: size,
-// compressed size, local header offset.
-struct Wide {
-    std::uint64_t size;
-    std::uint64_t compressedSize;
-    std::uint64_t localOffset;
-};
-
-// A central record holds only the fields it needs; a local header holds both sizes when it
-// needs either.
-void widen(Bytes extra, Wide& wide, bool central) {
-    const bool either = wide.size == no32 || wide.compressedSize == no32;
-    const bool needSize = central ? wide.size == no32 : either;
-    const bool needCompressed = central ? wide.compressedSize == no32 : either;
-    const bool needOffset = central && wide.localOffset == no32;
-    if (!needSize && !needCompressed && !needOffset) {
+// The fields the header marks as held in its ZIP64 block, read from it.
+void widen(Bytes extra, Zip64Fields fields, WideFields& wide) {
+    if (fields.count() == 0) {
         return;
     }
     const auto block = zip64Block(extra);
-    if (!block) {
+    if (!block || !readZip64(*block, fields, wide)) {
         damaged();
-    }
-    std::size_t at = 0;
-    const auto take = [&](std::uint64_t& field) {
-        if (block->size() - at < 8) {
-            damaged();
-        }
-        field = Reader(*block, at).u64();
-        at += 8;
-    };
-    if (needSize) {
-        take(wide.size);
-    }
-    if (needCompressed) {
-        take(wide.compressedSize);
-    }
-    if (needOffset) {
-        take(wide.localOffset);
     }
 }
 
 [[nodiscard]] std::optional<DirectoryEnd> zip64End(Bytes archive, std::size_t endAt) {
-    if (endAt < zip64LocatorSize ||
-        signatureAt(archive, endAt - zip64LocatorSize) != zip64LocatorSignature) {
+    if (endAt < Zip64Locator::fixedSize) {
         return std::nullopt;
     }
-    const std::size_t locatorAt = endAt - zip64LocatorSize;
-    Reader locator(archive, locatorAt + 4);
-    const std::uint32_t disk = locator.u32();
-    std::uint64_t recordAt = locator.u64();
-    const std::uint32_t disks = locator.u32();
-    if (disk != 0 || disks > 1 || locatorAt < zip64EndSize) {
+    const std::size_t locatorAt = endAt - Zip64Locator::fixedSize;
+    const auto locator = readRecord<Zip64Locator>(archive, locatorAt);
+    if (!locator) {
+        return std::nullopt;
+    }
+    if (locator->endRecordDisk != 0 || locator->disks > 1 ||
+        locatorAt < Zip64EndRecord::fixedSize) {
         damaged();
     }
     // A prefix moves the record from where the locator places it: it then lies straight before
     // the locator, where Python's zipfile always looks.
-    if (recordAt > locatorAt - zip64EndSize ||
-        signatureAt(archive, recordAt) != zip64EndSignature) {
-        recordAt = locatorAt - zip64EndSize;
+    std::uint64_t recordAt = locator->endRecordAt;
+    std::optional<Zip64EndRecord> record;
+    if (recordAt <= locatorAt - Zip64EndRecord::fixedSize) {
+        record = readRecord<Zip64EndRecord>(archive, recordAt);
     }
-    if (signatureAt(archive, recordAt) != zip64EndSignature) {
+    if (!record) {
+        recordAt = locatorAt - Zip64EndRecord::fixedSize;
+        record = readRecord<Zip64EndRecord>(archive, recordAt);
+    }
+    if (!record) {
         damaged();
     }
-    Reader r(archive, recordAt + 4);
-    r.skip(8 + 2 + 2);
-    const std::uint32_t thisDisk = r.u32();
-    const std::uint32_t directoryDisk = r.u32();
-    const std::uint64_t onDisk = r.u64();
     DirectoryEnd end;
-    end.entries = r.u64();
-    end.size = r.u64();
-    end.offset = r.u64();
-    if (thisDisk != 0 || directoryDisk != 0 || onDisk != end.entries || end.offset > recordAt ||
-        end.size > recordAt - end.offset) {
+    end.entries = record->entries;
+    end.size = record->directorySize;
+    end.offset = record->directoryOffset;
+    if (record->disk != 0 || record->directoryDisk != 0 || record->entriesOnDisk != end.entries ||
+        end.offset > recordAt || end.size > recordAt - end.offset) {
         damaged();
     }
     end.recordsAt = recordAt;
     return end;
 }
 
-// The end record at endAt, if it is one that makes sense.
+// The end record at at, if it is one that makes sense.
 [[nodiscard]] std::optional<DirectoryEnd> endAt(Bytes archive, std::size_t at) {
-    Reader r(archive, at + 4);
-    const std::uint16_t disk = r.u16();
-    const std::uint16_t directoryDisk = r.u16();
-    const std::uint16_t onDisk = r.u16();
+    const auto record = fieldsAt<EndRecord>(archive, at);
     DirectoryEnd end;
-    end.entries = r.u16();
-    end.size = r.u32();
-    end.offset = r.u32();
+    end.entries = record.entries;
+    end.size = record.directorySize;
+    end.offset = record.directoryOffset;
     // A comment cut short by the end of the file is the comment there is, as unzip reads it.
-    const std::size_t room = archive.size() - at - endSize;
-    const std::uint16_t declared = r.u16();
-    const auto commentSize = static_cast<std::uint16_t>(std::min<std::size_t>(declared, room));
-    const bool wide = disk == no16 || directoryDisk == no16 || end.entries == no16 ||
-                      end.size == no32 || end.offset == no32;
+    const std::size_t room = archive.size() - at - EndRecord::fixedSize;
+    const auto commentSize =
+        static_cast<std::uint16_t>(std::min<std::size_t>(record.commentSize, room));
+    const bool wide = record.disk == countInZip64 || record.directoryDisk == countInZip64 ||
+                      record.entries == countInZip64 || record.directorySize == inZip64 ||
+                      record.directoryOffset == inZip64;
+    const std::size_t endsAt = at + EndRecord::fixedSize + commentSize;
     if (wide) {
         if (auto large = zip64End(archive, at)) {
-            large->endsAt = at + endSize + commentSize;
+            large->endsAt = endsAt;
             large->commentSize = commentSize;
-            large->commentCut = declared > room;
+            large->commentCut = record.commentSize > room;
             return large;
         }
     }
-    if (disk != 0 || directoryDisk != 0 || onDisk != end.entries || end.offset > at ||
-        end.size > at - end.offset) {
+    if (record.disk != 0 || record.directoryDisk != 0 || record.entriesOnDisk != end.entries ||
+        end.offset > at || end.size > at - end.offset) {
         return std::nullopt;
     }
     end.recordsAt = at;
-    end.endsAt = at + endSize + commentSize;
+    end.endsAt = endsAt;
     end.commentSize = commentSize;
-    end.commentCut = declared > room;
+    end.commentCut = record.commentSize > room;
     return end;
 }
 
@@ -217,19 +131,19 @@ void widen(Bytes extra, Wide& wide, bool central) {
     }
     const std::uint64_t expected = end.offset + end.size;
     if (expected < end.recordsAt &&
-        signatureAt(archive, end.offset + (end.recordsAt - expected)) == centralSignature) {
+        signatureAt(archive, end.offset + (end.recordsAt - expected)) == CentralRecord::signature) {
         end.prefix = end.recordsAt - expected;
         end.offset += end.prefix;
         return true;
     }
-    return signatureAt(archive, end.offset) == centralSignature;
+    return signatureAt(archive, end.offset) == CentralRecord::signature;
 }
 
 // Whether a ZIP record begins at: a member's local header, a central record, or end records.
 [[nodiscard]] bool recordBeginsAt(Bytes archive, std::uint64_t at) {
     const std::uint32_t signature = signatureAt(archive, at);
-    return signature == localSignature || signature == centralSignature ||
-           signature == endSignature || signature == zip64EndSignature;
+    return signature == LocalHeader::signature || signature == CentralRecord::signature ||
+           signature == EndRecord::signature || signature == Zip64EndRecord::signature;
 }
 
 // Hands found each place in [first, last] where an end record's signature begins, the last
@@ -245,12 +159,18 @@ template <class Found>
         }
         const auto at =
             static_cast<std::size_t>(static_cast<const unsigned char*>(p) - archive.data());
-        if (signatureAt(archive, at) == endSignature && found(at)) {
+        if (signatureAt(archive, at) == EndRecord::signature && found(at)) {
             return true;
         }
         size = at - first;
     }
     return false;
+}
+
+// The first place an end record of the bytes before last + 1 may begin, its comment as long
+// as comments are.
+[[nodiscard]] std::size_t firstEndBefore(std::size_t last) {
+    return last > EndRecord::longestComment ? last - EndRecord::longestComment : 0;
 }
 
 }  // namespace
@@ -259,15 +179,14 @@ DirectoryEnd findDirectoryEnd(Bytes archive) {
     if (archive.empty()) {
         return {};
     }
-    if (archive.size() < endSize) {
+    if (archive.size() < EndRecord::fixedSize) {
         damaged();
     }
     // Backwards from the last place an end record fits: a comment may hold the signature too,
     // so the first candidate whose directory starts where it says wins.
-    const std::size_t last = archive.size() - endSize;
-    const std::size_t first = last > longestComment ? last - longestComment : 0;
+    const std::size_t last = archive.size() - EndRecord::fixedSize;
     std::optional<DirectoryEnd> found;
-    (void)lastEndSignature(archive, first, last, [&](std::size_t at) {
+    (void)lastEndSignature(archive, firstEndBefore(last), last, [&](std::size_t at) {
         std::optional<DirectoryEnd> end = endAt(archive, at);
         if (!end || !placeDirectory(archive, *end)) {
             return false;
@@ -288,38 +207,36 @@ DirectoryEnd findDirectoryEnd(Bytes archive) {
 
 std::size_t deadDirectorySize(Bytes archive, std::uint64_t at) {
     std::uint64_t next = at;
-    while (signatureAt(archive, next) == centralSignature && fits(archive, next, centralSize)) {
-        Reader r(archive, next + 28);
-        const std::uint64_t variable = std::uint64_t{r.u16()} + r.u16() + r.u16();
-        next += centralSize + variable;
+    while (const auto record = readRecord<CentralRecord>(archive, next)) {
+        next += record->length();
     }
-    if (next != at && signatureAt(archive, next) == zip64EndSignature &&
-        fits(archive, next, zip64EndSize)) {
-        const std::uint64_t size = Reader(archive, next + 4).u64();
-        if (size > archive.size() - next - 12) {
-            return 0;
+    if (next != at) {
+        if (const auto record = readRecord<Zip64EndRecord>(archive, next)) {
+            if (record->recordSize > archive.size() - next - Zip64EndRecord::uncounted) {
+                return 0;
+            }
+            next += record->length();
+            if (signatureAt(archive, next) != Zip64Locator::signature) {
+                return 0;
+            }
+            next += Zip64Locator::fixedSize;
         }
-        next += 12 + size;
-        if (signatureAt(archive, next) != zip64LocatorSignature) {
-            return 0;
-        }
-        next += zip64LocatorSize;
     }
-    if (signatureAt(archive, next) != endSignature || !fits(archive, next, endSize)) {
+    const auto end = readRecord<EndRecord>(archive, next);
+    if (!end) {
         return 0;
     }
-    next += endSize + Reader(archive, next + 20).u16();
+    next += end->length();
     return next <= archive.size() ? static_cast<std::size_t>(next - at) : 0;
 }
 
 bool endRecordEndsAt(Bytes archive, std::uint64_t at) {
-    if (at < endSize || at > archive.size()) {
+    if (at < EndRecord::fixedSize || at > archive.size()) {
         return false;
     }
-    const auto last = static_cast<std::size_t>(at - endSize);
-    const std::size_t first = last > longestComment ? last - longestComment : 0;
-    return lastEndSignature(archive, first, last, [&](std::size_t candidate) {
-        return candidate + endSize + Reader(archive, candidate + 20).u16() == at;
+    const auto last = static_cast<std::size_t>(at - EndRecord::fixedSize);
+    return lastEndSignature(archive, firstEndBefore(last), last, [&](std::size_t candidate) {
+        return candidate + fieldsAt<EndRecord>(archive, candidate).length() == at;
     });
 }
 
@@ -345,43 +262,29 @@ std::optional<MemberRecord> CentralDirectory::next() {
 
 MemberRecord CentralDirectory::recordAt(std::uint64_t at) const {
     const Bytes directory = archive_.subspan(end_.offset, end_.size);
-    if (!fits(directory, at, centralSize) || signatureAt(directory, at) != centralSignature) {
+    const auto central = readRecord<CentralRecord>(directory, at);
+    if (!central || !fits(directory, at, central->length()) ||
+        (central->diskStart != 0 && central->diskStart != countInZip64)) {
         damaged();
     }
-    Reader r(directory, at + 4);
     MemberRecord record;
-    record.madeBy = r.u16();
-    record.versionNeeded = r.u16();
-    record.flags = r.u16();
-    record.method = r.u16();
-    record.dosTime = r.u16();
-    record.dosDate = r.u16();
-    record.crc = r.u32();
-    Wide wide{};
-    wide.compressedSize = r.u32();
-    wide.size = r.u32();
-    const std::uint16_t nameSize = r.u16();
-    const std::uint16_t extraSize = r.u16();
-    const std::uint16_t commentSize = r.u16();
-    const std::uint16_t disk = r.u16();
-    r.skip(2);
-    record.externalAttributes = r.u32();
-    wide.localOffset = r.u32();
-    const std::uint64_t variable = std::uint64_t{nameSize} + extraSize + commentSize;
-    if (!fits(directory, at + centralSize, variable) || (disk != 0 && disk != no16)) {
-        damaged();
-    }
-    record.name = text(directory, at + centralSize, nameSize);
-    record.extraSize = extraSize;
-    record.central = directory.subspan(at, centralSize + variable);
-    widen(directory.subspan(at + centralSize + nameSize, extraSize), wide, true);
+    record.madeBy = central->madeBy;
+    copyHeaderFields(record, *central);
+    record.externalAttributes = central->externalAttributes;
+    record.name = text(directory, at + CentralRecord::fixedSize, central->nameSize);
+    record.extra =
+        directory.subspan(at + CentralRecord::fixedSize + central->nameSize, central->extraSize);
+    record.central = directory.subspan(at, central->length());
+    WideFields wide{central->size, central->compressedSize, central->localOffset};
+    widen(record.extra, zip64FieldsOf(*central), wide);
     record.size = wide.size;
     record.compressedSize = wide.compressedSize;
     if (wide.localOffset > UINT64_MAX - end_.prefix) {
         damaged();
     }
     record.localOffset = wide.localOffset + end_.prefix;
-    if (record.localOffset > end_.offset || end_.offset - record.localOffset < localSize) {
+    if (record.localOffset > end_.offset ||
+        end_.offset - record.localOffset < LocalHeader::fixedSize) {
         damaged();
     }
     return record;
@@ -389,93 +292,69 @@ MemberRecord CentralDirectory::recordAt(std::uint64_t at) const {
 
 namespace {
 
-struct LocalHeader {
-    std::uint16_t versionNeeded;
-    std::uint16_t flags;
-    std::uint16_t method;
-    std::uint16_t dosTime;
-    std::uint16_t dosDate;
-    std::uint32_t crc;
-    Wide wide;
+struct LocalFields {
+    LocalHeader header;
     std::string_view name;
     Bytes extra;
     std::uint64_t dataAt;
 };
 
 // header: the archive's bytes from the record's local offset on, at least the whole header.
-[[nodiscard]] LocalHeader localHeader(Bytes header, const DirectoryEnd& end,
+[[nodiscard]] LocalFields localHeader(Bytes header, const DirectoryEnd& end,
                                       const MemberRecord& record) {
-    if (signatureAt(header, 0) != localSignature) {
+    const auto fixed = readRecord<LocalHeader>(header, 0);
+    if (!fixed) {
         damaged();
     }
-    const std::size_t size = localHeaderSize(header);
-    LocalHeader local{};
-    local.dataAt = record.localOffset + size;
-    if (header.size() < size || local.dataAt > end.offset) {
+    LocalFields local{*fixed, {}, {}, record.localOffset + fixed->length()};
+    if (header.size() < fixed->length() || local.dataAt > end.offset) {
         damaged();
     }
-    Reader r(header, 4);
-    local.versionNeeded = r.u16();
-    local.flags = r.u16();
-    local.method = r.u16();
-    local.dosTime = r.u16();
-    local.dosDate = r.u16();
-    local.crc = r.u32();
-    local.wide.compressedSize = r.u32();
-    local.wide.size = r.u32();
-    const std::uint16_t nameSize = r.u16();
-    const std::uint16_t extraSize = r.u16();
-    local.name = text(header, localSize, nameSize);
-    local.extra = header.subspan(localSize + nameSize, extraSize);
+    local.name = text(header, LocalHeader::fixedSize, fixed->nameSize);
+    local.extra = header.subspan(LocalHeader::fixedSize + fixed->nameSize, fixed->extraSize);
     return local;
+}
+
+// The sizes the local header gives, at full width.
+[[nodiscard]] WideFields localSizes(const LocalFields& local) {
+    WideFields wide{local.header.size, local.header.compressedSize, 0};
+    widen(local.extra, zip64FieldsOf(local.header), wide);
+    return wide;
 }
 
 // The sizes the local header gives, where it gives them: not when a data descriptor holds
 // them, and from its ZIP64 block where it needs one.
-[[nodiscard]] std::optional<Wide> localSizes(const LocalHeader& local) {
-    if ((local.flags & dataDescriptorFlag) != 0) {
+[[nodiscard]] std::optional<WideFields> givenSizes(const LocalFields& local) {
+    if ((local.header.flags & descriptorFlag) != 0) {
         return std::nullopt;
     }
-    Wide wide = local.wide;
     try {
-        widen(local.extra, wide, false);
+        return localSizes(local);
     } catch (const dos::DosError&) {
         return std::nullopt;  // no sizes to go by: the record's hold
     }
-    return wide;
 }
 
 }  // namespace
 
 std::size_t localHeaderSize(Bytes start) {
-    if (start.size() < localSize) {
+    if (start.size() < LocalHeader::fixedSize) {
         damaged();
     }
-    Reader r(start, 26);
-    const std::size_t nameSize = r.u16();
-    return localSize + nameSize + r.u16();
+    return fieldsAt<LocalHeader>(start, 0).length();
 }
 
 std::size_t descriptorSize(Bytes after, const MemberRecord& record) {
-    if (!record.hasDescriptor()) {
-        return 0;
-    }
-    constexpr std::uint32_t descriptorSignature = 0x08074b50;
-    const std::size_t signature = signatureAt(after, 0) == descriptorSignature ? 4 : 0;
-    // Sizes of 4 bytes where they match the record's, else of 8.
-    const bool narrow = record.compressedSize < no32 && record.size < no32 &&
-                        fits(after, signature + 4, 8) &&
-                        Reader(after, signature + 4).u32() == record.compressedSize &&
-                        Reader(after, signature + 8).u32() == record.size;
-    return signature + (narrow ? 12 : 20);
+    return record.hasDescriptor() ? dataDescriptorSize(after, record.compressedSize, record.size)
+                                  : 0;
 }
 
 MemberPlace placeMember(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
-    const LocalHeader local = localHeader(header, end, record);
+    const LocalFields local = localHeader(header, end, record);
     MemberPlace place;
     place.record = record;
-    if (const auto sizes = localSizes(local);
-        sizes && local.crc == record.crc && sizes->compressedSize <= record.compressedSize &&
+    if (const auto sizes = givenSizes(local);
+        sizes && local.header.crc == record.crc && sizes->compressedSize <= record.compressedSize &&
         sizes->size <= record.size &&
         (sizes->compressedSize != record.compressedSize || sizes->size != record.size)) {
         place.record.compressedSize = sizes->compressedSize;
@@ -498,41 +377,26 @@ StoredMember memberData(Bytes archive, const DirectoryEnd& end, const MemberReco
     return {data, std::move(place)};
 }
 
-std::optional<Bytes> extraBlock(Bytes extra, std::uint16_t id) {
-    for (std::size_t at = 0; extra.size() - at >= 4;) {
-        Reader r(extra, at);
-        const std::uint16_t blockId = r.u16();
-        const std::size_t size = r.u16();
-        if (size > extra.size() - at - 4) {
-            return std::nullopt;
-        }
-        if (blockId == id) {
-            return extra.subspan(at + 4, size);
-        }
-        at += 4 + size;
-    }
-    return std::nullopt;
-}
-
 void checkLocalHeader(Bytes header, const DirectoryEnd& end, const MemberRecord& record) {
-    LocalHeader local = localHeader(header, end, record);
+    const LocalFields local = localHeader(header, end, record);
+    const LocalHeader& fixed = local.header;
     if (record.compressedSize > end.offset - local.dataAt ||
-        local.versionNeeded > record.versionNeeded || local.method != record.method ||
-        local.dosTime != record.dosTime || local.dosDate != record.dosDate ||
+        fixed.versionNeeded > record.versionNeeded || fixed.method != record.method ||
+        fixed.dosTime != record.dosTime || fixed.dosDate != record.dosDate ||
         local.name != record.name) {
         damaged();
     }
-    widen(local.extra, local.wide, false);
-    const bool same = local.crc == record.crc && local.wide.size == record.size &&
-                      local.wide.compressedSize == record.compressedSize;
+    const WideFields sizes = localSizes(local);
+    const bool same = fixed.crc == record.crc && sizes.size == record.size &&
+                      sizes.compressedSize == record.compressedSize;
     // With a data descriptor the local header may hold zeros where the record has values;
     // zip -fd writes the size but neither the CRC nor the compressed size.
     const auto zeroOr = [](std::uint64_t local, std::uint64_t central) {
         return local == 0 || local == central;
     };
-    const bool deferred = (local.flags & dataDescriptorFlag) != 0 &&
-                          zeroOr(local.crc, record.crc) && zeroOr(local.wide.size, record.size) &&
-                          zeroOr(local.wide.compressedSize, record.compressedSize);
+    const bool deferred = (fixed.flags & descriptorFlag) != 0 && zeroOr(fixed.crc, record.crc) &&
+                          zeroOr(sizes.size, record.size) &&
+                          zeroOr(sizes.compressedSize, record.compressedSize);
     if (!same && !deferred) {
         damaged();
     }

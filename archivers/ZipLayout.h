@@ -3,15 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
+
+#include "archivers/ZipRecords.h"
 
 namespace archivers {
 
-// An archive's bytes as they lie in the file.
-using Bytes = std::span<const unsigned char>;
+// The archive's structure read through its records (see ZipRecords): where its directory and
+// end records lie, each member's record, and where its local header places its data.
 
-// One member as the central directory records it; the name points into the archive's bytes.
+// One member as the central directory records it, its sizes and offset at full width; the name
+// points into the archive's bytes. A new member's is the same, its record still to be written.
 struct MemberRecord {
     std::string_view name;     // as stored, byte for byte
     std::uint16_t madeBy = 0;  // the host in the high byte: 3 for Unix
@@ -25,13 +27,15 @@ struct MemberRecord {
     std::uint64_t size = 0;
     std::uint64_t localOffset = 0;         // in the file: the archive's prefix counted
     std::uint32_t externalAttributes = 0;  // a Unix mode in the high half, from Unix hosts
-    std::uint16_t extraSize = 0;           // of the central record's extra field
+    Bytes extra;                           // the central record's extra field
     Bytes central;                         // the whole central record as it lies
 
     // Whether a data descriptor follows the data.
-    [[nodiscard]] bool hasDescriptor() const { return (flags & 0x0008) != 0; }
+    [[nodiscard]] bool hasDescriptor() const { return (flags & descriptorFlag) != 0; }
     // Traditional or strong encryption, or AES (method 99, which sets the first flag too).
-    [[nodiscard]] bool encrypted() const { return (flags & 0x0041) != 0 || method == 99; }
+    [[nodiscard]] bool encrypted() const {
+        return (flags & encryptionFlags) != 0 || method == aesMethod;
+    }
 };
 
 // Where the central directory lies, as the end record (or its ZIP64 form) says, and where the
@@ -122,23 +126,13 @@ struct StoredMember {
 [[nodiscard]] StoredMember memberData(Bytes archive, const DirectoryEnd& end,
                                       const MemberRecord& record);
 
-// The data of the extra field's first block with that id, nullopt when there is none or the
-// blocks do not tile the field.
-[[nodiscard]] std::optional<Bytes> extraBlock(Bytes extra, std::uint16_t id);
-
-// The most bytes a data descriptor takes: signature, CRC and two sizes of 8 bytes.
-inline constexpr std::size_t longestDescriptor = 24;
-
 // The length of the data descriptor that follows the member's data, where after holds the
 // bytes from the data's end on (fewer at the archive's end): 0 without one; with one, 12, 16,
 // 20 or 24 bytes as its signature and its sizes' width tell.
 [[nodiscard]] std::size_t descriptorSize(Bytes after, const MemberRecord& record);
 
-// The bytes of a local header that say how long it is.
-inline constexpr std::size_t localHeaderStart = 30;
-
-// The length of the local header whose first localHeaderStart bytes start holds: the fixed
-// part, the name and the extra field.
+// The length of the local header whose fixed part start holds (LocalHeader::fixedSize bytes at
+// least): the fixed part, the name and the extra field.
 [[nodiscard]] std::size_t localHeaderSize(Bytes start);
 
 // What zip's own consistency check of the headers asks before an update: the local header

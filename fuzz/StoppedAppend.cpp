@@ -21,6 +21,7 @@
 #include "archivers/AppendIntent.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveLock.h"
+#include "archivers/LittleEndian.h"
 #include "archivers/Progress.h"
 #include "archivers/SavedDirectory.h"
 #include "dos/DosError.h"
@@ -52,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;  // not worth keeping
     }
     const int mode = data[0] % 3;
-    std::uint64_t noted = 0;
-    for (std::size_t i = headerBytes; i-- > 1;) {
-        noted = noted << 8 | data[i];
-    }
+    const std::uint64_t noted = archivers::LittleEndianReader({data, size}, 1).u64();
     const archivers::Bytes bytes(data + headerBytes, size - headerBytes);
     const std::filesystem::path archive = fuzz::scratch() / name;
     fuzz::writeFile(archive,

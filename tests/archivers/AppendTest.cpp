@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archivers/ZipRecords.h"
 #include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
 #include "tests/archivers/ZipFixtures.h"
@@ -193,19 +194,14 @@ TEST_F(AppendTest, PastTheLargestCountTheDirectoryEndsInZip64Records) {
 // own headers tell (the archives here have no data descriptors).
 [[nodiscard]] std::uint64_t gapsIn(const fs::path& path) {
     const std::string bytes = readFile(path);
-    const auto u16 = [&](std::size_t at) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at]) |
-                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
-    };
-    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    const std::size_t end = bytes.rfind("PK\x05\x06");
-    const std::uint64_t entries = u16(end + 10);
-    const std::uint64_t directory = u32(end + 16);
-    std::uint64_t used = (bytes.size() - directory);
-    for (std::uint64_t i = 0, at = directory; i < entries; ++i) {
-        const std::uint64_t local = u32(at + 42);
-        used += 30 + u16(local + 26) + u16(local + 28) + u32(at + 20);
-        at += 46 + u16(at + 28) + u16(at + 30) + u16(at + 32);
+    const Bytes all(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    const auto end = readRecord<EndRecord>(all, bytes.rfind("PK\x05\x06")).value();
+    std::uint64_t used = (bytes.size() - end.directoryOffset);
+    for (std::uint64_t i = 0, at = end.directoryOffset; i < end.entries; ++i) {
+        const auto record = readRecord<CentralRecord>(all, at).value();
+        used += readRecord<LocalHeader>(all, record.localOffset).value().length() +
+                record.compressedSize;
+        at += record.length();
     }
     return bytes.size() - used;
 }
@@ -284,13 +280,14 @@ TEST_F(AppendTest, OldDirectoriesNeverTakeMoreThanAThirdOfTheArchive) {
 // An archive whose first member is 4 GB of zeros, stored, the file sparse where they lie.
 [[nodiscard]] bool writeLargeArchive(const fs::path& path) {
     const std::uint64_t size = (std::uint64_t{4} << 30) + 16;
-    NewMember big;
+    MemberRecord big;
     big.name = "zeros.bin";
+    big.madeBy = madeByUnix;
+    big.externalAttributes = unixAttributes(S_IFREG | 0644);
     big.crc = static_cast<std::uint32_t>(zerosCrc(size));
     big.size = big.compressedSize = size;
-    big.externalAttributes = unixAttributes(S_IFREG | 0644);
-    big.wideLocal = true;
-    const std::string header = localHeaderBytes(big);
+    big.versionNeeded = newMemberVersion(big, LocalSizes::inZip64);
+    const std::string header = localHeaderBytes(big, LocalSizes::inZip64);
     const std::string record = centralRecordBytes(big);
     const std::uint64_t directoryAt = header.size() + size;
     const std::string end = endRecordBytes(1, directoryAt, record.size(), "");

@@ -4,27 +4,11 @@
 
 #include <stdexcept>
 
+#include "archivers/LittleEndian.h"
+
 namespace archivers::testing {
 
 namespace {
-
-class Out {
-public:
-    Out& u16(std::uint32_t v) {
-        bytes_ += static_cast<char>(v & 0xff);
-        bytes_ += static_cast<char>((v >> 8) & 0xff);
-        return *this;
-    }
-    Out& u32(std::uint32_t v) { return u16(v & 0xffff).u16(v >> 16); }
-    Out& text(const std::string& s) {
-        bytes_ += s;
-        return *this;
-    }
-    [[nodiscard]] const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string bytes_;
-};
 
 [[nodiscard]] std::string rawDeflate(const std::string& data) {
     z_stream stream{};
@@ -47,9 +31,9 @@ private:
 
 // An extended-timestamp field holding the modification time only.
 [[nodiscard]] std::string extendedTimeField(std::int32_t when) {
-    Out out;
-    out.u16(0x5455).u16(5).text(std::string(1, '\x01')).u32(static_cast<std::uint32_t>(when));
-    return out.bytes();
+    LittleEndianWriter out;
+    out.u16(0x5455).u16(5).bytes(std::string(1, '\x01')).u32(static_cast<std::uint32_t>(when));
+    return out.take();
 }
 
 // What a member's two headers share.
@@ -64,7 +48,7 @@ struct Stored {
 }  // namespace
 
 std::string craft(const CraftedArchive& archive) {
-    Out body;
+    LittleEndianWriter body;
     std::vector<Stored> stored;
     for (const CraftedMember& member : archive.members) {
         if (member.sharesHeaderOf) {
@@ -78,7 +62,7 @@ std::string craft(const CraftedArchive& archive) {
                                              static_cast<uInt>(member.data.size())));
         s.compressedSize = static_cast<std::uint32_t>(s.data.size()) + member.claimedBeyond;
         s.size = static_cast<std::uint32_t>(member.data.size()) + member.claimedBeyond;
-        s.offset = static_cast<std::uint32_t>(body.bytes().size());
+        s.offset = static_cast<std::uint32_t>(body.size());
         const std::string name = member.localName.value_or(member.name);
         const std::string extra = member.extendedTime && !member.extendedTimeInRecordOnly
                                       ? extendedTimeField(*member.extendedTime)
@@ -88,15 +72,16 @@ std::string craft(const CraftedArchive& archive) {
         body.u32(s.compressedSize).u32(s.size);
         body.u16(static_cast<std::uint32_t>(name.size()));
         body.u16(static_cast<std::uint32_t>(extra.size()));
-        body.text(name).text(extra).text(s.data);
+        body.bytes(name).bytes(extra).bytes(s.data);
         stored.push_back(s);
     }
-    Out directory;
+    LittleEndianWriter directory;
     for (std::size_t i = 0; i < archive.members.size(); ++i) {
         const CraftedMember& member = archive.members[i];
         const Stored& s = stored[i];
         const std::string extra =
-            member.extendedTime ? extendedTimeField(*member.extendedTime) : std::string();
+            (member.extendedTime ? extendedTimeField(*member.extendedTime) : std::string()) +
+            member.recordExtra;
         const bool deflated = member.sharesHeaderOf
                                   ? archive.members.at(*member.sharesHeaderOf).deflated
                                   : member.deflated;
@@ -106,12 +91,12 @@ std::string craft(const CraftedArchive& archive) {
         directory.u16(static_cast<std::uint32_t>(member.name.size()));
         directory.u16(static_cast<std::uint32_t>(extra.size())).u16(0).u16(0).u16(0);
         directory.u32(member.unixMode ? *member.unixMode << 16 : 0).u32(s.offset);
-        directory.text(member.name).text(extra);
+        directory.bytes(member.name).bytes(extra);
     }
     const auto entries = static_cast<std::uint32_t>(archive.members.size());
-    const auto directorySize = static_cast<std::uint32_t>(directory.bytes().size());
-    const auto directoryAt = static_cast<std::uint32_t>(body.bytes().size());
-    Out end;
+    const auto directorySize = static_cast<std::uint32_t>(directory.size());
+    const auto directoryAt = static_cast<std::uint32_t>(body.size());
+    LittleEndianWriter end;
     if (archive.zip64) {
         const std::uint32_t recordAt = directoryAt + directorySize;
         end.u32(0x06064b50).u32(44).u32(0).u16(45).u16(45).u32(0).u32(0);
@@ -124,13 +109,13 @@ std::string craft(const CraftedArchive& archive) {
         end.u32(0x06054b50).u16(0).u16(0).u16(entries).u16(entries);
         end.u32(directorySize).u32(directoryAt);
     }
-    end.u16(static_cast<std::uint32_t>(archive.comment.size())).text(archive.comment);
-    std::string bytes = archive.prefix + body.bytes() + directory.bytes() + end.bytes();
+    end.u16(static_cast<std::uint32_t>(archive.comment.size())).bytes(archive.comment);
+    std::string bytes = archive.prefix + body.take() + directory.take() + end.take();
     bytes.resize(bytes.size() - archive.commentCut);
     return bytes;
 }
 
-std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::string>>& members) {
+CraftedArchive plainArchive(const std::vector<std::pair<std::string, std::string>>& members) {
     CraftedArchive plain;
     for (const auto& [name, data] : members) {
         CraftedMember member;
@@ -138,6 +123,11 @@ std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::stri
         member.data = data;
         plain.members.push_back(member);
     }
+    return plain;
+}
+
+std::vector<OddKind> oddKinds(const std::vector<std::pair<std::string, std::string>>& members) {
+    const CraftedArchive plain = plainArchive(members);
     const auto with = [&](auto change) {
         CraftedArchive archive = plain;
         change(archive);

@@ -25,6 +25,8 @@ struct CraftedMember {
     std::uint16_t dosDate = 0x2a43;             // 2001-02-03
     std::optional<std::int32_t> extendedTime;   // an extended-timestamp field with this time
     bool extendedTimeInRecordOnly = false;      // ... in the record, not the local header
+    std::string recordExtra;  // more of the record's extra field, as it lies (a block whose
+                              // size runs past the field's end, say)
 };
 
 struct CraftedArchive {
@@ -37,6 +39,10 @@ struct CraftedArchive {
 
 // The archive's bytes: local headers and data in order, the central directory, the end record.
 [[nodiscard]] std::string craft(const CraftedArchive& archive);
+
+// A plain archive of these members (their names, their data), deflated.
+[[nodiscard]] CraftedArchive plainArchive(
+    const std::vector<std::pair<std::string, std::string>>& members);
 
 // A kind of archive that other archivers read or refuse, as MORAK must too.
 struct OddKind {

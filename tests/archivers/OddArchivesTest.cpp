@@ -260,6 +260,28 @@ TEST_F(OddArchivesTest, AnUpdateWritesTheArchivePlainOrIsRefusedWithTheReason) {
     }
 }
 
+// A record whose extra field ends in a block that claims more than the field holds (unzip reads
+// it, Python's zipfile refuses it) is moved by a rewrite as it lies, that block too.
+TEST_F(OddArchivesTest, ARecordWhoseExtraFieldRunsOnIsMovedAsItLies) {
+    CraftedArchive crafted = plainArchive(kMembers);
+    crafted.members[1].recordExtra = std::string("\x55\x54\xff\xff\x01", 5);
+    writeFile(archive(), craft(crafted));
+    const std::string old = readFile(archive());
+    const std::string record = old.substr(old.rfind("PK\x01\x02"));
+    const std::string moved = record.substr(0, record.find("PK\x05\x06"));
+    const ToolRun removed = box.run(pkzip(), {"-d", "HRY", "A.C"});
+    expectSuccess(removed);
+    const std::string now = readFile(archive());
+    const std::size_t at = now.find("PK\x01\x02");
+    ASSERT_NE(at, std::string::npos);
+    // All but its offset, which is 0 now.
+    EXPECT_EQ(now.substr(at, 42), moved.substr(0, 42));
+    EXPECT_EQ(now.substr(at + 42, 4), std::string(4, '\0'));
+    EXPECT_EQ(now.substr(at + 46, moved.size() - 46), moved.substr(46));
+    expectSuccess(extract("B.TXT"));
+    EXPECT_EQ(readFile(out() / "B.TXT"), kMembers[1].second);
+}
+
 [[nodiscard]] mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "archivers/LittleEndian.h"
 #include "archivers/ZipLayout.h"
 #include "archivers/ZipWriting.h"
 #include "tests/archivers/Sandbox.h"
@@ -37,18 +38,20 @@ void addMember(zip_t* zip, const Member& member) {
     }
 }
 
-// Sets the method of every header of that signature (at its offsets) that names name.
-void patchHeaders(std::string& bytes, const std::string& signature, std::size_t nameLengthAt,
-                  std::size_t nameAt, std::size_t methodAt, const std::string& name,
-                  std::uint16_t method) {
+// Sets the method of every header of that kind that names name.
+template <class Record>
+void patchHeaders(std::string& bytes, const std::string& name, std::uint16_t method) {
+    const std::string signature = LittleEndianWriter().u32(Record::signature).take();
+    const Bytes all(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     for (auto at = bytes.find(signature); at != std::string::npos;
          at = bytes.find(signature, at + 1)) {
-        const auto length = static_cast<unsigned char>(bytes[at + nameLengthAt]) |
-                            static_cast<unsigned char>(bytes[at + nameLengthAt + 1]) << 8;
-        if (bytes.compare(at + nameAt, static_cast<std::size_t>(length), name) == 0 &&
-            static_cast<std::size_t>(length) == name.size()) {
-            bytes[at + methodAt] = static_cast<char>(method & 0xff);
-            bytes[at + methodAt + 1] = static_cast<char>(method >> 8);
+        auto header = readRecord<Record>(all, at);
+        if (header && header->nameSize == name.size() &&
+            bytes.compare(at + Record::fixedSize, name.size(), name) == 0) {
+            header->method = method;
+            LittleEndianWriter fixed;
+            writeRecord(fixed, *header);
+            bytes.replace(at, Record::fixedSize, fixed.take());
         }
     }
 }
@@ -115,8 +118,8 @@ std::optional<std::string> memberData(const std::filesystem::path& archive,
 void setMethod(const std::filesystem::path& archive, const std::string& name,
                std::uint16_t method) {
     std::string bytes = readFile(archive);
-    patchHeaders(bytes, "PK\x03\x04", 26, 30, 8, name, method);
-    patchHeaders(bytes, "PK\x01\x02", 28, 46, 10, name, method);
+    patchHeaders<LocalHeader>(bytes, name, method);
+    patchHeaders<CentralRecord>(bytes, name, method);
     writeFile(archive, bytes);
 }
 
@@ -145,14 +148,16 @@ void appendTheEarlierWay(const std::filesystem::path& archive, const std::string
     const std::string old = readFile(archive);
     const archivers::Bytes bytes(reinterpret_cast<const unsigned char*>(old.data()), old.size());
     const archivers::DirectoryEnd end = archivers::findDirectoryEnd(bytes);
-    NewMember member;
+    MemberRecord member;
     member.name = name;
+    member.madeBy = madeByUnix;
+    member.localOffset = old.size();
+    member.externalAttributes = unixAttributes(S_IFREG | 0644);
     member.crc = static_cast<std::uint32_t>(
         crc32(0, reinterpret_cast<const unsigned char*>(data.data()), data.size()));
     member.size = member.compressedSize = data.size();
-    member.localOffset = old.size();
-    member.externalAttributes = unixAttributes(S_IFREG | 0644);
-    const std::string local = localHeaderBytes(member) + data;
+    member.versionNeeded = newMemberVersion(member, LocalSizes::inHeader);
+    const std::string local = localHeaderBytes(member, LocalSizes::inHeader) + data;
     const std::string records = old.substr(end.offset, end.size) + centralRecordBytes(member);
     writeFile(archive,
               old + local + records +

@@ -1,12 +1,15 @@
 #include "archivers/ZipWriting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "archivers/LittleEndian.h"
 #include "archivers/ZipLayout.h"
+#include "archivers/ZipRecords.h"
 
 // The records that the archivers write (a record of the central directory moved to a member's
 // new offset, a new member's headers, the end records), read back field by field as the format
@@ -19,11 +22,9 @@ constexpr std::uint64_t no32 = 0xffffffff;
 constexpr std::uint64_t past4Gb = (std::uint64_t{4} << 30) + 1000;
 
 [[nodiscard]] std::uint64_t le(const std::string& bytes, std::size_t at, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
+    LittleEndianReader reader({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+                              at);
+    return size == 2 ? reader.u16() : size == 4 ? reader.u32() : reader.u64();
 }
 
 // The record's fields, its extra field's blocks by id, and the 64-bit values of its ZIP64
@@ -69,32 +70,41 @@ struct Decoded {
     return d;
 }
 
-// A record as centralRecordBytes writes it, with a block of another archiver's after it and
-// a comment, as MemberRecord holds it.
+// A new member of that size at that offset, as pkzip makes it.
+[[nodiscard]] MemberRecord memberOf(std::uint64_t size, std::uint64_t compressedSize,
+                                    std::uint64_t offset, std::uint16_t method,
+                                    LocalSizes sizes = LocalSizes::inHeader) {
+    struct stat file {};
+    file.st_mode = S_IFREG | 0644;
+    MemberRecord member = newMember("GAME.C", 0, file, offset);
+    member.method = method;
+    member.size = size;
+    member.compressedSize = compressedSize;
+    member.versionNeeded = newMemberVersion(member, sizes);
+    return member;
+}
+
+// A record as centralRecordBytes writes it, with a block of another archiver's after its
+// extra field and a comment, as MemberRecord holds it.
 struct Fixture {
     std::string bytes;
     MemberRecord record;
 };
 
 [[nodiscard]] Fixture recordOf(std::uint64_t size, std::uint64_t offset) {
-    NewMember member;
-    member.name = "GAME.C";
-    member.method = 8;
-    member.size = size;
-    member.compressedSize = size / 2;
-    member.localOffset = offset;
     Fixture f;
-    f.bytes = centralRecordBytes(member);
+    f.record = memberOf(size, size / 2, offset, 8);
+    const std::string written = centralRecordBytes(f.record);
+    const Bytes writtenBytes(reinterpret_cast<const unsigned char*>(written.data()),
+                             written.size());
+    CentralRecord fields = readRecord<CentralRecord>(writtenBytes, 0).value();
     const std::string other = std::string("\x55\x54\x05\x00", 4) + "\x01time";
-    const std::size_t extraSize = le(f.bytes, 30, 2) + other.size();
-    f.bytes[30] = static_cast<char>(extraSize & 0xff);
-    f.bytes[31] = static_cast<char>(extraSize >> 8);
-    f.bytes[32] = 2;  // a comment of two bytes
-    f.bytes += other + "hi";
-    f.record.versionNeeded = static_cast<std::uint16_t>(le(f.bytes, 6, 2));
-    f.record.size = size;
-    f.record.compressedSize = size / 2;
-    f.record.localOffset = offset;
+    fields.extraSize = static_cast<std::uint16_t>(fields.extraSize + other.size());
+    fields.commentSize = 2;
+    LittleEndianWriter out;
+    writeRecord(out, fields);
+    f.bytes =
+        out.bytes(writtenBytes.subspan(CentralRecord::fixedSize)).bytes(other).bytes("hi").take();
     f.record.central = {reinterpret_cast<const unsigned char*>(f.bytes.data()), f.bytes.size()};
     return f;
 }
@@ -152,21 +162,16 @@ TEST(NewMember, BothHeadersSayOneVersion) {
         {"of 4 GB", past4Gb, 1000, 0, 45},
     };
     for (const auto& c : cases) {
-        NewMember member;
-        member.name = "NEW.C";
-        member.method = c.method;
-        member.size = member.compressedSize = c.size;
-        member.localOffset = c.offset;
-        member.wideLocal = c.size >= no32;
-        EXPECT_EQ(le(localHeaderBytes(member), 4, 2), c.version) << c.what;
+        const LocalSizes sizes = c.size >= no32 ? LocalSizes::inZip64 : LocalSizes::inHeader;
+        const MemberRecord member = memberOf(c.size, c.size, c.offset, c.method, sizes);
+        EXPECT_EQ(le(localHeaderBytes(member, sizes), 4, 2), c.version) << c.what;
         EXPECT_EQ(decode(centralRecordBytes(member)).version, c.version) << c.what;
     }
 }
 
 // The ZIP64 end record says it was made where the central records say they were: on Unix.
 TEST(EndRecords, SayTheyWereMadeOnUnixAsTheRecordsDo) {
-    NewMember member;
-    member.name = "NEW.C";
+    const MemberRecord member = memberOf(100, 100, 0, 8);
     const std::string ends = endRecordBytes(65535, 100, 200, "");
     EXPECT_EQ(le(ends, 12, 2), le(centralRecordBytes(member), 4, 2));
     EXPECT_EQ(le(ends, 12, 2) >> 8, 3u);
