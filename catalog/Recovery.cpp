@@ -37,17 +37,20 @@ namespace {
     return records.Read(n);
 }
 
-// The record number the note names, made what it should be when it is one of the two forms the
-// operation may have left there; any other record there is another's and stays.
-[[nodiscard]] bool Replace(const dos::FileSystem& fs, const GroupFiles& group, int n,
-                           const CatalogueRecord& was, const CatalogueRecord& becomes,
-                           const GroupLock& lock) {
-    const std::optional<CatalogueRecord> now = RecordAt(fs, group, n);
-    if (!now || *now != was) {
-        return false;
+// What stands at the record number a note names: nothing (the record file ends before it),
+// the record as the note holds it, its deleted form, or another's record, which stays.
+enum class Found { nothing, noted, deletedForm, another };
+
+[[nodiscard]] Found FoundAt(const dos::FileSystem& fs, const GroupFiles& group,
+                            const Intent& intent) {
+    const std::optional<CatalogueRecord> now = RecordAt(fs, group, intent.number);
+    if (!now) {
+        return Found::nothing;
     }
-    RewriteRecord(fs, group, n, becomes, lock);
-    return true;
+    if (*now == intent.record) {
+        return Found::noted;
+    }
+    return *now == MakeDeleted(intent.record) ? Found::deletedForm : Found::another;
 }
 
 // The archive's member names in upper case, sorted, for many names to be looked up.
@@ -92,12 +95,20 @@ namespace {
     // None filed, and the records past first - 1 provably the import's: its block whole, or
     // the record file ending inside it, where the import's write was cut short (its PKZIP runs
     // only once that write is on the disk, and nothing else appends while its note stands).
+    if (there == 0 && count <= first - 1) {
+        TakeBackImport(fs, group, first, lock);
+        return "an import of " + files + " cut short before it wrote a record (none of them in " +
+               group.archiveFile + "): nothing to take back";
+    }
     if (filedCount == 0 && count <= last && (whole || count < last)) {
         TakeBackImport(fs, group, first, lock);
-        return "an import of " + files + " cut short: taken back, none of them is filed";
+        return "an import of " + files + " cut short before any was in " + group.archiveFile +
+               ": taken back, its " + std::to_string(there) +
+               (there == 1 ? " record" : " records") + " gone";
     }
     if (whole && filedCount == intent.count) {
-        return "an import of " + files + " cut short: complete";
+        return "an import of " + files + " cut short once all were in " + group.archiveFile +
+               ": complete, the entries stay";
     }
     // Anything else is not what the import left: each of its records whose member the archive
     // does not hold becomes the deleted form, as the repair of an entry without its file does.
@@ -110,18 +121,58 @@ namespace {
         }
     }
     records.Sync();
-    return "an import of " + files + " cut short: " + std::to_string(filedCount) +
-           " filed, the records of the others are the deleted form";
+    return "an import of " + files + " cut short: " + std::to_string(filedCount) + " in " +
+           group.archiveFile + ", the records of the others are now the deleted form";
 }
 
-[[nodiscard]] Mended Recovered(const GroupFiles& group, const Intent& intent, bool undone) {
+// Finishes or undoes an add or a remove by what it left: the record the note names and whether
+// the archive holds its member. What was found and what was done, in words for the user.
+[[nodiscard]] std::string RecoverChange(const dos::FileSystem& fs, const GroupFiles& group,
+                                        const Intent& intent, bool inArchive,
+                                        const GroupLock& lock) {
     const bool add = intent.kind == IntentKind::add;
-    std::string text = std::string(add ? "an add of " : "a remove of ") +
-                       ShownName(intent.record.fileName) + " cut short: ";
-    text += !undone ? "complete"
-            : add   ? "taken back, its record is the deleted form"
-                    : "undone, the entry is back";
-    return Mended{IntentFileName(group), std::move(text)};
+    const std::string name = ShownName(intent.record.fileName);
+    const std::string record = "record " + std::to_string(intent.number);
+    const std::string held = (inArchive ? "" : "not ") + std::string("in ") + group.archiveFile;
+    std::string text = std::string(add ? "an add of " : "a remove of ") + name + " cut short, ";
+    switch (FoundAt(fs, group, intent)) {
+        case Found::nothing:
+            return text + "before it wrote " + record + " (" + name + " " + held +
+                   "): nothing to finish or undo";
+        case Found::another:
+            return text + record + " is another entry's now (" + name + " " + held +
+                   "): left as it is";
+        case Found::noted:
+            if (add && inArchive) {
+                return text + "once " + name + " was in " + group.archiveFile +
+                       ": complete, the entry stays";
+            }
+            if (add) {
+                RewriteRecord(fs, group, intent.number, MakeDeleted(intent.record), lock);
+                return text + "before " + name + " was in " + group.archiveFile + ": taken back, " +
+                       record + " is the deleted form";
+            }
+            if (inArchive) {
+                return text + "before it changed " + record +
+                       ": nothing was removed, the entry "
+                       "stays";
+            }
+            RewriteRecord(fs, group, intent.number, MakeDeleted(intent.record), lock);
+            return text + "once " + name + " was gone from " + group.archiveFile + ": complete, " +
+                   record + " is now the deleted form";
+        case Found::deletedForm:
+            if (add) {
+                return text + record + " the deleted form already: nothing to take back";
+            }
+            if (inArchive) {
+                RewriteRecord(fs, group, intent.number, intent.record, lock);
+                return text + "before " + name + " was gone from " + group.archiveFile +
+                       ": undone, the entry is back";
+            }
+            return text + "once " + name + " was gone from " + group.archiveFile + ": complete, " +
+                   record + " is the deleted form";
+    }
+    return text;
 }
 
 // Anything at the note's name, a link or a FIFO too, is looked at: it is refused with its
@@ -144,18 +195,8 @@ namespace {
     } else {
         const bool inArchive =
             InArchive(fs, helpers, group, WithoutBlanks(intent->record.fileName));
-        const CatalogueRecord deleted = MakeDeleted(intent->record);
-        const int n = intent->number;
-        bool undone = false;
-        if (intent->kind == IntentKind::add) {
-            undone = !inArchive && Replace(fs, group, n, intent->record, deleted, lock);
-        } else if (inArchive) {
-            undone = Replace(fs, group, n, deleted, intent->record, lock);
-        } else {
-            // The member is gone: the remove is complete once its record is the deleted form.
-            (void)Replace(fs, group, n, intent->record, deleted, lock);
-        }
-        done.push_back(Recovered(group, *intent, undone));
+        done.push_back(
+            Mended{IntentFileName(group), RecoverChange(fs, group, *intent, inArchive, lock)});
     }
     if (intent->kind != IntentKind::remove) {
         if (std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {
@@ -175,6 +216,14 @@ std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpe
     }
     const GroupLock lock(fs, group);
     return Recover(fs, helpers, group, lock);
+}
+
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                 const GroupFiles& group, const GroupLock& held) {
+    if (!NoteThere(fs, group)) {
+        return {};
+    }
+    return Recover(fs, helpers, group, held);
 }
 
 CutShort FinishCutShort(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,

@@ -23,6 +23,9 @@ namespace catalog {
 // note stays for the next time.
 [[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
                                                const GroupFiles& group);
+// The same under the caller's hold of the group's lock.
+[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
+                                               const GroupFiles& group, const GroupLock& held);
 
 // What a change to a group does first, under its own hold of the group's lock, so that finishing
 // what a dead run left and the change are one step: the note left in place finished or undone as

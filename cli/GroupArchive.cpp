@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 
 #include "archivers/AppendIntent.h"
@@ -15,10 +16,16 @@ namespace cli {
 
 namespace {
 
+// What settling found and did; was is the archive's length before it.
 [[nodiscard]] std::string SettledText(archivers::AppendVerdict verdict, const std::string& archive,
-                                      std::uint64_t length) {
+                                      std::uint64_t was, std::uint64_t length) {
     switch (verdict) {
         case archivers::AppendVerdict::cutBack:
+            if (was == length) {
+                return "an append cut short before it wrote anything to " + archive +
+                       ": nothing to cut away, the archive as it was, " + std::to_string(length) +
+                       " bytes";
+            }
             return "an append cut short: " + archive + " is cut back to the " +
                    std::to_string(length) + " bytes it had before it";
         case archivers::AppendVerdict::keep:
@@ -42,13 +49,19 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
     if (!lock.exists()) {
         return std::nullopt;
     }
+    struct stat before {};
+    if (::fstat(lock.fd(), &before) != 0) {
+        dos::throwErrno(errno);
+    }
     const archivers::Settling settled =
         archivers::settleAppend(lock, archivers::Settler::updater, progress);
     if (!settled.verdict) {
         return std::nullopt;
     }
-    return catalog::Mended{archivers::intentName(archive),
-                           SettledText(*settled.verdict, archive, settled.view.length)};
+    return catalog::Mended{
+        archivers::intentName(archive),
+        SettledText(*settled.verdict, archive, static_cast<std::uint64_t>(before.st_size),
+                    settled.view.length)};
 }
 
 std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,

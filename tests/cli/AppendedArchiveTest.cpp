@@ -145,6 +145,21 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
     }
 }
 
+// An append stopped once its note was written, before it changed the archive: settling it
+// cuts nothing, and --repair says so, with the archive's length as it stays.
+TEST_F(AppendedArchiveTest, RepairSaysNothingWasCutWhereNothingWas) {
+    kill(Left::mostOfTheMember);
+    catalogue.write("HRY.ZIP", old);
+    const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+    EXPECT_EQ(repair.out,
+              "GAMES\t.HRY.ZIP.intent\tmended: an append cut short before it wrote "
+              "anything to HRY.ZIP: nothing to cut away, the archive as it was, " +
+                  std::to_string(old.size()) + " bytes\n");
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == old);
+    EXPECT_FALSE(fs::exists(intent()));
+}
+
 // The program itself, as a script runs it: the line check says, and what --repair says.
 TEST_F(AppendedArchiveTest, TheProgramSaysAStoppedAppendAndRepairSettlesIt) {
     kill(Left::mostOfTheMember);

@@ -58,24 +58,48 @@ struct Point {
     bool tetrisLive;
     bool hanoiLive;
     const char* counterAfter;
+    const char* said;  // what the recovery says of the note: what it found, what it did
 };
 
 TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
     const Point points[] = {
         {"add, before the record", IntentKind::add, 3, false, " 2 \r\n", false, false, true, false,
-         true, " 2 \r\n"},
+         true, " 2 \r\n",
+         "an add of TETRIS.C cut short, before it wrote record 3 (TETRIS.C not in HRY.ZIP): "
+         "nothing to finish or undo"},
         {"add, between record and counter", IntentKind::add, 3, true, " 2 \r\n", false, false, true,
-         false, true, " 3 \r\n"},
+         false, true, " 3 \r\n",
+         "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
+         "the deleted form"},
         {"add, during PKZIP", IntentKind::add, 3, true, " 3 \r\n", false, false, true, false, true,
-         " 3 \r\n"},
+         " 3 \r\n",
+         "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
+         "the deleted form"},
         {"add, after PKZIP", IntentKind::add, 3, true, " 3 \r\n", true, false, true, true, true,
-         " 3 \r\n"},
+         " 3 \r\n",
+         "an add of TETRIS.C cut short, once TETRIS.C was in HRY.ZIP: complete, the entry stays"},
         {"remove, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n", false, false,
-         true, false, true, " 2 \r\n"},
+         true, false, true, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, before it changed record 1: nothing was removed, the "
+         "entry stays"},
         {"remove, during PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, true, false,
-         true, " 2 \r\n"},
+         true, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, before HANOI.PAS was gone from HRY.ZIP: undone, the "
+         "entry is back"},
         {"remove, after PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, false, false,
-         false, " 2 \r\n"},
+         false, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
+         "1 "
+         "is the deleted form"},
+        {"remove, after PKZIP, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n",
+         false, false, false, false, false, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
+         "1 "
+         "is now the deleted form"},
+        {"add, its record another's", IntentKind::add, 2, false, " 2 \r\n", false, false, true,
+         false, true, " 2 \r\n",
+         "an add of TETRIS.C cut short, record 2 is another entry's now (TETRIS.C not in HRY.ZIP): "
+         "left as it is"},
     };
     const std::string archive = readFile("HRY.ZIP");
     for (const Point& p : points) {
@@ -93,7 +117,9 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).done.empty());
+        const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
+        ASSERT_FALSE(done.empty());
+        EXPECT_EQ(done.front(), std::string(".HRY.intent: ") + p.said);
 
         const std::string records = readFile("HRY.DAT");
         EXPECT_EQ(records.substr(0, kRecordSize), p.hanoiLive ? hanoi : deleted(hanoi));
