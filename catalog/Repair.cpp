@@ -59,13 +59,13 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
 }  // namespace
 
 void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
-                 const MemberNames& members, const std::function<void(const Mended&)>& done) {
-    for (const Mended& recovered : RecoverGroup(fs, helpers, group)) {
+                 const MemberNames& members, const std::function<void(const Mended&)>& done,
+                 const GroupLock& lock) {
+    for (const Mended& recovered : RecoverGroup(fs, helpers, group, lock)) {
         done(recovered);
     }
-    const GroupLock lock(fs, group);
     if (fs.fileExists(IntentFileName(group))) {
-        return;  // another run died meanwhile: its note comes first, next time
+        return;  // a note that is none: it comes first
     }
     // The counter first: it needs nothing of an archive that may not be readable.
     if (const std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {

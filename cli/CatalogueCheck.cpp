@@ -21,10 +21,12 @@
 #include "catalog/FileNames.h"
 #include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
+#include "cli/LeftFiles.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/File.h"
+#include "dos/FileLock.h"
 #include "search/RecordBlocks.h"
 
 namespace cli {
@@ -81,11 +83,17 @@ constexpr std::string_view kInWords =
 
 // The list files are the archiver runs' scratch files: whatever lies at their names but a
 // directory is removed unread by the next run, or by --repair; a directory keeps every run that
-// writes it from starting.
-void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
+// writes it from starting. While a run holds the directory's lock they are its own.
+void FindListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
     // The operations whose archivers write each list file.
     constexpr std::pair<const char*, const char*> kListFiles[] = {
         {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
+    bool inUse = false;
+    try {
+        inUse = dos::DirectoryLock::heldByAnother(fs, ".");
+    } catch (const dos::DosError&) {
+        return;  // the catalogue directory itself is said by the groups' checks
+    }
     for (const auto& [name, users] : kListFiles) {
         dos::EntryKind kind = dos::EntryKind::none;
         try {
@@ -97,6 +105,8 @@ void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)
             add(Problem{ProblemKind::listFileBlocked, nullptr, name,
                         std::string("a directory, not a list file: ") + users +
                             " cannot run until it is moved out of the catalogue"});
+        } else if (inUse) {
+            continue;  // an archiver run's, under way
         } else if (kind == dos::EntryKind::regular) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         "a list file left behind by an interrupted archiver run: " +
@@ -133,7 +143,25 @@ public:
                const std::function<void(const std::string&)>& note)
         : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)), note_(note) {}
 
-    std::vector<Problem> run() {
+    std::vector<Problem> run(const catalog::GroupLock* held) {
+        std::optional<catalog::GroupLock> own;
+        if (held == nullptr) {
+            bool busy = false;
+            try {
+                own = catalog::GroupLock::tryTake(fs_, files_, busy);
+            } catch (const dos::DosError&) {
+                // What stands at the record file's name is said by its check.
+            }
+            if (busy) {
+                add(ProblemKind::underWay, files_.recordFile,
+                    "under way: another run is changing the group now (it holds the lock on " +
+                        files_.recordFile +
+                        "), so the group is not checked; check it again once that run has "
+                        "ended, or " +
+                        RepairCommand() + ", which waits for it");
+                return std::move(problems_);
+            }
+        }
         const std::optional<int> records = usable(files_.recordFile, "the group's record file",
                                                   "the group can be neither listed nor changed")
                                                ? checkRecords()
@@ -142,13 +170,14 @@ public:
                               "no file can be added to the group")) {
             checkCounter(*records);
         }
-        importing_ = importedRecords();
+        readNote();
         const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
         checkGroupNote();
         checkAppendIntent();
+        checkLeftFiles();
         return std::move(problems_);
     }
 
@@ -402,11 +431,17 @@ private:
             }
             const archivers::ArchiveFile& archive = reader.file();
             if (archive.bytes().empty()) {
-                // An import into a group without an archive, killed while pkzip wrote the
-                // first, leaves it empty beside the import's records, which its note takes back.
-                if (std::all_of(listed_.begin(), listed_.end(), [&](const auto& listed) {
-                        return imported(listed.second.records);
-                    })) {
+                // A first add or import into a group without an archive, killed before pkzip
+                // wrote anything, leaves it empty beside the records its note takes back.
+                if (std::all_of(listed_.begin(), listed_.end(),
+                                [&](const auto& listed) { return noted(listed.second.records); })) {
+                    if (noteKind_) {
+                        add(ProblemKind::runLeftFile, archiveName(),
+                            "0 bytes, made by the " + notedRun() + " that " +
+                                catalog::IntentFileName(files_) +
+                                " notes, killed before pkzip had written the archive: " +
+                                RepairCommand() + " settles the note and removes it");
+                    }
                     return true;
                 }
                 add(ProblemKind::archiveUnreadable, archiveName(),
@@ -467,23 +502,54 @@ private:
         }
     }
 
-    // The records an interrupted import's note covers, which its recovery keeps or takes back
-    // as a whole: an entry among them without its file is the note's, said with it.
-    [[nodiscard]] std::optional<std::pair<int, int>> importedRecords() const {
+    // The group's note of an interrupted operation and the records it covers. An interrupted
+    // import's records are kept or taken back as a whole: an entry among them without its file
+    // is the note's, said with it.
+    void readNote() {
         try {
-            if (const auto intent = catalog::ReadIntent(fs_, files_);
-                intent && intent->kind == catalog::IntentKind::import) {
-                return std::pair(intent->number, intent->number + intent->count - 1);
+            if (const auto intent = catalog::ReadIntent(fs_, files_)) {
+                noteKind_ = intent->kind;
+                const int count = intent->kind == catalog::IntentKind::import ? intent->count : 1;
+                noteRecords_ = std::pair(intent->number, intent->number + count - 1);
             }
         } catch (const dos::DosError&) {
             // Said as the note's problem.
         }
-        return std::nullopt;
+    }
+    [[nodiscard]] bool noted(const std::vector<int>& records) const {
+        return noteRecords_ && std::all_of(records.begin(), records.end(), [&](int n) {
+                   return n >= noteRecords_->first && n <= noteRecords_->second;
+               });
     }
     [[nodiscard]] bool imported(const std::vector<int>& records) const {
-        return importing_ && std::all_of(records.begin(), records.end(), [&](int n) {
-                   return n >= importing_->first && n <= importing_->second;
-               });
+        return noteKind_ == catalog::IntentKind::import && noted(records);
+    }
+    [[nodiscard]] std::string notedRun() const {
+        switch (noteKind_.value_or(catalog::IntentKind::add)) {
+            case catalog::IntentKind::import:
+                return "import";
+            case catalog::IntentKind::remove:
+                return "remove";
+            case catalog::IntentKind::add:
+                break;
+        }
+        return "add";
+    }
+
+    // The temporaries a run killed midway left beside the group's files.
+    void checkLeftFiles() {
+        for (const LeftFile& left : FindLeftFiles(fs_, files_)) {
+            add(ProblemKind::runLeftFile, archivers::escaped(left.name),
+                left.archive
+                    ? "a new " + left.becomes +
+                          " that a pkzip run killed midway was writing, the archive "
+                          "as it was before that run: the next add or remove to it "
+                          "removes it, or " +
+                          RepairCommand() + " does"
+                    : "a copy meant to replace " + left.becomes +
+                          ", left by a run killed midway, " + left.becomes +
+                          " as it was before that run: " + RepairCommand() + " removes it");
+        }
     }
 
     void matchEntriesAndMembers() {
@@ -552,21 +618,28 @@ private:
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
-    std::optional<std::pair<int, int>> importing_;  // records first to last
+    std::optional<catalog::IntentKind> noteKind_;
+    std::optional<std::pair<int, int>> noteRecords_;  // the note's records, first to last
     const std::function<void(const std::string&)>& note_;
 };
 
 }  // namespace
 
 std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group,
-                                const std::function<void(const std::string& note)>& note) {
-    return GroupCheck(fs, group, note).run();
+                                const std::function<void(const std::string& note)>& note,
+                                const catalog::GroupLock* held) {
+    return GroupCheck(fs, group, note).run(held);
+}
+
+std::vector<Problem> CheckListFiles(const dos::FileSystem& fs) {
+    std::vector<Problem> problems;
+    FindListFiles(fs, [&](Problem problem) { problems.push_back(std::move(problem)); });
+    return problems;
 }
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
-    std::vector<Problem> problems;
+    std::vector<Problem> problems = CheckListFiles(fs);
     const auto add = [&](Problem problem) { problems.push_back(std::move(problem)); };
-    CheckListFiles(fs, add);
     struct Place {
         std::string_view name;
         std::string_view role;
@@ -588,6 +661,16 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     }
     if (!Usable(fs, catalog::kSetAsideNote, "a view's note", kNoView, add)) {
         return problems;
+    }
+    // A view's note is judged under the directory's lock, which the check never waits for: while
+    // a run holds it, the note is judged by the next check.
+    try {
+        if (fs.entryKind(catalog::kSetAsideNote) == dos::EntryKind::none ||
+            dos::DirectoryLock::heldByAnother(fs, ".")) {
+            return problems;
+        }
+    } catch (const dos::DosError&) {
+        return problems;  // the catalogue directory itself is said by the groups' checks
     }
     catalog::ViewNote note;
     try {

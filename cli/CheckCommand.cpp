@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/GroupArchive.h"
 #include "cli/Groups.h"
+#include "cli/LeftFiles.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
 
@@ -58,6 +60,25 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
+        // The repair waits for a change under way, and holds the group from then on.
+        std::optional<catalog::GroupLock> lock;
+        mend(context, group.displayName, [&] { lock.emplace(fs, files); });
+        if (!lock) {
+            print(context, problems);
+            return false;
+        }
+        const auto underWay = [](const std::vector<Problem>& found) {
+            return found.size() == 1 && found[0].kind == ProblemKind::underWay;
+        };
+        if (underWay(problems)) {
+            notes.clear();
+            problems = CheckGroup(fs, group, note, &*lock);
+        }
+        const bool emptyArchiveLeft =
+            std::any_of(problems.begin(), problems.end(), [&](const Problem& problem) {
+                return problem.kind == ProblemKind::runLeftFile &&
+                       problem.name == files.archiveFile;
+            });
         // The archive first, as every archiver run settles it before it reads: the recovery
         // and the repair then read the archive as it stays.
         mend(context, group.displayName, [&] {
@@ -70,13 +91,27 @@ void mend(const Context& context, std::string_view where, const Step& step) {
                 printMended(context, group.displayName, *compacted);
             }
         });
+        const auto say = [&](const catalog::Mended& m) {
+            printMended(context, group.displayName, m);
+        };
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(
-                fs, context.helpers, files, MembersToRepairBy,
-                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
+            catalog::RepairGroup(fs, context.helpers, files, MembersToRepairBy, say, *lock);
         });
+        mend(context, group.displayName, [&] {
+            for (const catalog::Mended& m : RemoveLeftFiles(fs, files, *lock)) {
+                say(m);
+            }
+        });
+        if (emptyArchiveLeft) {
+            mend(context, group.displayName, [&] {
+                if (const std::optional<catalog::Mended> removed =
+                        RemoveEmptyArchive(fs, files, *lock)) {
+                    say(*removed);
+                }
+            });
+        }
         notes.clear();
-        problems = CheckGroup(fs, group, note);
+        problems = CheckGroup(fs, group, note, &*lock);
     }
     for (const std::string& text : notes) {
         context.say(std::string(group.displayName) + ": " + text);
@@ -85,15 +120,30 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     return problems.empty();
 }
 
+void removeListFiles(const Context& context) {
+    mend(context, "-", [&] {
+        for (const catalog::Mended& m : catalog::RemoveLeftListFiles(context.catalogue())) {
+            printMended(context, "-", m);
+        }
+    });
+}
+
+// The list files beside a group's check: an archiver run on any group may have left them.
+[[nodiscard]] bool checkListFiles(bool repair, const Context& context) {
+    if (repair && !CheckListFiles(context.catalogue()).empty()) {
+        const HeldSignals held(context);
+        removeListFiles(context);
+    }
+    const std::vector<Problem> problems = CheckListFiles(context.catalogue());
+    print(context, problems);
+    return problems.empty();
+}
+
 [[nodiscard]] bool checkCatalogueFiles(bool repair, const Context& context) {
     const dos::FileSystem& fs = context.catalogue();
     if (repair) {
         const HeldSignals held(context);
-        mend(context, "-", [&] {
-            for (const catalog::Mended& m : catalog::RemoveLeftListFiles(fs)) {
-                printMended(context, "-", m);
-            }
-        });
+        removeListFiles(context);
         mend(context, "-", [&] {
             if (const std::optional<catalog::PutBackDone> putBack =
                     catalog::PutBackStrandedSetAside(fs)) {
@@ -131,9 +181,9 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     for (const catalog::Group* group : groups) {
         whole = checkGroup(*group, repair, context) && whole;
     }
-    if (invocation.arguments.empty()) {
-        whole = checkCatalogueFiles(repair, context) && whole;
-    }
+    whole = (invocation.arguments.empty() ? checkCatalogueFiles(repair, context)
+                                          : checkListFiles(repair, context)) &&
+            whole;
     return whole ? kDone : kNotDone;
 }
 

@@ -45,7 +45,7 @@ protected:
         RepairGroup(
             fs(), helpers(), kGames,
             [&](const dos::FileSystem&, const GroupFiles&) { return members; },
-            [&](const Mended& m) { done.push_back(m); });
+            [&](const Mended& m) { done.push_back(m); }, GroupLock(fs(), kGames));
         return done;
     }
 };
