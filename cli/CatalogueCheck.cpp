@@ -19,15 +19,15 @@
 #include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
-#include "cli/LeftFiles.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/File.h"
 #include "dos/FileLock.h"
 #include "search/RecordBlocks.h"
+#include "store/Intent.h"
+#include "store/LeftFiles.h"
 
 namespace cli {
 

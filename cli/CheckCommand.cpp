@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "catalog/Mending.h"
-#include "catalog/Repair.h"
 #include "catalog/ViewCopy.h"
 #include "cli/Archivers.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
-#include "cli/GroupArchive.h"
 #include "cli/Groups.h"
-#include "cli/LeftFiles.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
+#include "store/GroupArchive.h"
+#include "store/LeftFiles.h"
+#include "store/Mending.h"
+#include "store/Repair.h"
 
 namespace cli {
 

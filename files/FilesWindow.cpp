@@ -8,7 +8,6 @@
 #include "catalog/GroupTable.h"
 #include "catalog/ReadOnly.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "files/FindWindow.h"
 #include "files/Selection.h"
@@ -16,6 +15,7 @@
 #include "names/WindowNames.h"
 #include "operations/EditHeader.h"
 #include "operations/RemoveFile.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 

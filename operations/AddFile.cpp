@@ -4,15 +4,15 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "operations/HeaderScreen.h"
 #include "operations/Questions.h"
 #include "operations/WorkingBox.h"
+#include "store/Filing.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

@@ -5,11 +5,11 @@
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "operations/CurrentRecord.h"
 #include "operations/HeaderScreen.h"
 #include "operations/Questions.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

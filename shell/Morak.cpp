@@ -1,8 +1,8 @@
 #include "shell/Morak.h"
 
-#include "catalog/Recovery.h"
 #include "files/Selection.h"
 #include "shell/TerminalTitle.h"
+#include "store/Recovery.h"
 #include "ui/forms/MessageBox.h"
 
 namespace shell {

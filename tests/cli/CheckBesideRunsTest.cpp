@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "cli/CatalogueCheck.h"
 #include "cli/CommandLockWait.h"
 #include "cli/Output.h"
+#include "store/Filing.h"
+#include "store/Intent.h"
 #include "tests/archivers/CraftedArchives.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/InProcess.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
+#include "store/Intent.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/InProcess.h"
 #include "tests/cli/SmallCatalogue.h"

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/cli/StoppedArchiver.h"

@@ -7,11 +7,11 @@
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
-#include "catalog/Recovery.h"
+#include "store/Filing.h"
+#include "store/Intent.h"
+#include "store/Recovery.h"
 #include "tests/operations/OperationTest.h"
 
 namespace catalog::testing {

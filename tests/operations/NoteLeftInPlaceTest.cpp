@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Removal.h"
+#include "store/Filing.h"
+#include "store/Removal.h"
 #include "tests/operations/OperationTest.h"
 
 // A group's note that a dead run left, or something else at its name, that cannot be acted on

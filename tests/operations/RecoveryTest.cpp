@@ -1,4 +1,4 @@
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "dos/Fd.h"
+#include "store/Intent.h"
 #include "tests/operations/ArchiveContents.h"
 #include "tests/operations/OperationTest.h"
 

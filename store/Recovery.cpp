@@ -1,4 +1,4 @@
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 
 #include <algorithm>
 #include <optional>
@@ -6,13 +6,13 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Importing.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
 #include "catalog/ViewCopy.h"
 #include "dos/DosError.h"
 #include "dos/NameCase.h"
+#include "store/Importing.h"
+#include "store/Intent.h"
 
 namespace catalog {
 

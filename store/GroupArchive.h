@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
-#include "catalog/Mending.h"
 #include "dos/FileSystem.h"
+#include "store/Mending.h"
 
 namespace cli {
 

@@ -1,4 +1,4 @@
-#include "cli/GroupArchive.h"
+#include "store/GroupArchive.h"
 
 #include <sys/stat.h>
 

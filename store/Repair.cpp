@@ -1,4 +1,4 @@
-#include "catalog/Repair.h"
+#include "store/Repair.h"
 
 #include <optional>
 #include <set>
@@ -8,10 +8,10 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Recovery.h"
+#include "store/Intent.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 

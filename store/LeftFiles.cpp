@@ -1,4 +1,4 @@
-#include "cli/LeftFiles.h"
+#include "store/LeftFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,11 +14,11 @@
 #include "archivers/ArchiveLock.h"
 #include "archivers/NewArchive.h"
 #include "archivers/Progress.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/NameCase.h"
+#include "store/Intent.h"
 
 namespace cli {
 

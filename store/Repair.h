@@ -7,8 +7,8 @@
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
-#include "catalog/Mending.h"
 #include "dos/FileSystem.h"
+#include "store/Mending.h"
 
 namespace catalog {
 

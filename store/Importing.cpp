@@ -1,4 +1,4 @@
-#include "catalog/Importing.h"
+#include "store/Importing.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,14 +11,14 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Intent.h"
-#include "catalog/Mending.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/NameCase.h"
 #include "dos/PrivateDirectory.h"
+#include "store/Intent.h"
+#include "store/Mending.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 

@@ -1,10 +1,10 @@
-#include "catalog/Removal.h"
+#include "store/Removal.h"
 
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
 #include "dos/DosError.h"
+#include "store/Intent.h"
 
 namespace catalog {
 
