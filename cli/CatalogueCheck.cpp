@@ -538,7 +538,7 @@ private:
 
     // The temporaries a run killed midway left beside the group's files.
     void checkLeftFiles() {
-        for (const LeftFile& left : FindLeftFiles(fs_, files_)) {
+        for (const catalog::LeftFile& left : catalog::FindLeftFiles(fs_, files_)) {
             add(ProblemKind::runLeftFile, archivers::escaped(left.name),
                 left.archive
                     ? "a new " + left.becomes +

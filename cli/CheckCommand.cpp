@@ -82,30 +82,31 @@ void mend(const Context& context, std::string_view where, const Step& step) {
         // The archive first, as every archiver run settles it before it reads: the recovery
         // and the repair then read the archive as it stays.
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> settled = SettleStoppedAppend(fs, files)) {
+            if (const std::optional<catalog::Mended> settled =
+                    catalog::SettleStoppedAppend(fs, files)) {
                 printMended(context, group.displayName, *settled);
             }
         });
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> compacted = CompactArchive(fs, files)) {
+            if (const std::optional<catalog::Mended> compacted =
+                    catalog::CompactArchive(fs, files)) {
                 printMended(context, group.displayName, *compacted);
             }
         });
         const auto say = [&](const catalog::Mended& m) {
             printMended(context, group.displayName, m);
         };
+        mend(context, group.displayName,
+             [&] { catalog::RepairGroup(fs, files, catalog::MembersToRepairBy, say, *lock); });
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(fs, context.helpers, files, MembersToRepairBy, say, *lock);
-        });
-        mend(context, group.displayName, [&] {
-            for (const catalog::Mended& m : RemoveLeftFiles(fs, files, *lock)) {
+            for (const catalog::Mended& m : catalog::RemoveLeftFiles(fs, files, *lock)) {
                 say(m);
             }
         });
         if (emptyArchiveLeft) {
             mend(context, group.displayName, [&] {
                 if (const std::optional<catalog::Mended> removed =
-                        RemoveEmptyArchive(fs, files, *lock)) {
+                        catalog::RemoveEmptyArchive(fs, files, *lock)) {
                     say(*removed);
                 }
             });

@@ -47,7 +47,7 @@ namespace {
 [[nodiscard]] std::optional<std::string> UnlistedMember(const catalog::GroupFiles& files,
                                                         std::string_view name,
                                                         const Context& context) {
-    for (const std::string& member : StoredMemberNames(context.catalogue(), files)) {
+    for (const std::string& member : catalog::StoredMemberNames(context.catalogue(), files)) {
         if (dos::sameName(member, name)) {
             return member;
         }

@@ -96,7 +96,7 @@ void FilesWindow::ListEntries(const std::string& group) {
     // is read; one that cannot be yet waits for the next opening, and every add and remove
     // meanwhile says so and does nothing.
     try {
-        (void)catalog::RecoverGroup(fs_, helpers_, files);
+        (void)catalog::RecoverGroup(fs_, files);
     } catch (const dos::DosError&) {
     }
     catalog::RecordFile records(fs_, files.recordFile);
@@ -146,7 +146,7 @@ void FilesWindow::Cmdodstranit_Click() {
 
 void FilesWindow::Cmdupravit_Click() {
     RunOnCurrentEntry([this](std::string_view group, std::string_view line) {
-        (void)catalog::EditHeader(app(), fs_, helpers_, group, line);
+        (void)catalog::EditHeader(app(), fs_, group, line);
     });
 }
 

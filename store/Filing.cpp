@@ -67,7 +67,7 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                             std::string_view path, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     FilingOutcome outcome;
-    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    outcome.cutShort = FinishCutShort(fs, group, lock);
     if (outcome.cutShort.failure) {
         outcome.result = Filed::cutShortLeft;
         return outcome;

@@ -12,7 +12,7 @@
 #include "archivers/Operations.h"
 #include "dos/DosError.h"
 
-namespace cli {
+namespace catalog {
 
 namespace {
 
@@ -39,8 +39,7 @@ namespace {
 
 }  // namespace
 
-std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
-                                                   const catalog::GroupFiles& group) {
+std::optional<Mended> SettleStoppedAppend(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
@@ -58,14 +57,12 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
     if (!settled.verdict) {
         return std::nullopt;
     }
-    return catalog::Mended{
-        archivers::intentName(archive),
-        SettledText(*settled.verdict, archive, static_cast<std::uint64_t>(before.st_size),
-                    settled.view.length)};
+    return Mended{archivers::intentName(archive),
+                  SettledText(*settled.verdict, archive, static_cast<std::uint64_t>(before.st_size),
+                              settled.view.length)};
 }
 
-std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
-                                              const catalog::GroupFiles& group) {
+std::optional<Mended> CompactArchive(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
@@ -81,11 +78,10 @@ std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
     if (!archivers::compactArchive(fs.toHost(archive), archive, progress)) {
         return std::nullopt;
     }
-    return catalog::Mended{archive, "the directories that earlier appends left in it are gone"};
+    return Mended{archive, "the directories that earlier appends left in it are gone"};
 }
 
-std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
-                                           const catalog::GroupFiles& group) {
+std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     struct stat st {};
     if (::lstat(fs.toHost(archive).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
@@ -94,8 +90,7 @@ std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
     return StoredMemberNames(fs, group);
 }
 
-std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                           const catalog::GroupFiles& group) {
+std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     std::vector<std::string> names;
     archivers::Progress progress;
@@ -111,4 +106,4 @@ std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
     return names;
 }
 
-}  // namespace cli
+}  // namespace catalog

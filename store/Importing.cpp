@@ -190,7 +190,7 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                               const ImportDecision& decide, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     ImportOutcome outcome;
-    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    outcome.cutShort = FinishCutShort(fs, group, lock);
     if (outcome.cutShort.failure) {
         return outcome;
     }
@@ -233,7 +233,7 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                 TakeBackImport(fs, group, outcome.first, lock);
             } else {
                 // Neither all nor none: the recovery's record by record.
-                outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+                outcome.cutShort = FinishCutShort(fs, group, lock);
                 return outcome;
             }
         } catch (const dos::DosError& e) {

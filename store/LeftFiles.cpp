@@ -20,7 +20,7 @@
 #include "dos/NameCase.h"
 #include "store/Intent.h"
 
-namespace cli {
+namespace catalog {
 
 namespace {
 
@@ -68,20 +68,20 @@ constexpr std::string_view kCopyEnd = ".tmp";
     return false;
 }
 
-[[nodiscard]] catalog::Mended Removed(const LeftFile& left) {
-    return catalog::Mended{left.name,
-                           "a copy of " + left.becomes + " that a run killed midway left, removed"};
+[[nodiscard]] Mended Removed(const LeftFile& left) {
+    return Mended{left.name,
+                  "a copy of " + left.becomes + " that a run killed midway left, removed"};
 }
 
 }  // namespace
 
-std::vector<LeftFile> FindLeftFiles(const dos::FileSystem& fs, const catalog::GroupFiles& group) {
+std::vector<LeftFile> FindLeftFiles(const dos::FileSystem& fs, const GroupFiles& group) {
     std::vector<LeftFile> left;
     const dos::DirStream listing(fs.toHost(".").c_str());
     if (listing.get() == nullptr) {
         return left;  // a directory that cannot be read is said by the checks of the files
     }
-    const std::string intent = catalog::IntentFileName(group);
+    const std::string intent = IntentFileName(group);
     const bool archiveBusy = ArchiveBusy(fs, group.archiveFile);
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string_view name(entry->d_name);
@@ -99,10 +99,9 @@ std::vector<LeftFile> FindLeftFiles(const dos::FileSystem& fs, const catalog::Gr
     return left;
 }
 
-std::vector<catalog::Mended> RemoveLeftFiles(const dos::FileSystem& fs,
-                                             const catalog::GroupFiles& group,
-                                             const catalog::GroupLock&) {
-    std::vector<catalog::Mended> done;
+std::vector<Mended> RemoveLeftFiles(const dos::FileSystem& fs, const GroupFiles& group,
+                                    const GroupLock&) {
+    std::vector<Mended> done;
     const std::vector<LeftFile> left = FindLeftFiles(fs, group);
     const std::filesystem::path directory = fs.toHost(".");
     const auto gone = [&](const LeftFile& file) {
@@ -128,12 +127,11 @@ std::vector<catalog::Mended> RemoveLeftFiles(const dos::FileSystem& fs,
     return done;
 }
 
-std::optional<catalog::Mended> RemoveEmptyArchive(const dos::FileSystem& fs,
-                                                  const catalog::GroupFiles& group,
-                                                  const catalog::GroupLock&) {
+std::optional<Mended> RemoveEmptyArchive(const dos::FileSystem& fs, const GroupFiles& group,
+                                         const GroupLock&) {
     bool listed = false;
-    catalog::RecordFile(fs, group.recordFile).ForEach([&](int, const catalog::CatalogueRecord& r) {
-        listed = !catalog::IsListedDeleted(r);
+    RecordFile(fs, group.recordFile).ForEach([&](int, const CatalogueRecord& r) {
+        listed = !IsListedDeleted(r);
         return !listed;
     });
     if (listed) {
@@ -148,9 +146,9 @@ std::optional<catalog::Mended> RemoveEmptyArchive(const dos::FileSystem& fs,
         return std::nullopt;
     }
     archivers::removeArchive(lock, group.archiveFile, progress);
-    return catalog::Mended{group.archiveFile,
-                           "0 bytes, made by a first add or import killed before pkzip had written "
-                           "the archive: removed"};
+    return Mended{group.archiveFile,
+                  "0 bytes, made by a first add or import killed before pkzip had written "
+                  "the archive: removed"};
 }
 
-}  // namespace cli
+}  // namespace catalog

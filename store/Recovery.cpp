@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "catalog/ArchiverCommands.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
@@ -11,6 +10,7 @@
 #include "catalog/ViewCopy.h"
 #include "dos/DosError.h"
 #include "dos/NameCase.h"
+#include "store/GroupArchive.h"
 #include "store/Importing.h"
 #include "store/Intent.h"
 
@@ -18,9 +18,10 @@ namespace catalog {
 
 namespace {
 
-[[nodiscard]] bool InArchive(const dos::FileSystem& fs, const Helpers& helpers,
-                             const GroupFiles& group, std::string_view name) {
-    for (const std::string& item : ListArchive(fs, helpers, group.baseName)) {
+// The archive is read in process, by the archivers' own reader, as pkunzip and ukaz read it.
+[[nodiscard]] bool InArchive(const dos::FileSystem& fs, const GroupFiles& group,
+                             std::string_view name) {
+    for (const std::string& item : StoredMemberNames(fs, group)) {
         if (dos::sameName(item, name)) {
             return true;
         }
@@ -54,9 +55,9 @@ enum class Found { nothing, noted, deletedForm, another };
 }
 
 // The archive's member names in upper case, sorted, for many names to be looked up.
-[[nodiscard]] std::vector<std::string> MemberKeys(const dos::FileSystem& fs, const Helpers& helpers,
+[[nodiscard]] std::vector<std::string> MemberKeys(const dos::FileSystem& fs,
                                                   const GroupFiles& group) {
-    std::vector<std::string> keys = ListArchive(fs, helpers, group.baseName);
+    std::vector<std::string> keys = StoredMemberNames(fs, group);
     for (std::string& key : keys) {
         key = UpperCase(key);
     }
@@ -72,10 +73,9 @@ enum class Found { nothing, noted, deletedForm, another };
 // An import's records, first .. last, are all filed when the archive holds their members, and
 // none is when it holds none of them: its one PKZIP run adds every file or none. What is there
 // of the records is read as it stands; the digest proves it the import's.
-[[nodiscard]] std::string RecoverImport(const dos::FileSystem& fs, const Helpers& helpers,
-                                        const GroupFiles& group, const Intent& intent,
-                                        const GroupLock& lock) {
-    const std::vector<std::string> members = MemberKeys(fs, helpers, group);
+[[nodiscard]] std::string RecoverImport(const dos::FileSystem& fs, const GroupFiles& group,
+                                        const Intent& intent, const GroupLock& lock) {
+    const std::vector<std::string> members = MemberKeys(fs, group);
     const auto filed = [&](std::string_view record) {
         return std::binary_search(members.begin(), members.end(), UpperCase(NameIn(record)));
     };
@@ -181,8 +181,8 @@ enum class Found { nothing, noted, deletedForm, another };
     return !group.baseName.empty() && fs.entryKind(IntentFileName(group)) != dos::EntryKind::none;
 }
 
-[[nodiscard]] std::vector<Mended> Recover(const dos::FileSystem& fs, const Helpers& helpers,
-                                          const GroupFiles& group, const GroupLock& lock) {
+[[nodiscard]] std::vector<Mended> Recover(const dos::FileSystem& fs, const GroupFiles& group,
+                                          const GroupLock& lock) {
     std::vector<Mended> done;
     const std::optional<Intent> intent = ReadIntent(fs, group);
     if (!intent) {
@@ -190,11 +190,9 @@ enum class Found { nothing, noted, deletedForm, another };
     }
     WaitForArchiveUpdates(fs, group);
     if (intent->kind == IntentKind::import) {
-        done.push_back(
-            Mended{IntentFileName(group), RecoverImport(fs, helpers, group, *intent, lock)});
+        done.push_back(Mended{IntentFileName(group), RecoverImport(fs, group, *intent, lock)});
     } else {
-        const bool inArchive =
-            InArchive(fs, helpers, group, WithoutBlanks(intent->record.fileName));
+        const bool inArchive = InArchive(fs, group, WithoutBlanks(intent->record.fileName));
         done.push_back(
             Mended{IntentFileName(group), RecoverChange(fs, group, *intent, inArchive, lock)});
     }
@@ -209,35 +207,33 @@ enum class Found { nothing, noted, deletedForm, another };
 
 }  // namespace
 
-std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                 const GroupFiles& group) {
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group) {
     if (!NoteThere(fs, group)) {
         return {};
     }
     const GroupLock lock(fs, group);
-    return Recover(fs, helpers, group, lock);
+    return Recover(fs, group, lock);
 }
 
-std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                 const GroupFiles& group, const GroupLock& held) {
+std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group,
+                                 const GroupLock& held) {
     if (!NoteThere(fs, group)) {
         return {};
     }
-    return Recover(fs, helpers, group, held);
+    return Recover(fs, group, held);
 }
 
-CutShort FinishCutShort(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
-                        const GroupLock& held) {
+CutShort FinishCutShort(const dos::FileSystem& fs, const GroupFiles& group, const GroupLock& held) {
     CutShort cutShort;
     try {
-        cutShort.done = Recover(fs, helpers, group, held);
+        cutShort.done = Recover(fs, group, held);
     } catch (const dos::DosError& e) {
         cutShort.failure = e.what();
     }
     return cutShort;
 }
 
-CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& helpers) {
+CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs) {
     CatalogueRecovery recovery;
     std::vector<std::string>& done = recovery.done;
     auto attempt = [&](auto step) {
@@ -253,7 +249,7 @@ CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs, const Helpers& hel
         }
     };
     for (const Group& group : kGroups) {
-        attempt([&] { say(RecoverGroup(fs, helpers, LookupGroup(group.displayName))); });
+        attempt([&] { say(RecoverGroup(fs, LookupGroup(group.displayName))); });
     }
     attempt([&] { say(RemoveLeftListFiles(fs)); });
     attempt([&] {

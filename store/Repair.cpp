@@ -58,10 +58,9 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
 
 }  // namespace
 
-void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
-                 const MemberNames& members, const std::function<void(const Mended&)>& done,
-                 const GroupLock& lock) {
-    for (const Mended& recovered : RecoverGroup(fs, helpers, group, lock)) {
+void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
+                 const std::function<void(const Mended&)>& done, const GroupLock& lock) {
+    for (const Mended& recovered : RecoverGroup(fs, group, lock)) {
         done(recovered);
     }
     if (fs.fileExists(IntentFileName(group))) {

@@ -6,7 +6,6 @@
 
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Helpers.h"
 #include "dos/FileSystem.h"
 #include "store/Mending.h"
 
@@ -24,8 +23,7 @@ using MemberNames =
 // member, a record slot and a user's file are never deleted. An archive missing altogether leaves
 // the records as they are: it may only have been moved away. Nothing more is done while an intent
 // note is left. Each thing done is handed to done as soon as it is; a failure is thrown.
-void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
-                 const MemberNames& members, const std::function<void(const Mended&)>& done,
-                 const GroupLock& held);
+void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
+                 const std::function<void(const Mended&)>& done, const GroupLock& held);
 
 }  // namespace catalog

@@ -117,7 +117,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
+        const std::vector<std::string> done = RecoverCatalogue(*fs).done;
         ASSERT_FALSE(done.empty());
         EXPECT_EQ(done.front(), std::string(".HRY.intent: ") + p.said);
 
@@ -137,8 +137,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         EXPECT_EQ(std::find(names.begin(), names.end(), "TETRIS.C") != names.end(), p.tetrisLive);
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
         EXPECT_FALSE(fsys::exists(hostPath("temp.lst")));
-        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).done.empty())
-            << "a second start finds nothing to do";
+        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
     }
 }
 
@@ -146,7 +145,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
 // the run finished, with nothing to do.
 TEST_F(RecoveryTest, NothingWithoutANote) {
     writeFile("HRY.DAT", hanoi + guess + tetris);
-    EXPECT_TRUE(RecoverGroup(*fs, helpers(), games).empty());
+    EXPECT_TRUE(RecoverGroup(*fs, games).empty());
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris);
 }
 
@@ -174,7 +173,7 @@ TEST_F(RecoveryTest, AStrandedSetAsideComesBack) {
                     fsys::copy_options::overwrite_existing);
     fsys::remove(hostPath("keep-note-copy"));
 
-    const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
+    const std::vector<std::string> done = RecoverCatalogue(*fs).done;
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], "hanoi.pas put back from 12345678.910");
     EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");
@@ -192,14 +191,14 @@ TEST_F(RecoveryTest, ASetAsideIsNeverPutOverAnotherFile) {
     writeFile(std::string(kSetAsideName), "set aside\n");
     writeFile("HANOI.PAS", "someone's new file\n");
     writeFile(std::string(kSetAsideNote), "aside HANOI.PAS\ncopy 1 1\n");
-    (void)RecoverCatalogue(*fs, helpers());
+    (void)RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_EQ(readFile("HANOI.PAS"), "someone's new file\n");
 
     removeFile("HANOI.PAS");
     const dos::Fd held(::open(hostPath(std::string(kSetAsideNote)).c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    (void)RecoverCatalogue(*fs, helpers());
+    (void)RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_FALSE(fsys::exists(hostPath("HANOI.PAS")));
 }

@@ -43,8 +43,7 @@ protected:
     [[nodiscard]] std::vector<Mended> repair(std::vector<std::string> members) const {
         std::vector<Mended> done;
         RepairGroup(
-            fs(), helpers(), kGames,
-            [&](const dos::FileSystem&, const GroupFiles&) { return members; },
+            fs(), kGames, [&](const dos::FileSystem&, const GroupFiles&) { return members; },
             [&](const Mended& m) { done.push_back(m); }, GroupLock(fs(), kGames));
         return done;
     }
