@@ -6,12 +6,12 @@
 
 #include "catalog/ViewCopy.h"
 #include "cli/Archivers.h"
-#include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
+#include "store/CatalogueCheck.h"
 #include "store/GroupArchive.h"
 #include "store/LeftFiles.h"
 #include "store/Mending.h"
@@ -21,9 +21,9 @@ namespace cli {
 
 namespace {
 
-void print(const Context& context, const std::vector<Problem>& problems) {
+void print(const Context& context, const std::vector<catalog::Problem>& problems) {
     std::string lines;
-    for (const Problem& problem : problems) {
+    for (const catalog::Problem& problem : problems) {
         lines += problem.group == nullptr ? std::string_view("-") : problem.group->displayName;
         lines += '\t' + problem.name + '\t' + problem.finding + '\n';
     }
@@ -56,7 +56,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     // Said once, from the check whose problems are printed.
     std::vector<std::string> notes;
     const auto note = [&](const std::string& text) { notes.push_back(text); };
-    std::vector<Problem> problems = CheckGroup(fs, group, note);
+    std::vector<catalog::Problem> problems = catalog::CheckGroup(fs, group, note);
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
@@ -67,16 +67,16 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             print(context, problems);
             return false;
         }
-        const auto underWay = [](const std::vector<Problem>& found) {
-            return found.size() == 1 && found[0].kind == ProblemKind::underWay;
+        const auto underWay = [](const std::vector<catalog::Problem>& found) {
+            return found.size() == 1 && found[0].kind == catalog::ProblemKind::underWay;
         };
         if (underWay(problems)) {
             notes.clear();
-            problems = CheckGroup(fs, group, note, &*lock);
+            problems = catalog::CheckGroup(fs, group, note, &*lock);
         }
         const bool emptyArchiveLeft =
-            std::any_of(problems.begin(), problems.end(), [&](const Problem& problem) {
-                return problem.kind == ProblemKind::runLeftFile &&
+            std::any_of(problems.begin(), problems.end(), [&](const catalog::Problem& problem) {
+                return problem.kind == catalog::ProblemKind::runLeftFile &&
                        problem.name == files.archiveFile;
             });
         // The archive first, as every archiver run settles it before it reads: the recovery
@@ -112,7 +112,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             });
         }
         notes.clear();
-        problems = CheckGroup(fs, group, note, &*lock);
+        problems = catalog::CheckGroup(fs, group, note, &*lock);
     }
     for (const std::string& text : notes) {
         context.say(std::string(group.displayName) + ": " + text);
@@ -131,11 +131,11 @@ void removeListFiles(const Context& context) {
 
 // The list files beside a group's check: an archiver run on any group may have left them.
 [[nodiscard]] bool checkListFiles(bool repair, const Context& context) {
-    if (repair && !CheckListFiles(context.catalogue()).empty()) {
+    if (repair && !catalog::CheckListFiles(context.catalogue()).empty()) {
         const HeldSignals held(context);
         removeListFiles(context);
     }
-    const std::vector<Problem> problems = CheckListFiles(context.catalogue());
+    const std::vector<catalog::Problem> problems = catalog::CheckListFiles(context.catalogue());
     print(context, problems);
     return problems.empty();
 }
@@ -153,8 +153,8 @@ void removeListFiles(const Context& context) {
             }
         });
     }
-    std::vector<Problem> problems = CheckArchivers(fs, context.helpers);
-    for (Problem& problem : CheckCatalogueFiles(fs)) {
+    std::vector<catalog::Problem> problems = CheckArchivers(fs, context.helpers);
+    for (catalog::Problem& problem : catalog::CheckCatalogueFiles(fs)) {
         problems.push_back(std::move(problem));
     }
     print(context, problems);

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "catalog/GroupLock.h"
-#include "cli/CatalogueCheck.h"
 #include "cli/CommandLockWait.h"
 #include "cli/Output.h"
+#include "store/CatalogueCheck.h"
 #include "store/Filing.h"
 #include "store/Intent.h"
 #include "tests/archivers/CraftedArchives.h"
@@ -45,7 +45,7 @@ using testing::RunOutput;
 using testing::SmallCatalogue;
 using testing::StoppedArchiver;
 using testing::WaitFor;
-using K = ProblemKind;
+using K = catalog::ProblemKind;
 
 const catalog::Group& games() {
     return catalog::kGroups[12];
@@ -74,7 +74,7 @@ TEST(CheckBesideAnAddTest, AGroupLockedByAnotherRunIsUnderWay) {
     {
         const dos::FileSystem fs = catalogue.fileSystem();
         const catalog::GroupLock held(fs, catalog::LookupGroup("GAMES"));
-        const std::vector<Problem> problems = CheckGroup(fs, games());
+        const std::vector<catalog::Problem> problems = catalog::CheckGroup(fs, games());
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].kind, K::underWay);
         EXPECT_EQ("GAMES\t" + problems[0].name + "\t" + problems[0].finding + "\n", kUnderWay);
@@ -173,8 +173,8 @@ TEST(CheckBesideAnAddTest, AnAddStartedDuringACheckWaitsForIt) {
     std::optional<StartedTool> add;
     const std::string waiting =
         "morak: HRY.DAT is locked by another run: waiting for it, at most 60 s\n";
-    const std::vector<Problem> problems =
-        CheckGroup(catalogue.fileSystem(), games(), [&](const std::string&) {
+    const std::vector<catalog::Problem> problems =
+        catalog::CheckGroup(catalogue.fileSystem(), games(), [&](const std::string&) {
             if (add) {
                 return;
             }
@@ -184,7 +184,7 @@ TEST(CheckBesideAnAddTest, AnAddStartedDuringACheckWaitsForIt) {
             EXPECT_TRUE(WaitFor([&] { return archivers::testing::readFile(add->err) == waiting; },
                                 "the wait"));
         });
-    EXPECT_EQ(problems, std::vector<Problem>{});
+    EXPECT_EQ(problems, std::vector<catalog::Problem>{});
     ASSERT_TRUE(add);
     const ToolRun added = archivers::testing::Sandbox::wait(*add);
     EXPECT_EQ(added.status, 0) << added.err;

@@ -1,4 +1,4 @@
-#include "cli/CatalogueCheck.h"
+#include "store/CatalogueCheck.h"
 
 #include <fcntl.h>
 
@@ -19,21 +19,19 @@
 #include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
+#include "catalog/RecordBlocks.h"
+#include "catalog/ShownText.h"
 #include "catalog/ViewCopy.h"
-#include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/File.h"
 #include "dos/FileLock.h"
-#include "search/RecordBlocks.h"
 #include "store/Intent.h"
 #include "store/LeftFiles.h"
 
-namespace cli {
+namespace catalog {
 
 namespace {
-
-using catalog::kRecordSize;
 
 // What mends a problem that --repair mends.
 [[nodiscard]] std::string RepairCommand() {
@@ -70,7 +68,7 @@ constexpr std::string_view kInWords =
                           std::string_view stops, const std::function<void(Problem)>& add) {
     std::optional<std::string> what;
     try {
-        what = catalog::NoFileThere(fs.entryKind(name));
+        what = NoFileThere(fs.entryKind(name));
     } catch (const dos::DosError&) {
         return true;  // a directory that cannot be read is said by the checks of the files
     }
@@ -111,7 +109,7 @@ void FindListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         "a list file left behind by an interrupted archiver run: " +
                             RepairCommand() + " removes it"});
-        } else if (const std::optional<std::string> what = catalog::NoFileThere(kind)) {
+        } else if (const std::optional<std::string> what = NoFileThere(kind)) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         *what +
                             " at a list file's name: the next archiver run removes it "
@@ -139,16 +137,16 @@ struct Member {
 // The group's checks, one problem list.
 class GroupCheck {
 public:
-    GroupCheck(const dos::FileSystem& fs, const catalog::Group& group,
+    GroupCheck(const dos::FileSystem& fs, const Group& group,
                const std::function<void(const std::string&)>& note)
-        : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)), note_(note) {}
+        : fs_(fs), group_(group), files_(LookupGroup(group.displayName)), note_(note) {}
 
-    std::vector<Problem> run(const catalog::GroupLock* held) {
-        std::optional<catalog::GroupLock> own;
+    std::vector<Problem> run(const GroupLock* held) {
+        std::optional<GroupLock> own;
         if (held == nullptr) {
             bool busy = false;
             try {
-                own = catalog::GroupLock::tryTake(fs_, files_, busy);
+                own = GroupLock::tryTake(fs_, files_, busy);
             } catch (const dos::DosError&) {
                 // What stands at the record file's name is said by its check.
             }
@@ -191,7 +189,7 @@ private:
     [[nodiscard]] std::string commandFor(std::string_view command, std::string_view stored,
                                          bool& inWords, bool intoFile = false) const {
         const std::optional<std::string> word = ShellWord(stored);
-        if (!word || (intoFile && catalog::IsCatalogueFile(fs_, stored))) {
+        if (!word || (intoFile && IsCatalogueFile(fs_, stored))) {
             inWords = true;
             return "'morak " + std::string(command) + "' of it" +
                    (intoFile ? std::string(" into a file") : std::string());
@@ -215,7 +213,7 @@ private:
     // be read.
     std::optional<int> checkRecords() {
         try {
-            search::RecordBlocks records(fs_.toHost(files_.recordFile));
+            RecordBlocks records(fs_.toHost(files_.recordFile));
             if (const std::int64_t extra =
                     records.length() % static_cast<std::int64_t>(kRecordSize);
                 extra != 0) {
@@ -240,14 +238,14 @@ private:
     }
 
     void noteRecord(std::string_view record, int number) {
-        if (!search::IsListed(record)) {
+        if (!IsListed(record)) {
             return;
         }
-        const catalog::FieldLayout& field = catalog::fieldLayout(catalog::Field::fileName);
+        const FieldLayout& field = fieldLayout(Field::fileName);
         const std::string_view name = record.substr(field.offset, field.width);
-        Listed& listed = listed_[catalog::ShownName(name)];
+        Listed& listed = listed_[ShownName(name)];
         if (listed.records.empty()) {
-            listed.stored = catalog::WithoutBlanks(name);
+            listed.stored = WithoutBlanks(name);
             listed.shown = FieldText(name);
         }
         listed.records.push_back(number);
@@ -255,7 +253,7 @@ private:
 
     void checkCounter(int records) {
         try {
-            const long counter = catalog::ReadCounter(fs_, files_.counterFile);
+            const long counter = ReadCounter(fs_, files_.counterFile);
             if (counter != records) {
                 add(ProblemKind::counterDisagrees, files_.counterFile,
                     "holds " + counterHolds(counter) + ", but " + files_.recordFile + " holds " +
@@ -294,15 +292,15 @@ private:
     // The group's note of an add or remove: one that MORAK wrote was left by a run that died;
     // anything else at its name stops every add and remove until it is taken away.
     void checkGroupNote() {
-        const std::string name = catalog::IntentFileName(files_);
+        const std::string name = IntentFileName(files_);
         if (!usable(name, "the group's note of an add or remove",
                     "no file can be added to or removed from the group")) {
             return;
         }
         try {
-            if (const std::optional<catalog::Intent> intent = catalog::ReadIntent(fs_, files_)) {
+            if (const std::optional<Intent> intent = ReadIntent(fs_, files_)) {
                 const std::string what =
-                    intent->kind == catalog::IntentKind::import
+                    intent->kind == IntentKind::import
                         ? "import of " + std::to_string(intent->count) +
                               (intent->count == 1 ? " file (record " : " files (records ") +
                               std::to_string(intent->number) +
@@ -310,8 +308,8 @@ private:
                                    ? ")"
                                    : " to " + std::to_string(intent->number + intent->count - 1) +
                                          ")")
-                    : intent->kind == catalog::IntentKind::add ? "add"
-                                                               : "remove";
+                    : intent->kind == IntentKind::add ? "add"
+                                                      : "remove";
                 add(ProblemKind::operationInterrupted, name,
                     "left by an interrupted " + what +
                         "; MORAK finishes or undoes it when it next starts, or " + RepairCommand() +
@@ -438,7 +436,7 @@ private:
                     if (noteKind_) {
                         add(ProblemKind::runLeftFile, archiveName(),
                             "0 bytes, made by the " + notedRun() + " that " +
-                                catalog::IntentFileName(files_) +
+                                IntentFileName(files_) +
                                 " notes, killed before pkzip had written the archive: " +
                                 RepairCommand() + " settles the note and removes it");
                     }
@@ -458,8 +456,7 @@ private:
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
-                members_.push_back(Member{catalog::ShownName(member->name),
-                                          std::string(member->name),
+                members_.push_back(Member{ShownName(member->name), std::string(member->name),
                                           archivers::escaped(member->name)});
                 readThrough(archive, *member, pass);
             }
@@ -507,9 +504,9 @@ private:
     // is the note's, said with it.
     void readNote() {
         try {
-            if (const auto intent = catalog::ReadIntent(fs_, files_)) {
+            if (const auto intent = ReadIntent(fs_, files_)) {
                 noteKind_ = intent->kind;
-                const int count = intent->kind == catalog::IntentKind::import ? intent->count : 1;
+                const int count = intent->kind == IntentKind::import ? intent->count : 1;
                 noteRecords_ = std::pair(intent->number, intent->number + count - 1);
             }
         } catch (const dos::DosError&) {
@@ -522,15 +519,15 @@ private:
                });
     }
     [[nodiscard]] bool imported(const std::vector<int>& records) const {
-        return noteKind_ == catalog::IntentKind::import && noted(records);
+        return noteKind_ == IntentKind::import && noted(records);
     }
     [[nodiscard]] std::string notedRun() const {
-        switch (noteKind_.value_or(catalog::IntentKind::add)) {
-            case catalog::IntentKind::import:
+        switch (noteKind_.value_or(IntentKind::add)) {
+            case IntentKind::import:
                 return "import";
-            case catalog::IntentKind::remove:
+            case IntentKind::remove:
                 return "remove";
-            case catalog::IntentKind::add:
+            case IntentKind::add:
                 break;
         }
         return "add";
@@ -538,7 +535,7 @@ private:
 
     // The temporaries a run killed midway left beside the group's files.
     void checkLeftFiles() {
-        for (const catalog::LeftFile& left : catalog::FindLeftFiles(fs_, files_)) {
+        for (const LeftFile& left : FindLeftFiles(fs_, files_)) {
             add(ProblemKind::runLeftFile, archivers::escaped(left.name),
                 left.archive
                     ? "a new " + left.becomes +
@@ -610,24 +607,24 @@ private:
     }
 
     const dos::FileSystem& fs_;
-    const catalog::Group& group_;
-    catalog::GroupFiles files_;
+    const Group& group_;
+    GroupFiles files_;
     std::map<std::string, Listed> listed_;  // by the name's upper case
     std::vector<Member> members_;
     std::vector<Problem> problems_;
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
-    std::optional<catalog::IntentKind> noteKind_;
+    std::optional<IntentKind> noteKind_;
     std::optional<std::pair<int, int>> noteRecords_;  // the note's records, first to last
     const std::function<void(const std::string&)>& note_;
 };
 
 }  // namespace
 
-std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group,
+std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const Group& group,
                                 const std::function<void(const std::string& note)>& note,
-                                const catalog::GroupLock* held) {
+                                const GroupLock* held) {
     return GroupCheck(fs, group, note).run(held);
 }
 
@@ -654,55 +651,54 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
         {"CASFORM.IDX", "a clock setting", "the clock's time format is neither read nor saved"},
         {"COLOR.INI", "the colour settings", "the colours are neither read nor saved"},
         {"COLORDEF.INI", "the factory colours", "the control panel's Default reads none"},
-        {catalog::kSetAsideName, "the name a view sets a file aside under", kNoView},
+        {kSetAsideName, "the name a view sets a file aside under", kNoView},
     };
     for (const Place& place : places) {
         (void)Usable(fs, place.name, place.role, place.stops, add);
     }
-    if (!Usable(fs, catalog::kSetAsideNote, "a view's note", kNoView, add)) {
+    if (!Usable(fs, kSetAsideNote, "a view's note", kNoView, add)) {
         return problems;
     }
     // A view's note is judged under the directory's lock, which the check never waits for: while
     // a run holds it, the note is judged by the next check.
     try {
-        if (fs.entryKind(catalog::kSetAsideNote) == dos::EntryKind::none ||
+        if (fs.entryKind(kSetAsideNote) == dos::EntryKind::none ||
             dos::DirectoryLock::heldByAnother(fs, ".")) {
             return problems;
         }
     } catch (const dos::DosError&) {
         return problems;  // the catalogue directory itself is said by the groups' checks
     }
-    catalog::ViewNote note;
+    ViewNote note;
     try {
-        note = catalog::JudgeViewNote(fs);
+        note = JudgeViewNote(fs);
     } catch (const dos::DosError& e) {
-        problems.push_back(Problem{ProblemKind::foreignNote, nullptr,
-                                   std::string(catalog::kSetAsideNote),
+        problems.push_back(Problem{ProblemKind::foreignNote, nullptr, std::string(kSetAsideNote),
                                    std::string("cannot be read: ") + e.what()});
         return problems;
     }
-    const std::string noteName = OnDisk(fs, catalog::kSetAsideNote);
+    const std::string noteName = OnDisk(fs, kSetAsideNote);
     switch (note.state) {
-        case catalog::ViewNoteState::none:
-        case catalog::ViewNoteState::inUse:
+        case ViewNoteState::none:
+        case ViewNoteState::inUse:
             break;
-        case catalog::ViewNoteState::refused:
+        case ViewNoteState::refused:
             problems.push_back(Problem{
                 ProblemKind::foreignNote, nullptr, noteName,
                 "not a note that MORAK writes (" + note.why +
                     "): it is never acted on, but while it is there " + std::string(kNoView) +
                     "; look at it, and take it away (" + RepairCommand() + " leaves it)"});
             break;
-        case catalog::ViewNoteState::stale:
+        case ViewNoteState::stale:
             problems.push_back(Problem{
                 ProblemKind::viewNoteLeft, nullptr, noteName,
                 "left by a view that did not end, with nothing set aside: MORAK removes it when "
                 "it next starts, or " +
                     RepairCommand() + " does"});
             break;
-        case catalog::ViewNoteState::stranded:
+        case ViewNoteState::stranded:
             problems.push_back(Problem{
-                ProblemKind::setAsideLeft, nullptr, OnDisk(fs, catalog::kSetAsideName),
+                ProblemKind::setAsideLeft, nullptr, OnDisk(fs, kSetAsideName),
                 archivers::escaped(note.name) +
                     ", set aside by a view that did not end: MORAK puts it back when it next "
                     "starts, or " +
@@ -712,4 +708,4 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     return problems;
 }
 
-}  // namespace cli
+}  // namespace catalog
