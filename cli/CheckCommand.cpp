@@ -60,6 +60,9 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
+        const auto say = [&](const catalog::Mended& m) {
+            printMended(context, group.displayName, m);
+        };
         // The repair waits for a change under way, and holds the group from then on.
         std::optional<catalog::GroupLock> lock;
         mend(context, group.displayName, [&] { lock.emplace(fs, files); });
@@ -84,18 +87,15 @@ void mend(const Context& context, std::string_view where, const Step& step) {
         mend(context, group.displayName, [&] {
             if (const std::optional<catalog::Mended> settled =
                     catalog::SettleStoppedAppend(fs, files)) {
-                printMended(context, group.displayName, *settled);
+                say(*settled);
             }
         });
         mend(context, group.displayName, [&] {
             if (const std::optional<catalog::Mended> compacted =
                     catalog::CompactArchive(fs, files)) {
-                printMended(context, group.displayName, *compacted);
+                say(*compacted);
             }
         });
-        const auto say = [&](const catalog::Mended& m) {
-            printMended(context, group.displayName, m);
-        };
         mend(context, group.displayName,
              [&] { catalog::RepairGroup(fs, files, catalog::MembersToRepairBy, say, *lock); });
         mend(context, group.displayName, [&] {
