@@ -175,7 +175,11 @@ public:
         }
         checkGroupNote();
         checkAppendIntent();
-        checkLeftFiles();
+        // Only a run that held the group's lock, on its record file, makes temporaries: without
+        // a record file to lock there are none.
+        if (held != nullptr || own) {
+            checkLeftFiles();
+        }
         return std::move(problems_);
     }
 

@@ -82,11 +82,16 @@ std::vector<LeftFile> FindLeftFiles(const dos::FileSystem& fs, const GroupFiles&
         return left;  // a directory that cannot be read is said by the checks of the files
     }
     const std::string intent = IntentFileName(group);
-    const bool archiveBusy = ArchiveBusy(fs, group.archiveFile);
+    std::optional<bool> archiveBusy;  // asked only of a group beside which pkzip's copy lies
     while (const dirent* entry = ::readdir(listing.get())) {
         const std::string_view name(entry->d_name);
-        if (!archiveBusy && IsPkzipTemporary(name, group.archiveFile)) {
-            left.push_back(LeftFile{std::string(name), group.archiveFile, true});
+        if (IsPkzipTemporary(name, group.archiveFile)) {
+            if (!archiveBusy) {
+                archiveBusy = ArchiveBusy(fs, group.archiveFile);
+            }
+            if (!*archiveBusy) {
+                left.push_back(LeftFile{std::string(name), group.archiveFile, true});
+            }
         }
         for (const std::string* file : {&group.counterFile, &intent}) {
             if (IsReplacingCopy(name, *file)) {
