@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "catalog/GroupTable.h"
 #include "dos/FileLock.h"
 #include "dos/FileSystem.h"
@@ -17,7 +20,14 @@ public:
     // a missing record file is created empty, as opening it does.
     GroupLock(const dos::FileSystem& fs, const GroupFiles& group);
 
+    // A reader's try, never waiting and making no record file (see dos::FileLock::tryTake):
+    // nothing when another run holds the lock (busy set), or when there is no record file.
+    [[nodiscard]] static std::optional<GroupLock> tryTake(const dos::FileSystem& fs,
+                                                          const GroupFiles& group, bool& busy);
+
 private:
+    explicit GroupLock(dos::FileLock lock) : lock_(std::move(lock)) {}
+
     dos::FileLock lock_;
 };
 

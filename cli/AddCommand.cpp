@@ -5,13 +5,13 @@
 #include <string>
 
 #include "catalog/FileNames.h"
-#include "catalog/Filing.h"
 #include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
 #include "cli/Fields.h"
 #include "cli/Groups.h"
 #include "dos/DosError.h"
+#include "store/Filing.h"
 
 namespace cli {
 

@@ -47,8 +47,8 @@ bool MayChangeCatalogue(const Context& context) {
 bool RecoveredFirst(const catalog::Group& group, const Context& context) {
     catalog::CutShort cutShort;
     try {
-        cutShort.done = catalog::RecoverGroup(context.catalogue(), context.helpers,
-                                              catalog::LookupGroup(group.displayName));
+        cutShort.done =
+            catalog::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName));
     } catch (const std::exception& e) {
         cutShort.failure = dos::errorTextOf(e);
     }

@@ -10,8 +10,8 @@
 #include "catalog/ArchiverCommands.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Recovery.h"
 #include "cli/Command.h"
+#include "store/Recovery.h"
 
 // What the commands that change the catalogue (add, edit, remove, extract, check --repair)
 // share.

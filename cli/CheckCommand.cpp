@@ -1,27 +1,29 @@
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "catalog/Mending.h"
-#include "catalog/Repair.h"
 #include "catalog/ViewCopy.h"
 #include "cli/Archivers.h"
-#include "cli/CatalogueCheck.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
-#include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
+#include "store/CatalogueCheck.h"
+#include "store/GroupArchive.h"
+#include "store/LeftFiles.h"
+#include "store/Mending.h"
+#include "store/Repair.h"
 
 namespace cli {
 
 namespace {
 
-void print(const Context& context, const std::vector<Problem>& problems) {
+void print(const Context& context, const std::vector<catalog::Problem>& problems) {
     std::string lines;
-    for (const Problem& problem : problems) {
+    for (const catalog::Problem& problem : problems) {
         lines += problem.group == nullptr ? std::string_view("-") : problem.group->displayName;
         lines += '\t' + problem.name + '\t' + problem.finding + '\n';
     }
@@ -54,29 +56,63 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     // Said once, from the check whose problems are printed.
     std::vector<std::string> notes;
     const auto note = [&](const std::string& text) { notes.push_back(text); };
-    std::vector<Problem> problems = CheckGroup(fs, group, note);
+    std::vector<catalog::Problem> problems = catalog::CheckGroup(fs, group, note);
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
+        const auto say = [&](const catalog::Mended& m) {
+            printMended(context, group.displayName, m);
+        };
+        // The repair waits for a change under way, and holds the group from then on.
+        std::optional<catalog::GroupLock> lock;
+        mend(context, group.displayName, [&] { lock.emplace(fs, files); });
+        if (!lock) {
+            print(context, problems);
+            return false;
+        }
+        const auto underWay = [](const std::vector<catalog::Problem>& found) {
+            return found.size() == 1 && found[0].kind == catalog::ProblemKind::underWay;
+        };
+        if (underWay(problems)) {
+            notes.clear();
+            problems = catalog::CheckGroup(fs, group, note, &*lock);
+        }
+        const bool emptyArchiveLeft =
+            std::any_of(problems.begin(), problems.end(), [&](const catalog::Problem& problem) {
+                return problem.kind == catalog::ProblemKind::runLeftFile &&
+                       problem.name == files.archiveFile;
+            });
         // The archive first, as every archiver run settles it before it reads: the recovery
         // and the repair then read the archive as it stays.
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> settled = SettleStoppedAppend(fs, files)) {
-                printMended(context, group.displayName, *settled);
+            if (const std::optional<catalog::Mended> settled =
+                    catalog::SettleStoppedAppend(fs, files)) {
+                say(*settled);
             }
         });
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> compacted = CompactArchive(fs, files)) {
-                printMended(context, group.displayName, *compacted);
+            if (const std::optional<catalog::Mended> compacted =
+                    catalog::CompactArchive(fs, files)) {
+                say(*compacted);
             }
         });
+        mend(context, group.displayName,
+             [&] { catalog::RepairGroup(fs, files, catalog::MembersToRepairBy, say, *lock); });
         mend(context, group.displayName, [&] {
-            catalog::RepairGroup(
-                fs, context.helpers, files, MembersToRepairBy,
-                [&](const catalog::Mended& m) { printMended(context, group.displayName, m); });
+            for (const catalog::Mended& m : catalog::RemoveLeftFiles(fs, files, *lock)) {
+                say(m);
+            }
         });
+        if (emptyArchiveLeft) {
+            mend(context, group.displayName, [&] {
+                if (const std::optional<catalog::Mended> removed =
+                        catalog::RemoveEmptyArchive(fs, files, *lock)) {
+                    say(*removed);
+                }
+            });
+        }
         notes.clear();
-        problems = CheckGroup(fs, group, note);
+        problems = catalog::CheckGroup(fs, group, note, &*lock);
     }
     for (const std::string& text : notes) {
         context.say(std::string(group.displayName) + ": " + text);
@@ -85,15 +121,30 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     return problems.empty();
 }
 
+void removeListFiles(const Context& context) {
+    mend(context, "-", [&] {
+        for (const catalog::Mended& m : catalog::RemoveLeftListFiles(context.catalogue())) {
+            printMended(context, "-", m);
+        }
+    });
+}
+
+// The list files beside a group's check: an archiver run on any group may have left them.
+[[nodiscard]] bool checkListFiles(bool repair, const Context& context) {
+    if (repair && !catalog::CheckListFiles(context.catalogue()).empty()) {
+        const HeldSignals held(context);
+        removeListFiles(context);
+    }
+    const std::vector<catalog::Problem> problems = catalog::CheckListFiles(context.catalogue());
+    print(context, problems);
+    return problems.empty();
+}
+
 [[nodiscard]] bool checkCatalogueFiles(bool repair, const Context& context) {
     const dos::FileSystem& fs = context.catalogue();
     if (repair) {
         const HeldSignals held(context);
-        mend(context, "-", [&] {
-            for (const catalog::Mended& m : catalog::RemoveLeftListFiles(fs)) {
-                printMended(context, "-", m);
-            }
-        });
+        removeListFiles(context);
         mend(context, "-", [&] {
             if (const std::optional<catalog::PutBackDone> putBack =
                     catalog::PutBackStrandedSetAside(fs)) {
@@ -102,8 +153,8 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             }
         });
     }
-    std::vector<Problem> problems = CheckArchivers(fs, context.helpers);
-    for (Problem& problem : CheckCatalogueFiles(fs)) {
+    std::vector<catalog::Problem> problems = CheckArchivers(fs, context.helpers);
+    for (catalog::Problem& problem : catalog::CheckCatalogueFiles(fs)) {
         problems.push_back(std::move(problem));
     }
     print(context, problems);
@@ -131,9 +182,9 @@ int RunCheck(const Invocation& invocation, const Context& context) {
     for (const catalog::Group* group : groups) {
         whole = checkGroup(*group, repair, context) && whole;
     }
-    if (invocation.arguments.empty()) {
-        whole = checkCatalogueFiles(repair, context) && whole;
-    }
+    whole = (invocation.arguments.empty() ? checkCatalogueFiles(repair, context)
+                                          : checkListFiles(repair, context)) &&
+            whole;
     return whole ? kDone : kNotDone;
 }
 

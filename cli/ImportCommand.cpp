@@ -11,7 +11,6 @@
 
 #include "catalog/DateForm.h"
 #include "catalog/FileNames.h"
-#include "catalog/Importing.h"
 #include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
@@ -24,6 +23,7 @@
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
+#include "store/Importing.h"
 
 namespace cli {
 

@@ -4,8 +4,8 @@
 
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
+#include "catalog/RecordBlocks.h"
 #include "dos/FileSystem.h"
-#include "search/RecordBlocks.h"
 
 namespace cli {
 
@@ -14,13 +14,13 @@ namespace cli {
 template <typename Visit>
 void ForEachListedEntry(const dos::FileSystem& fs, const catalog::Group& group,
                         const Visit& visit) {
-    search::RecordBlocks records(fs.toHost(catalog::LookupGroup(group.displayName).recordFile));
+    catalog::RecordBlocks records(fs.toHost(catalog::LookupGroup(group.displayName).recordFile));
     int first = 0;
     for (std::string_view block = records.next(first); !block.empty();
          block = records.next(first)) {
         for (std::size_t at = 0; at < block.size(); at += catalog::kRecordSize) {
             const std::string_view record = block.substr(at, catalog::kRecordSize);
-            if (search::IsListed(record)) {
+            if (catalog::IsListed(record)) {
                 visit(record);
             }
         }

@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "catalog/FileNames.h"
-#include "catalog/Removal.h"
 #include "cli/Archivers.h"
 #include "cli/Changes.h"
 #include "cli/CommandRuns.h"
-#include "cli/GroupArchive.h"
 #include "cli/Groups.h"
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/NameCase.h"
+#include "store/GroupArchive.h"
+#include "store/Removal.h"
 
 namespace cli {
 
@@ -47,7 +47,7 @@ namespace {
 [[nodiscard]] std::optional<std::string> UnlistedMember(const catalog::GroupFiles& files,
                                                         std::string_view name,
                                                         const Context& context) {
-    for (const std::string& member : StoredMemberNames(context.catalogue(), files)) {
+    for (const std::string& member : catalog::StoredMemberNames(context.catalogue(), files)) {
         if (dos::sameName(member, name)) {
             return member;
         }

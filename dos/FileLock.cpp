@@ -77,9 +77,44 @@ FileLock::FileLock(const FileSystem& fs, std::string_view dosPath)
     takeLock(fs, fd_, LockKind::exclusive, dosPath);
 }
 
+std::optional<FileLock> FileLock::tryTake(const FileSystem& fs, std::string_view dosPath,
+                                          bool& busy) {
+    busy = false;
+    const int fd = ::open(fs.toHost(dosPath).c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ELOOP) {
+            return std::nullopt;
+        }
+        throwErrno(errno);
+    }
+    Fd held(fd);
+    struct stat st {};
+    if (::fstat(held.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    if (const int err = tryLock(held, LOCK_EX | LOCK_NB); err != 0) {
+        if (err != EWOULDBLOCK) {
+            throwErrno(err);
+        }
+        busy = true;
+        return std::nullopt;
+    }
+    return FileLock(std::move(held));
+}
+
 DirectoryLock::DirectoryLock(const FileSystem& fs, std::string_view dosDirectory)
     : fd_(openHost(fs.toHost(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY)) {
     takeLock(fs, fd_, LockKind::exclusive, dosDirectory);
+}
+
+bool DirectoryLock::heldByAnother(const FileSystem& fs, std::string_view dosDirectory) {
+    const Fd fd = openHost(fs.toHost(dosDirectory).c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY);
+    const int err = tryLock(fd, LOCK_SH | LOCK_NB);
+    if (err != 0 && err != EWOULDBLOCK) {
+        throwErrno(err);
+    }
+    return err == EWOULDBLOCK;
 }
 
 }  // namespace dos

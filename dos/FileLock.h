@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dos/Fd.h"
@@ -27,7 +28,15 @@ public:
     // which is never followed).
     FileLock(const FileSystem& fs, std::string_view dosPath);
 
+    // A reader's try, which never waits and makes nothing: the lock when no other holder has it;
+    // nothing when one has (busy set), or when no regular file stands at the name to lock (busy
+    // clear). Throws DosError as the open does for any other failure.
+    [[nodiscard]] static std::optional<FileLock> tryTake(const FileSystem& fs,
+                                                         std::string_view dosPath, bool& busy);
+
 private:
+    explicit FileLock(Fd fd) : fd_(std::move(fd)) {}
+
     Fd fd_;  // closing it releases the lock
 };
 
@@ -37,6 +46,9 @@ private:
 class DirectoryLock {
 public:
     DirectoryLock(const FileSystem& fs, std::string_view dosDirectory);
+
+    // Whether another program holds the lock now, without waiting for it or taking it.
+    [[nodiscard]] static bool heldByAnother(const FileSystem& fs, std::string_view dosDirectory);
 
 private:
     Fd fd_;

@@ -8,7 +8,6 @@
 #include "catalog/GroupTable.h"
 #include "catalog/ReadOnly.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "files/FindWindow.h"
 #include "files/Selection.h"
@@ -16,6 +15,7 @@
 #include "names/WindowNames.h"
 #include "operations/EditHeader.h"
 #include "operations/RemoveFile.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 #include "ui/forms/MessageBox.h"
 
@@ -96,7 +96,7 @@ void FilesWindow::ListEntries(const std::string& group) {
     // is read; one that cannot be yet waits for the next opening, and every add and remove
     // meanwhile says so and does nothing.
     try {
-        (void)catalog::RecoverGroup(fs_, helpers_, files);
+        (void)catalog::RecoverGroup(fs_, files);
     } catch (const dos::DosError&) {
     }
     catalog::RecordFile records(fs_, files.recordFile);
@@ -146,7 +146,7 @@ void FilesWindow::Cmdodstranit_Click() {
 
 void FilesWindow::Cmdupravit_Click() {
     RunOnCurrentEntry([this](std::string_view group, std::string_view line) {
-        (void)catalog::EditHeader(app(), fs_, helpers_, group, line);
+        (void)catalog::EditHeader(app(), fs_, group, line);
     });
 }
 

@@ -14,11 +14,11 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/CounterFile.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "dos/DosError.h"
 #include "dos/FileSystem.h"
 #include "fuzz/Scratch.h"
+#include "store/Intent.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "operations/HeaderScreen.h"
 #include "operations/Questions.h"
 #include "operations/WorkingBox.h"
+#include "store/Filing.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {
@@ -30,10 +30,9 @@ namespace {
 // before the user types anything; the record number is taken only when the record is written.
 // What a dead run left is finished first, as the filing does, so that one that cannot be
 // finished now stops the add before a header is typed for nothing.
-[[nodiscard]] CutShort CheckGroupFiles(const dos::FileSystem& fs, const Helpers& helpers,
-                                       const GroupFiles& group) {
+[[nodiscard]] CutShort CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
     const RecordFile records(fs, group.recordFile);
-    const CutShort cutShort = FinishCutShort(fs, helpers, group, GroupLock(fs, group));
+    const CutShort cutShort = FinishCutShort(fs, group, GroupLock(fs, group));
     static_cast<void>(ReadCounter(fs, group.counterFile));
     return cutShort;
 }
@@ -92,7 +91,7 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, const Helpers
     const GroupFiles files = LookupGroup(group);
     DrawHeaderBackground(app.console());
     try {
-        if (const CutShort cutShort = CheckGroupFiles(fs, helpers, files); cutShort.failure) {
+        if (const CutShort cutShort = CheckGroupFiles(fs, files); cutShort.failure) {
             ReportCutShortLeft(app, "Cannot add file " + ShownName(name) + " to MORAK.",
                                *cutShort.failure);
             return AddResult::failed;

@@ -5,11 +5,11 @@
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "operations/CurrentRecord.h"
 #include "operations/HeaderScreen.h"
 #include "operations/Questions.h"
+#include "store/Recovery.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {
@@ -20,11 +20,12 @@ namespace {
 // note names by its bytes, so a header rewritten before it would leave the run half done for
 // good. When it cannot be finished now, nothing is typed for nothing; when it was, the entry is
 // looked for again, as the run may have taken it back.
-[[nodiscard]] std::optional<CurrentRecord> AfterCutShort(
-    ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers, std::string_view group,
-    std::string_view entryLine, const CurrentRecord& current) {
-    const CutShort cutShort =
-        FinishCutShort(fs, helpers, current.group, GroupLock(fs, current.group));
+[[nodiscard]] std::optional<CurrentRecord> AfterCutShort(ui::Application& app,
+                                                         const dos::FileSystem& fs,
+                                                         std::string_view group,
+                                                         std::string_view entryLine,
+                                                         const CurrentRecord& current) {
+    const CutShort cutShort = FinishCutShort(fs, current.group, GroupLock(fs, current.group));
     if (cutShort.failure) {
         ReportCutShortLeft(
             app, "Cannot edit the header of file " + ShownName(current.entry.record.fileName) + ".",
@@ -36,12 +37,12 @@ namespace {
 
 }  // namespace
 
-bool EditHeader(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
-                std::string_view group, std::string_view entryLine) {
+bool EditHeader(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                std::string_view entryLine) {
     try {
         std::optional<CurrentRecord> current = FindCurrentRecord(app, fs, group, entryLine);
         if (current) {
-            current = AfterCutShort(app, fs, helpers, group, entryLine, *current);
+            current = AfterCutShort(app, fs, group, entryLine, *current);
         }
         if (!current) {
             return false;

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "catalog/Helpers.h"
 #include "dos/FileSystem.h"
 #include "ui/forms/Application.h"
 
@@ -15,7 +14,7 @@ namespace catalog {
 // first; when it cannot be now, nothing is shown but why. Runs while every window is hidden.
 // Failures are reported here (error beep, the standard text, "ERROR"). Whether the record was
 // written.
-bool EditHeader(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
-                std::string_view group, std::string_view entryLine);
+bool EditHeader(ui::Application& app, const dos::FileSystem& fs, std::string_view group,
+                std::string_view entryLine);
 
 }  // namespace catalog

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "catalog/FileNames.h"
-#include "catalog/Removal.h"
 #include "dos/DosError.h"
 #include "operations/CurrentRecord.h"
 #include "operations/Questions.h"
 #include "operations/WorkingBox.h"
+#include "store/Removal.h"
 #include "ui/dosforms/ReportFailure.h"
 
 namespace catalog {

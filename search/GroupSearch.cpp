@@ -13,10 +13,10 @@
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
+#include "catalog/RecordBlocks.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/NameCase.h"
-#include "search/RecordBlocks.h"
 
 namespace search {
 
@@ -48,7 +48,7 @@ public:
     RecordScan(const Needle& needle, Scope scope, GroupHits& out)
         : needle_(needle), scope_(scope), out_(out) {}
 
-    void run(RecordBlocks& records, const std::atomic<bool>& stop) {
+    void run(catalog::RecordBlocks& records, const std::atomic<bool>& stop) {
         int first = 0;
         for (std::string_view block = records.next(first); !block.empty() && !stop;
              block = records.next(first)) {
@@ -83,7 +83,7 @@ private:
             const std::string_view bytes = block.substr(k * kRecordSize, kRecordSize);
             const bool hit = nextHit != hits.end() && *nextHit == k;
             nextHit += hit ? 1 : 0;
-            if (!IsListed(bytes)) {
+            if (!catalog::IsListed(bytes)) {
                 continue;
             }
             const int record = firstRecord + static_cast<int>(k);
@@ -107,7 +107,8 @@ private:
 
 // Reads the filed files of the listed entries not found yet, each to its first line that
 // holds the needle.
-void searchArchive(const GroupPlace& place, const Needle& needle, const RecordBlocks& records,
+void searchArchive(const GroupPlace& place, const Needle& needle,
+                   const catalog::RecordBlocks& records,
                    std::unordered_map<std::string, Entry>& byName, GroupHits& out,
                    const std::atomic<bool>& stop) {
     archivers::Progress progress;
@@ -198,7 +199,7 @@ GroupHits SearchGroup(const GroupPlace& place, const Needle& needle, Scope scope
     if (place.recordFile.empty()) {
         return out;
     }
-    std::optional<RecordBlocks> records;
+    std::optional<catalog::RecordBlocks> records;
     RecordScan scan(needle, scope, out);
     try {
         records.emplace(place.recordFile);

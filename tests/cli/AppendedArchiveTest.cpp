@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CatalogueCheck.h"
+#include "store/CatalogueCheck.h"
 #include "tests/archivers/StoppedAppend.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/InProcess.h"
@@ -98,7 +98,7 @@ TEST_F(AppendedArchiveTest, CheckFindsNoDamageBesideAnAppendUnderWay) {
 // Check reads the archive as settling it would leave it and says the intent is left; --repair
 // settles it by the archivers' own code.
 TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
-    using K = ProblemKind;
+    using K = catalog::ProblemKind;
     struct Case {
         Left left;
         std::vector<Found> found;
@@ -124,7 +124,8 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         kill(c.left);
         const std::string left = catalogue.read("HRY.ZIP");
         EXPECT_EQ(FoundInGames(catalogue), c.found);
-        const std::vector<Problem> said = CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
+        const std::vector<catalog::Problem> said =
+            catalog::CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
         EXPECT_NE(said.back().finding.find(c.says), std::string::npos) << said.back().finding;
         EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "check changes nothing";
         EXPECT_TRUE(fs::exists(intent()));
@@ -143,6 +144,21 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
                         : settled == old);
         EXPECT_FALSE(fs::exists(intent()));
     }
+}
+
+// An append stopped once its note was written, before it changed the archive: settling it
+// cuts nothing, and --repair says so, with the archive's length as it stays.
+TEST_F(AppendedArchiveTest, RepairSaysNothingWasCutWhereNothingWas) {
+    kill(Left::mostOfTheMember);
+    catalogue.write("HRY.ZIP", old);
+    const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
+    EXPECT_EQ(repair.out,
+              "GAMES\t.HRY.ZIP.intent\tmended: an append cut short before it wrote "
+              "anything to HRY.ZIP: nothing to cut away, the archive as it was, " +
+                  std::to_string(old.size()) + " bytes\n");
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_TRUE(catalogue.read("HRY.ZIP") == old);
+    EXPECT_FALSE(fs::exists(intent()));
 }
 
 // The program itself, as a script runs it: the line check says, and what --repair says.
@@ -188,7 +204,8 @@ TEST_F(AppendedArchiveTest, ACutArchiveIsDamageThatRepairLeavesAsItIs) {
     for (const auto& [what, size] : cuts) {
         catalogue.write("HRY.ZIP", whole.substr(0, size));
         const std::vector<Found> found = FoundInGames(catalogue);
-        EXPECT_EQ(found, (std::vector<Found>{{ProblemKind::archiveUnreadable, "HRY.ZIP"}})) << what;
+        EXPECT_EQ(found, (std::vector<Found>{{catalog::ProblemKind::archiveUnreadable, "HRY.ZIP"}}))
+            << what;
         const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_EQ(repair.status, 1) << what;
         EXPECT_EQ(repair.out.find("mended"), std::string::npos) << what << ": " << repair.out;
@@ -204,7 +221,7 @@ TEST_F(AppendedArchiveTest, OldDirectoriesAreSaidAndRepairCompactsThem) {
     catalogue.write("HRY.DAT", catalogue.read("HRY.DAT") + support::Record852("New", "N", "NEW.C"));
     catalogue.write("HRY.IDX", " 5 \n");
     EXPECT_EQ(FoundInGames(catalogue),
-              (std::vector<Found>{{ProblemKind::oldDirectories, "HRY.ZIP"}}));
+              (std::vector<Found>{{catalog::ProblemKind::oldDirectories, "HRY.ZIP"}}));
     const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_EQ(repair.out,

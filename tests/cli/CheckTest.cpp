@@ -1,4 +1,4 @@
-#include "cli/CatalogueCheck.h"
+#include "store/CatalogueCheck.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
+#include "store/Intent.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/InProcess.h"
 #include "tests/cli/SmallCatalogue.h"
@@ -102,7 +102,7 @@ std::uintmax_t recordCount(const SmallCatalogue& catalogue) {
 TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
     const std::string guess = SmallCatalogue::guess;
     const std::string hanoi = SmallCatalogue::hanoi;
-    using K = ProblemKind;
+    using K = catalog::ProblemKind;
     const std::vector<DamageCase> cases = {
         {"whole", [](const SmallCatalogue&) {}, {}, {}, {}},
         {"an incomplete record",
@@ -257,7 +257,7 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
     addRecord(catalogue, Record852("Again", "Y", "guess.c") + Record852("Thrice", "Z", "Guess.C"),
               " 9 \r\n");
     std::vector<std::string> texts;
-    for (const Problem& p : CheckGroup(catalogue.fileSystem(), games())) {
+    for (const catalog::Problem& p : catalog::CheckGroup(catalogue.fileSystem(), games())) {
         texts.push_back(p.name + ": " + p.finding);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
@@ -277,7 +277,8 @@ TEST(CheckTest, ACounterIsSaidAsItIs) {
              {std::string(30, 'x'), "holds 'xxxxxxxxxxxxxxxxxxxx...', which reads as 0"},
          }) {
         catalogue.write("HRY.IDX", counter);
-        const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+        const std::vector<catalog::Problem> problems =
+            catalog::CheckGroup(catalogue.fileSystem(), games());
         ASSERT_EQ(problems.size(), 1u) << counter;
         EXPECT_EQ(problems[0].finding,
                   text + ", but HRY.DAT holds 3 records: 'morak check --repair' sets it");
@@ -330,7 +331,8 @@ TEST(CheckTest, AMissingHelperIsNamed) {
 TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
     const SmallCatalogue catalogue;
     archivers::testing::setMethod(catalogue.path("HRY.ZIP"), "HANOI.PAS", 14);
-    const std::vector<Problem> problems = CheckGroup(catalogue.fileSystem(), games());
+    const std::vector<catalog::Problem> problems =
+        catalog::CheckGroup(catalogue.fileSystem(), games());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].finding, "HANOI.PAS is compressed with LZMA");
     const RunOutput show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
@@ -341,11 +343,12 @@ TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
 
 TEST(CheckTest, ListFilesLeftBehind) {
     const SmallCatalogue catalogue;
-    EXPECT_TRUE(CheckCatalogueFiles(catalogue.fileSystem()).empty());
+    EXPECT_TRUE(catalog::CheckCatalogueFiles(catalogue.fileSystem()).empty());
     catalogue.write("list.lst", "");
-    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<catalog::Problem> problems =
+        catalog::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].name, "LIST.LST");
     EXPECT_EQ(problems[0].group, nullptr);
 }
@@ -355,9 +358,10 @@ TEST(CheckTest, ListFilesLeftBehind) {
 TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
     const SmallCatalogue catalogue;
     std::filesystem::create_directory(catalogue.path("temp.lst"));
-    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<catalog::Problem> problems =
+        catalog::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].kind, ProblemKind::listFileBlocked);
+    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileBlocked);
     EXPECT_EQ(problems[0].name, "TEMP.LST");
     EXPECT_EQ(problems[0].finding,
               "a directory, not a list file: add and remove cannot run until it is moved out of "
@@ -377,13 +381,14 @@ TEST(CheckTest, ALinkOrFifoAtAListFilesNameIsRemovedUnfollowed) {
     archivers::testing::writeFile(keep, "mine\n");
     std::filesystem::create_symlink(keep, catalogue.path("list.lst"));
     ASSERT_EQ(::mkfifo(catalogue.path("temp.lst").c_str(), 0600), 0);
-    const std::vector<Problem> problems = CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<catalog::Problem> problems =
+        catalog::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].finding,
               "a symbolic link at a list file's name: the next archiver run removes it unread, "
               "as 'morak check --repair' does");
-    EXPECT_EQ(problems[1].kind, ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[1].kind, catalog::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[1].name, "TEMP.LST");
     const RunOutput repair = RunHere(catalogue, {"check", "--repair"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/CatalogueCheck.h"
 #include "cli/LocaleText.h"
 #include "dos/LockWait.h"
+#include "store/CatalogueCheck.h"
 #include "tests/cli/SmallCatalogue.h"
 
 namespace cli::testing {
 
 // A problem the check finds, as the tests compare it: its kind and where it lies.
 struct Found {
-    ProblemKind kind;
+    catalog::ProblemKind kind;
     std::string what;
     friend bool operator==(const Found&, const Found&) = default;
 };

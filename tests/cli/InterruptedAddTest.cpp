@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/cli/StoppedArchiver.h"
@@ -132,9 +132,7 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
     } else {
-        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem(),
-                                               {catalogue.installed.helpers().path()})
-                         .done.empty());
+        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem()).done.empty());
     }
     expectWhole();
     if (!point().filed && catalogue.read("HRY.DAT").size() == 4 * kRecord) {

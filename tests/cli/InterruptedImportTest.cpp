@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 #include "tests/archivers/ZipFixtures.h"
 #include "tests/cli/SmallCatalogue.h"
 #include "tests/cli/StoppedArchiver.h"
@@ -143,9 +143,7 @@ TEST_P(InterruptedImportTest, EndsWithAllOrNone) {
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
     } else {
-        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem(),
-                                               {catalogue.installed.helpers().path()})
-                         .done.empty());
+        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem()).done.empty());
     }
     expectAllOrNone();
 }
@@ -233,15 +231,38 @@ TEST(FailedImportTest, KilledWritingTheGroupsFirstArchive) {
     ::kill(import.pid, SIGKILL);
     EXPECT_EQ(archivers::testing::Sandbox::wait(import).status, 128 + SIGKILL);
     stopped.killAndRestore();
+    // Everything the kill left is named: the empty archive, the note, pkzip's new archive and
+    // the list file, each by its name.
+    std::string temporary;
+    for (const auto& entry : fsys::directory_iterator(catalogue.dir())) {
+        if (entry.path().filename().string().starts_with(".HRY.ZIP.pkzip-")) {
+            temporary = entry.path().filename().string();
+        }
+    }
+    ASSERT_FALSE(temporary.empty());
     const ToolRun check = catalogue.morak({"check", "GAMES"});
     EXPECT_EQ(check.out,
+              "GAMES\tHRY.ZIP\t0 bytes, made by the import that .HRY.intent notes, killed before "
+              "pkzip had written the archive: 'morak check --repair' settles the note and removes "
+              "it\n"
               "GAMES\t.HRY.intent\tleft by an interrupted import of 2 files (records 1 to 2); "
-              "MORAK finishes or undoes it when it next starts, or 'morak check --repair' does\n");
+              "MORAK finishes or undoes it when it next starts, or 'morak check --repair' does\n"
+              "GAMES\t" +
+                  temporary +
+                  "\ta new HRY.ZIP that a pkzip run killed midway was writing, the archive as it "
+                  "was before that run: the next add or remove to it removes it, or 'morak check "
+                  "--repair' does\n"
+                  "-\tTEMP.LST\ta list file left behind by an interrupted archiver run: 'morak "
+                  "check --repair' removes it\n");
     const ToolRun repair = catalogue.morak({"check", "--repair"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_EQ(repair.err, "");
     EXPECT_EQ(catalogue.read("HRY.DAT"), "");
     EXPECT_EQ(catalogue.read("HRY.IDX"), " 0 \r\n");
+    for (const std::string& left :
+         {std::string("HRY.ZIP"), temporary, std::string(".HRY.intent"), std::string("temp.lst")}) {
+        EXPECT_FALSE(fsys::exists(fsys::symlink_status(catalogue.path(left)))) << left;
+    }
 }
 
 }  // namespace

@@ -103,18 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                      c.write(".HRY.intent", "add 4\r\n" + kTetris + std::string(5000, ' '));
                  },
                  "Bad file mode"},
-        // An add cut short after its record, while the archive cannot be listed (its drive
-        // gone, say): whether the member went in is not known yet.
+        // An add cut short after its record, while the archive cannot be read (written over,
+        // say): whether the member went in is not known yet.
         LeftNote{"an add whose archive cannot be listed now",
                  [](const SmallCatalogue& c) {
                      c.write("HRY.DAT", c.read("HRY.DAT") + kTetris);
                      c.write("HRY.IDX", " 4 \r\n");
                      c.write(".HRY.intent", "add 4\r\n" + kTetris);
-                     c.installed.helpers().standIn(
-                         "ukaz",
-                         "echo 'reason ukaz: reading HRY.ZIP: Disk not ready' >&3\nexit 1\n");
+                     c.write("HRY.ZIP", "PK but not quite");
                  },
-                 "Disk not ready"},
+                 "Disk-media error"},
         // A link to a note of the user's own outside the catalogue, which is never followed.
         LeftNote{"a link",
                  [](const SmallCatalogue& c) {

@@ -7,11 +7,11 @@
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
-#include "catalog/Recovery.h"
+#include "store/Filing.h"
+#include "store/Intent.h"
+#include "store/Recovery.h"
 #include "tests/operations/OperationTest.h"
 
 namespace catalog::testing {
@@ -92,7 +92,7 @@ TEST_F(ImportRecoveryTest, EachInterruptionPointEndsWithAllOrNone) {
         }
         note(RecordsDigest(block));
 
-        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).done.empty());
+        EXPECT_FALSE(RecoverCatalogue(*fs).done.empty());
 
         EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + p.recordsAfter);
         EXPECT_EQ(readFile("HRY.IDX"), p.counterAfter);
@@ -102,8 +102,7 @@ TEST_F(ImportRecoveryTest, EachInterruptionPointEndsWithAllOrNone) {
                 << name;
         }
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
-        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).done.empty())
-            << "a second start finds nothing to do";
+        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
     }
 }
 
@@ -114,7 +113,7 @@ TEST_F(ImportRecoveryTest, ARecordPastTheImportStays) {
     const std::string later = Record("Later", "L", "LATER.C");
     writeFile("HRY.DAT", hanoi + guess + block + later);
     note(RecordsDigest(block));
-    (void)RecoverGroup(*fs, helpers(), games);
+    (void)RecoverGroup(*fs, games);
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + deleted(block) + later);
     EXPECT_EQ(readFile("HRY.IDX"), " 6 \r\n");
 }

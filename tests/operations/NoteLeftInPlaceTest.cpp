@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalog/CatalogueRecord.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Removal.h"
+#include "store/Filing.h"
+#include "store/Removal.h"
 #include "tests/operations/OperationTest.h"
 
 // A group's note that a dead run left, or something else at its name, that cannot be acted on
@@ -56,6 +56,7 @@ protected:
         GetParam().plant(*this);
         records_ = readFile("HRY.DAT");
         counter_ = readFile("HRY.IDX");
+        archive_ = readFile("HRY.ZIP");
         found_ = asFound();
     }
     // What stands at the note's name: a file's bytes, a link's target and the bytes it leads
@@ -77,7 +78,7 @@ protected:
         EXPECT_EQ(asFound(), found_) << by;
         EXPECT_EQ(readFile("HRY.DAT"), records_) << by;
         EXPECT_EQ(readFile("HRY.IDX"), counter_) << by;
-        EXPECT_EQ(readFile("HRY.ZIP"), seededArchive) << by;
+        EXPECT_EQ(readFile("HRY.ZIP"), archive_) << by;
         EXPECT_TRUE(fsys::exists(onDrive("SRC\\TETRIS.C"))) << by;
         for (const char* scratch : {"temp.lst", "list.lst"}) {
             EXPECT_FALSE(fsys::exists(fsys::symlink_status(hostPath(scratch)))) << by;
@@ -93,6 +94,7 @@ protected:
 private:
     std::string records_;
     std::string counter_;
+    std::string archive_;  // as planted
     std::string found_;
 };
 
@@ -185,18 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                      t.writeFile(".HRY.intent", "add 3\r\n" + kTetris + std::string(5000, ' '));
                  },
                  "Bad file mode"},
-        // An add cut short after its record, while the archive cannot be listed (its drive
-        // gone, say): whether the member went in is not known yet.
+        // An add cut short after its record, while the archive cannot be read (written over,
+        // say): whether the member went in is not known yet.
         LeftNote{"an add whose archive cannot be listed now",
                  [](const NoteLeftInPlaceTest& t) {
                      t.writeFile("HRY.DAT", t.hanoi + t.guess + kTetris);
                      t.writeFile("HRY.IDX", " 3 \r\n");
                      t.writeFile(".HRY.intent", "add 3\r\n" + kTetris);
-                     t.writeScript("ukaz",
-                                   "echo 'reason ukaz: reading HRY.ZIP: Disk not ready' >&3\n"
-                                   "exit 1\n");
+                     t.writeFile("HRY.ZIP", "PK but not quite");
                  },
-                 "Disk not ready"},
+                 "Disk-media error"},
         // A link to a note of the user's own outside the catalogue, which is never followed.
         LeftNote{"a link",
                  [](const NoteLeftInPlaceTest& t) {

@@ -1,4 +1,4 @@
-#include "catalog/Recovery.h"
+#include "store/Recovery.h"
 
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "dos/Fd.h"
+#include "store/Intent.h"
 #include "tests/operations/ArchiveContents.h"
 #include "tests/operations/OperationTest.h"
 
@@ -58,24 +58,48 @@ struct Point {
     bool tetrisLive;
     bool hanoiLive;
     const char* counterAfter;
+    const char* said;  // what the recovery says of the note: what it found, what it did
 };
 
 TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
     const Point points[] = {
         {"add, before the record", IntentKind::add, 3, false, " 2 \r\n", false, false, true, false,
-         true, " 2 \r\n"},
+         true, " 2 \r\n",
+         "an add of TETRIS.C cut short, before it wrote record 3 (TETRIS.C not in HRY.ZIP): "
+         "nothing to finish or undo"},
         {"add, between record and counter", IntentKind::add, 3, true, " 2 \r\n", false, false, true,
-         false, true, " 3 \r\n"},
+         false, true, " 3 \r\n",
+         "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
+         "the deleted form"},
         {"add, during PKZIP", IntentKind::add, 3, true, " 3 \r\n", false, false, true, false, true,
-         " 3 \r\n"},
+         " 3 \r\n",
+         "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
+         "the deleted form"},
         {"add, after PKZIP", IntentKind::add, 3, true, " 3 \r\n", true, false, true, true, true,
-         " 3 \r\n"},
+         " 3 \r\n",
+         "an add of TETRIS.C cut short, once TETRIS.C was in HRY.ZIP: complete, the entry stays"},
         {"remove, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n", false, false,
-         true, false, true, " 2 \r\n"},
+         true, false, true, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, before it changed record 1: nothing was removed, the "
+         "entry stays"},
         {"remove, during PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, true, false,
-         true, " 2 \r\n"},
+         true, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, before HANOI.PAS was gone from HRY.ZIP: undone, the "
+         "entry is back"},
         {"remove, after PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, false, false,
-         false, " 2 \r\n"},
+         false, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
+         "1 "
+         "is the deleted form"},
+        {"remove, after PKZIP, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n",
+         false, false, false, false, false, " 2 \r\n",
+         "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
+         "1 "
+         "is now the deleted form"},
+        {"add, its record another's", IntentKind::add, 2, false, " 2 \r\n", false, false, true,
+         false, true, " 2 \r\n",
+         "an add of TETRIS.C cut short, record 2 is another entry's now (TETRIS.C not in HRY.ZIP): "
+         "left as it is"},
     };
     const std::string archive = readFile("HRY.ZIP");
     for (const Point& p : points) {
@@ -93,7 +117,9 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        EXPECT_FALSE(RecoverCatalogue(*fs, helpers()).done.empty());
+        const std::vector<std::string> done = RecoverCatalogue(*fs).done;
+        ASSERT_FALSE(done.empty());
+        EXPECT_EQ(done.front(), std::string(".HRY.intent: ") + p.said);
 
         const std::string records = readFile("HRY.DAT");
         EXPECT_EQ(records.substr(0, kRecordSize), p.hanoiLive ? hanoi : deleted(hanoi));
@@ -111,8 +137,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         EXPECT_EQ(std::find(names.begin(), names.end(), "TETRIS.C") != names.end(), p.tetrisLive);
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
         EXPECT_FALSE(fsys::exists(hostPath("temp.lst")));
-        EXPECT_TRUE(RecoverCatalogue(*fs, helpers()).done.empty())
-            << "a second start finds nothing to do";
+        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
     }
 }
 
@@ -120,7 +145,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
 // the run finished, with nothing to do.
 TEST_F(RecoveryTest, NothingWithoutANote) {
     writeFile("HRY.DAT", hanoi + guess + tetris);
-    EXPECT_TRUE(RecoverGroup(*fs, helpers(), games).empty());
+    EXPECT_TRUE(RecoverGroup(*fs, games).empty());
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris);
 }
 
@@ -148,7 +173,7 @@ TEST_F(RecoveryTest, AStrandedSetAsideComesBack) {
                     fsys::copy_options::overwrite_existing);
     fsys::remove(hostPath("keep-note-copy"));
 
-    const std::vector<std::string> done = RecoverCatalogue(*fs, helpers()).done;
+    const std::vector<std::string> done = RecoverCatalogue(*fs).done;
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], "hanoi.pas put back from 12345678.910");
     EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");
@@ -166,14 +191,14 @@ TEST_F(RecoveryTest, ASetAsideIsNeverPutOverAnotherFile) {
     writeFile(std::string(kSetAsideName), "set aside\n");
     writeFile("HANOI.PAS", "someone's new file\n");
     writeFile(std::string(kSetAsideNote), "aside HANOI.PAS\ncopy 1 1\n");
-    (void)RecoverCatalogue(*fs, helpers());
+    (void)RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_EQ(readFile("HANOI.PAS"), "someone's new file\n");
 
     removeFile("HANOI.PAS");
     const dos::Fd held(::open(hostPath(std::string(kSetAsideNote)).c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    (void)RecoverCatalogue(*fs, helpers());
+    (void)RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_FALSE(fsys::exists(hostPath("HANOI.PAS")));
 }

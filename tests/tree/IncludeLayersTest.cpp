@@ -22,9 +22,10 @@ namespace fsys = std::filesystem;
 // its own headers and those of the folders named here, nothing above it: the code pages at the
 // bottom; the DOS machine's file system and command shell on them, knowing nothing of the
 // screen; the screen and the keys on the code pages, the console on those, the terminal and the
-// forms on the console; the catalogue on the DOS machine alone, the operations with their boxes
-// on the catalogue and the forms; the windows on those; the shell over everything; the fuzz
-// targets on the parsers they feed. A subfolder is of its folder's layer.
+// forms on the console; the catalogue on the DOS machine alone, a group as stored on the
+// catalogue and the archivers, the operations with their boxes on those and the forms; the
+// windows on those; the shell over everything; the fuzz targets on the parsers they feed. A
+// subfolder is of its folder's layer.
 // The build holds the same rule (each library shows only its own folder); this test says it
 // once, in one table, and names the file that breaks it.
 const std::map<std::string, std::set<std::string>>& Layers() {
@@ -40,11 +41,12 @@ const std::map<std::string, std::set<std::string>>& Layers() {
         {"archivers", {"codepage", "dos"}},
         {"names", {}},
         {"catalog", {"codepage", "dos"}},
+        {"store", {"codepage", "dos", "archivers", "catalog"}},
         {"operations",
          {"codepage", "dos", "ui/screen", "ui/input", "ui/console", "ui/forms", "ui/dosforms",
-          "catalog"}},
-        {"search", {"codepage", "dos", "archivers", "catalog"}},
-        {"cli", {"codepage", "dos", "archivers", "catalog", "search"}},
+          "catalog", "store"}},
+        {"search", {"codepage", "dos", "archivers", "catalog", "store"}},
+        {"cli", {"codepage", "dos", "archivers", "catalog", "store", "search"}},
         {"viewer",
          {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
           "catalog"}},
@@ -53,12 +55,12 @@ const std::map<std::string, std::set<std::string>>& Layers() {
           "names"}},
         {"files",
          {"codepage", "ui/screen", "ui/input", "ui/console", "ui/forms", "dos", "ui/dosforms",
-          "names", "catalog", "operations", "search", "viewer"}},
+          "names", "catalog", "store", "operations", "search", "viewer"}},
         {"shell",
          {"codepage", "ui/screen", "ui/input", "ui/console", "ui/terminal", "ui/forms", "dos",
-          "ui/dosforms", "names", "catalog", "operations", "search", "cli", "viewer", "files",
-          "controlpanel"}},
-        {"fuzz", {"codepage", "ui/input", "dos", "archivers", "catalog", "cli"}},
+          "ui/dosforms", "names", "catalog", "store", "operations", "search", "cli", "viewer",
+          "files", "controlpanel"}},
+        {"fuzz", {"codepage", "ui/input", "dos", "archivers", "catalog", "store", "cli"}},
     };
     return layers;
 }

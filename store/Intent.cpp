@@ -1,4 +1,4 @@
-#include "catalog/Intent.h"
+#include "store/Intent.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "catalog/Mending.h"
+#include "store/Mending.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

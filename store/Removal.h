@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "catalog/ArchiverCommands.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
-#include "catalog/Recovery.h"
 #include "dos/FileSystem.h"
+#include "store/Filing.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 

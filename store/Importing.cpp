@@ -1,4 +1,4 @@
-#include "catalog/Importing.h"
+#include "store/Importing.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,14 +11,14 @@
 
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Intent.h"
-#include "catalog/Mending.h"
 #include "catalog/RecordFile.h"
-#include "catalog/Recovery.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/NameCase.h"
 #include "dos/PrivateDirectory.h"
+#include "store/Intent.h"
+#include "store/Mending.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 
@@ -190,7 +190,7 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                               const ImportDecision& decide, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     ImportOutcome outcome;
-    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    outcome.cutShort = FinishCutShort(fs, group, lock);
     if (outcome.cutShort.failure) {
         return outcome;
     }
@@ -233,7 +233,7 @@ ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                 TakeBackImport(fs, group, outcome.first, lock);
             } else {
                 // Neither all nor none: the recovery's record by record.
-                outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+                outcome.cutShort = FinishCutShort(fs, group, lock);
                 return outcome;
             }
         } catch (const dos::DosError& e) {

@@ -1,4 +1,4 @@
-#include "catalog/Repair.h"
+#include "store/Repair.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Mending.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Removal.h"
+#include "store/Mending.h"
+#include "store/Removal.h"
 #include "tests/catalog/TempDrive.h"
 
 namespace catalog::testing {
@@ -43,9 +43,8 @@ protected:
     [[nodiscard]] std::vector<Mended> repair(std::vector<std::string> members) const {
         std::vector<Mended> done;
         RepairGroup(
-            fs(), helpers(), kGames,
-            [&](const dos::FileSystem&, const GroupFiles&) { return members; },
-            [&](const Mended& m) { done.push_back(m); });
+            fs(), kGames, [&](const dos::FileSystem&, const GroupFiles&) { return members; },
+            [&](const Mended& m) { done.push_back(m); }, GroupLock(fs(), kGames));
         return done;
     }
 };

@@ -1,4 +1,4 @@
-#include "catalog/Filing.h"
+#include "store/Filing.h"
 
 #include <algorithm>
 #include <string>
@@ -8,11 +8,11 @@
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
 #include "dos/DosError.h"
 #include "dos/NameCase.h"
+#include "store/Intent.h"
 
 namespace catalog {
 
@@ -67,7 +67,7 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
                             std::string_view path, const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     FilingOutcome outcome;
-    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+    outcome.cutShort = FinishCutShort(fs, group, lock);
     if (outcome.cutShort.failure) {
         outcome.result = Filed::cutShortLeft;
         return outcome;

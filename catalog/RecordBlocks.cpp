@@ -1,4 +1,4 @@
-#include "search/RecordBlocks.h"
+#include "catalog/RecordBlocks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,9 @@
 #include "catalog/CatalogueRecord.h"
 #include "dos/DosError.h"
 
-namespace search {
+namespace catalog {
 
 namespace {
-
-using catalog::kRecordSize;
 
 constexpr int kBlockRecords = static_cast<int>((256 * 1024) / kRecordSize);
 
@@ -63,14 +61,13 @@ std::string_view RecordBlocks::next(int& firstRecord) {
 }
 
 bool IsListed(std::string_view record) {
-    const std::string_view description =
-        record.substr(0, catalog::fieldLayout(catalog::Field::description).width);
+    const std::string_view description = record.substr(0, fieldLayout(Field::description).width);
     const std::size_t first = description.find_first_not_of(' ');
     if (first == std::string_view::npos || description[first] != '@') {
         return true;
     }
     const std::size_t last = description.find_last_not_of(' ');
-    return description.substr(first, last - first + 1) != catalog::kDeletedMarker;
+    return description.substr(first, last - first + 1) != kDeletedMarker;
 }
 
 std::string RecordBlocks::read(int n) const {
@@ -80,4 +77,4 @@ std::string RecordBlocks::read(int n) const {
     return dos::readUpTo(fd_->get(), offsetOf(n), kRecordSize);
 }
 
-}  // namespace search
+}  // namespace catalog

@@ -1,4 +1,4 @@
-#include "catalog/Repair.h"
+#include "store/Repair.h"
 
 #include <optional>
 #include <set>
@@ -8,10 +8,10 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/FileNames.h"
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
-#include "catalog/Recovery.h"
+#include "store/Intent.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 
@@ -58,14 +58,13 @@ void MarkRecordsWithoutMembers(const dos::FileSystem& fs, const GroupFiles& grou
 
 }  // namespace
 
-void RepairGroup(const dos::FileSystem& fs, const Helpers& helpers, const GroupFiles& group,
-                 const MemberNames& members, const std::function<void(const Mended&)>& done) {
-    for (const Mended& recovered : RecoverGroup(fs, helpers, group)) {
+void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
+                 const std::function<void(const Mended&)>& done, const GroupLock& lock) {
+    for (const Mended& recovered : RecoverGroup(fs, group, lock)) {
         done(recovered);
     }
-    const GroupLock lock(fs, group);
     if (fs.fileExists(IntentFileName(group))) {
-        return;  // another run died meanwhile: its note comes first, next time
+        return;  // a note that is none: it comes first
     }
     // The counter first: it needs nothing of an archive that may not be readable.
     if (const std::optional<Mended> counter = SetCounterToRecordCount(fs, group, lock)) {

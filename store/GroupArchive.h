@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "catalog/GroupTable.h"
-#include "catalog/Mending.h"
 #include "dos/FileSystem.h"
+#include "store/Mending.h"
 
-namespace cli {
+namespace catalog {
 
 // A group's archive as the commands read and settle it, by the archivers' own code.
 
@@ -16,23 +16,23 @@ namespace cli {
 // (see archivers::settleAppend): the archive cut back to its old length, or the whole new one
 // kept, and the intent removed. Waits for an append under way, which leaves nothing to settle.
 // What was done; nothing without an intent or an archive. A failure to settle is thrown.
-[[nodiscard]] std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
-                                                                 const catalog::GroupFiles& group);
+[[nodiscard]] std::optional<Mended> SettleStoppedAppend(const dos::FileSystem& fs,
+                                                        const GroupFiles& group);
 
 // Rewrites the group's archive when directories that appends of an earlier layout left lie
 // between its members (see archivers::compactArchive); what was done, if anything. A failure is
 // thrown.
-[[nodiscard]] std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
-                                                            const catalog::GroupFiles& group);
+[[nodiscard]] std::optional<Mended> CompactArchive(const dos::FileSystem& fs,
+                                                   const GroupFiles& group);
 
 // The names of the members of the group's archive as they are stored, read as pkunzip reads
 // them: none when there is no archive. A failure to read it is thrown (DosError).
 [[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                                         const catalog::GroupFiles& group);
+                                                         const GroupFiles& group);
 
 // The same for the repair, which marks the records whose members they do not name: an archive
 // of 0 bytes is refused as damaged (something cut it to nothing; it lists none of them).
 [[nodiscard]] std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
-                                                         const catalog::GroupFiles& group);
+                                                         const GroupFiles& group);
 
-}  // namespace cli
+}  // namespace catalog

@@ -8,7 +8,7 @@
 
 #include "dos/Fd.h"
 
-namespace search {
+namespace catalog {
 
 // A group's record file read as it lies, without changing it (opening never creates it): its
 // whole records a block of about 256 KB at a time, in record order. A missing file is one
@@ -39,8 +39,8 @@ private:
 };
 
 // Whether the files window lists the record of these 107 stored bytes: unless its description,
-// without its blanks at either end, is the deleted marker alone (catalog::IsListedDeleted, on
+// without its blanks at either end, is the deleted marker alone (IsListedDeleted, on
 // the bytes as they lie, for reading many records fast).
 [[nodiscard]] bool IsListed(std::string_view record);
 
-}  // namespace search
+}  // namespace catalog

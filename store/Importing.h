@@ -9,12 +9,12 @@
 
 #include "catalog/ArchiverCommands.h"
 #include "catalog/CatalogueRecord.h"
-#include "catalog/Filing.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
-#include "catalog/Recovery.h"
 #include "dos/FileSystem.h"
+#include "store/Filing.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 

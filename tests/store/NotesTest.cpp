@@ -18,10 +18,10 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
-#include "catalog/Intent.h"
 #include "catalog/ViewCopy.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
+#include "store/Intent.h"
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/HeapWatch.h"
 

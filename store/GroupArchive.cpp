@@ -1,7 +1,8 @@
-#include "cli/GroupArchive.h"
+#include "store/GroupArchive.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <exception>
 
 #include "archivers/AppendIntent.h"
@@ -11,14 +12,20 @@
 #include "archivers/Operations.h"
 #include "dos/DosError.h"
 
-namespace cli {
+namespace catalog {
 
 namespace {
 
+// What settling found and did; was is the archive's length before it.
 [[nodiscard]] std::string SettledText(archivers::AppendVerdict verdict, const std::string& archive,
-                                      std::uint64_t length) {
+                                      std::uint64_t was, std::uint64_t length) {
     switch (verdict) {
         case archivers::AppendVerdict::cutBack:
+            if (was == length) {
+                return "an append cut short before it wrote anything to " + archive +
+                       ": nothing to cut away, the archive as it was, " + std::to_string(length) +
+                       " bytes";
+            }
             return "an append cut short: " + archive + " is cut back to the " +
                    std::to_string(length) + " bytes it had before it";
         case archivers::AppendVerdict::keep:
@@ -32,8 +39,7 @@ namespace {
 
 }  // namespace
 
-std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
-                                                   const catalog::GroupFiles& group) {
+std::optional<Mended> SettleStoppedAppend(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
@@ -42,17 +48,21 @@ std::optional<catalog::Mended> SettleStoppedAppend(const dos::FileSystem& fs,
     if (!lock.exists()) {
         return std::nullopt;
     }
+    struct stat before {};
+    if (::fstat(lock.fd(), &before) != 0) {
+        dos::throwErrno(errno);
+    }
     const archivers::Settling settled =
         archivers::settleAppend(lock, archivers::Settler::updater, progress);
     if (!settled.verdict) {
         return std::nullopt;
     }
-    return catalog::Mended{archivers::intentName(archive),
-                           SettledText(*settled.verdict, archive, settled.view.length)};
+    return Mended{archivers::intentName(archive),
+                  SettledText(*settled.verdict, archive, static_cast<std::uint64_t>(before.st_size),
+                              settled.view.length)};
 }
 
-std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
-                                              const catalog::GroupFiles& group) {
+std::optional<Mended> CompactArchive(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     archivers::Progress progress;
     progress.askWaitsOf(fs.lockWait());
@@ -68,11 +78,10 @@ std::optional<catalog::Mended> CompactArchive(const dos::FileSystem& fs,
     if (!archivers::compactArchive(fs.toHost(archive), archive, progress)) {
         return std::nullopt;
     }
-    return catalog::Mended{archive, "the directories that earlier appends left in it are gone"};
+    return Mended{archive, "the directories that earlier appends left in it are gone"};
 }
 
-std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
-                                           const catalog::GroupFiles& group) {
+std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     struct stat st {};
     if (::lstat(fs.toHost(archive).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
@@ -81,8 +90,7 @@ std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs,
     return StoredMemberNames(fs, group);
 }
 
-std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                           const catalog::GroupFiles& group) {
+std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const GroupFiles& group) {
     const std::string& archive = group.archiveFile;
     std::vector<std::string> names;
     archivers::Progress progress;
@@ -98,4 +106,4 @@ std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
     return names;
 }
 
-}  // namespace cli
+}  // namespace catalog

@@ -1,20 +1,19 @@
-#include "catalog/Removal.h"
+#include "store/Removal.h"
 
 #include "catalog/GroupLock.h"
-#include "catalog/Intent.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
 #include "dos/DosError.h"
+#include "store/Intent.h"
 
 namespace catalog {
 
 namespace {
 
 // A remove that cannot finish what a dead run left does nothing.
-[[nodiscard]] bool CutShortLeft(const dos::FileSystem& fs, const Helpers& helpers,
-                                const GroupFiles& group, const GroupLock& lock,
-                                RemovalOutcome& outcome) {
-    outcome.cutShort = FinishCutShort(fs, helpers, group, lock);
+[[nodiscard]] bool CutShortLeft(const dos::FileSystem& fs, const GroupFiles& group,
+                                const GroupLock& lock, RemovalOutcome& outcome) {
+    outcome.cutShort = FinishCutShort(fs, group, lock);
     if (outcome.cutShort.failure) {
         outcome.result = Removed::cutShortLeft;
     }
@@ -28,7 +27,7 @@ RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const Helpers& helpers
                                const ArchiverWatch& watch) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
-    if (CutShortLeft(fs, helpers, group, lock, outcome)) {
+    if (CutShortLeft(fs, group, lock, outcome)) {
         return outcome;
     }
     const std::optional<CatalogueRecord> before =
@@ -69,7 +68,7 @@ RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& he
                                     const GroupFiles& group, std::string_view name) {
     const GroupLock lock(fs, group);
     RemovalOutcome outcome;
-    if (CutShortLeft(fs, helpers, group, lock, outcome)) {
+    if (CutShortLeft(fs, group, lock, outcome)) {
         return outcome;
     }
     if (FindEntryNamed(fs, group, name, Live::listed)) {

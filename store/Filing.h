@@ -9,8 +9,8 @@
 #include "catalog/CatalogueRecord.h"
 #include "catalog/GroupTable.h"
 #include "catalog/Helpers.h"
-#include "catalog/Recovery.h"
 #include "dos/FileSystem.h"
+#include "store/Recovery.h"
 
 namespace catalog {
 

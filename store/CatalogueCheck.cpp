@@ -1,4 +1,4 @@
-#include "cli/CatalogueCheck.h"
+#include "store/CatalogueCheck.h"
 
 #include <fcntl.h>
 
@@ -19,19 +19,19 @@
 #include "archivers/Reason.h"
 #include "catalog/CounterFile.h"
 #include "catalog/FileNames.h"
-#include "catalog/Intent.h"
+#include "catalog/RecordBlocks.h"
+#include "catalog/ShownText.h"
 #include "catalog/ViewCopy.h"
-#include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/File.h"
-#include "search/RecordBlocks.h"
+#include "dos/FileLock.h"
+#include "store/Intent.h"
+#include "store/LeftFiles.h"
 
-namespace cli {
+namespace catalog {
 
 namespace {
-
-using catalog::kRecordSize;
 
 // What mends a problem that --repair mends.
 [[nodiscard]] std::string RepairCommand() {
@@ -68,7 +68,7 @@ constexpr std::string_view kInWords =
                           std::string_view stops, const std::function<void(Problem)>& add) {
     std::optional<std::string> what;
     try {
-        what = catalog::NoFileThere(fs.entryKind(name));
+        what = NoFileThere(fs.entryKind(name));
     } catch (const dos::DosError&) {
         return true;  // a directory that cannot be read is said by the checks of the files
     }
@@ -81,11 +81,17 @@ constexpr std::string_view kInWords =
 
 // The list files are the archiver runs' scratch files: whatever lies at their names but a
 // directory is removed unread by the next run, or by --repair; a directory keeps every run that
-// writes it from starting.
-void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
+// writes it from starting. While a run holds the directory's lock they are its own.
+void FindListFiles(const dos::FileSystem& fs, const std::function<void(Problem)>& add) {
     // The operations whose archivers write each list file.
     constexpr std::pair<const char*, const char*> kListFiles[] = {
         {"LIST.LST", "add, view and extract"}, {"TEMP.LST", "add and remove"}};
+    bool inUse = false;
+    try {
+        inUse = dos::DirectoryLock::heldByAnother(fs, ".");
+    } catch (const dos::DosError&) {
+        return;  // the catalogue directory itself is said by the groups' checks
+    }
     for (const auto& [name, users] : kListFiles) {
         dos::EntryKind kind = dos::EntryKind::none;
         try {
@@ -97,11 +103,13 @@ void CheckListFiles(const dos::FileSystem& fs, const std::function<void(Problem)
             add(Problem{ProblemKind::listFileBlocked, nullptr, name,
                         std::string("a directory, not a list file: ") + users +
                             " cannot run until it is moved out of the catalogue"});
+        } else if (inUse) {
+            continue;  // an archiver run's, under way
         } else if (kind == dos::EntryKind::regular) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         "a list file left behind by an interrupted archiver run: " +
                             RepairCommand() + " removes it"});
-        } else if (const std::optional<std::string> what = catalog::NoFileThere(kind)) {
+        } else if (const std::optional<std::string> what = NoFileThere(kind)) {
             add(Problem{ProblemKind::listFileLeft, nullptr, name,
                         *what +
                             " at a list file's name: the next archiver run removes it "
@@ -129,11 +137,29 @@ struct Member {
 // The group's checks, one problem list.
 class GroupCheck {
 public:
-    GroupCheck(const dos::FileSystem& fs, const catalog::Group& group,
+    GroupCheck(const dos::FileSystem& fs, const Group& group,
                const std::function<void(const std::string&)>& note)
-        : fs_(fs), group_(group), files_(catalog::LookupGroup(group.displayName)), note_(note) {}
+        : fs_(fs), group_(group), files_(LookupGroup(group.displayName)), note_(note) {}
 
-    std::vector<Problem> run() {
+    std::vector<Problem> run(const GroupLock* held) {
+        std::optional<GroupLock> own;
+        if (held == nullptr) {
+            bool busy = false;
+            try {
+                own = GroupLock::tryTake(fs_, files_, busy);
+            } catch (const dos::DosError&) {
+                // What stands at the record file's name is said by its check.
+            }
+            if (busy) {
+                add(ProblemKind::underWay, files_.recordFile,
+                    "under way: another run is changing the group now (it holds the lock on " +
+                        files_.recordFile +
+                        "), so the group is not checked; check it again once that run has "
+                        "ended, or " +
+                        RepairCommand() + ", which waits for it");
+                return std::move(problems_);
+            }
+        }
         const std::optional<int> records = usable(files_.recordFile, "the group's record file",
                                                   "the group can be neither listed nor changed")
                                                ? checkRecords()
@@ -142,13 +168,18 @@ public:
                               "no file can be added to the group")) {
             checkCounter(*records);
         }
-        importing_ = importedRecords();
+        readNote();
         const bool membersRead = archiveUsable() && checkArchive();
         if (records && membersRead) {
             matchEntriesAndMembers();
         }
         checkGroupNote();
         checkAppendIntent();
+        // Only a run that held the group's lock, on its record file, makes temporaries: without
+        // a record file to lock there are none.
+        if (held != nullptr || own) {
+            checkLeftFiles();
+        }
         return std::move(problems_);
     }
 
@@ -162,7 +193,7 @@ private:
     [[nodiscard]] std::string commandFor(std::string_view command, std::string_view stored,
                                          bool& inWords, bool intoFile = false) const {
         const std::optional<std::string> word = ShellWord(stored);
-        if (!word || (intoFile && catalog::IsCatalogueFile(fs_, stored))) {
+        if (!word || (intoFile && IsCatalogueFile(fs_, stored))) {
             inWords = true;
             return "'morak " + std::string(command) + "' of it" +
                    (intoFile ? std::string(" into a file") : std::string());
@@ -186,7 +217,7 @@ private:
     // be read.
     std::optional<int> checkRecords() {
         try {
-            search::RecordBlocks records(fs_.toHost(files_.recordFile));
+            RecordBlocks records(fs_.toHost(files_.recordFile));
             if (const std::int64_t extra =
                     records.length() % static_cast<std::int64_t>(kRecordSize);
                 extra != 0) {
@@ -211,14 +242,14 @@ private:
     }
 
     void noteRecord(std::string_view record, int number) {
-        if (!search::IsListed(record)) {
+        if (!IsListed(record)) {
             return;
         }
-        const catalog::FieldLayout& field = catalog::fieldLayout(catalog::Field::fileName);
+        const FieldLayout& field = fieldLayout(Field::fileName);
         const std::string_view name = record.substr(field.offset, field.width);
-        Listed& listed = listed_[catalog::ShownName(name)];
+        Listed& listed = listed_[ShownName(name)];
         if (listed.records.empty()) {
-            listed.stored = catalog::WithoutBlanks(name);
+            listed.stored = WithoutBlanks(name);
             listed.shown = FieldText(name);
         }
         listed.records.push_back(number);
@@ -226,7 +257,7 @@ private:
 
     void checkCounter(int records) {
         try {
-            const long counter = catalog::ReadCounter(fs_, files_.counterFile);
+            const long counter = ReadCounter(fs_, files_.counterFile);
             if (counter != records) {
                 add(ProblemKind::counterDisagrees, files_.counterFile,
                     "holds " + counterHolds(counter) + ", but " + files_.recordFile + " holds " +
@@ -265,15 +296,15 @@ private:
     // The group's note of an add or remove: one that MORAK wrote was left by a run that died;
     // anything else at its name stops every add and remove until it is taken away.
     void checkGroupNote() {
-        const std::string name = catalog::IntentFileName(files_);
+        const std::string name = IntentFileName(files_);
         if (!usable(name, "the group's note of an add or remove",
                     "no file can be added to or removed from the group")) {
             return;
         }
         try {
-            if (const std::optional<catalog::Intent> intent = catalog::ReadIntent(fs_, files_)) {
+            if (const std::optional<Intent> intent = ReadIntent(fs_, files_)) {
                 const std::string what =
-                    intent->kind == catalog::IntentKind::import
+                    intent->kind == IntentKind::import
                         ? "import of " + std::to_string(intent->count) +
                               (intent->count == 1 ? " file (record " : " files (records ") +
                               std::to_string(intent->number) +
@@ -281,8 +312,8 @@ private:
                                    ? ")"
                                    : " to " + std::to_string(intent->number + intent->count - 1) +
                                          ")")
-                    : intent->kind == catalog::IntentKind::add ? "add"
-                                                               : "remove";
+                    : intent->kind == IntentKind::add ? "add"
+                                                      : "remove";
                 add(ProblemKind::operationInterrupted, name,
                     "left by an interrupted " + what +
                         "; MORAK finishes or undoes it when it next starts, or " + RepairCommand() +
@@ -402,11 +433,17 @@ private:
             }
             const archivers::ArchiveFile& archive = reader.file();
             if (archive.bytes().empty()) {
-                // An import into a group without an archive, killed while pkzip wrote the
-                // first, leaves it empty beside the import's records, which its note takes back.
-                if (std::all_of(listed_.begin(), listed_.end(), [&](const auto& listed) {
-                        return imported(listed.second.records);
-                    })) {
+                // A first add or import into a group without an archive, killed before pkzip
+                // wrote anything, leaves it empty beside the records its note takes back.
+                if (std::all_of(listed_.begin(), listed_.end(),
+                                [&](const auto& listed) { return noted(listed.second.records); })) {
+                    if (noteKind_) {
+                        add(ProblemKind::runLeftFile, archiveName(),
+                            "0 bytes, made by the " + notedRun() + " that " +
+                                IntentFileName(files_) +
+                                " notes, killed before pkzip had written the archive: " +
+                                RepairCommand() + " settles the note and removes it");
+                    }
                     return true;
                 }
                 add(ProblemKind::archiveUnreadable, archiveName(),
@@ -423,8 +460,7 @@ private:
             archivers::ArchivePass pass(archive);
             archivers::CentralDirectory members = archive.directory();
             while (const std::optional<archivers::MemberRecord> member = members.next()) {
-                members_.push_back(Member{catalog::ShownName(member->name),
-                                          std::string(member->name),
+                members_.push_back(Member{ShownName(member->name), std::string(member->name),
                                           archivers::escaped(member->name)});
                 readThrough(archive, *member, pass);
             }
@@ -467,23 +503,54 @@ private:
         }
     }
 
-    // The records an interrupted import's note covers, which its recovery keeps or takes back
-    // as a whole: an entry among them without its file is the note's, said with it.
-    [[nodiscard]] std::optional<std::pair<int, int>> importedRecords() const {
+    // The group's note of an interrupted operation and the records it covers. An interrupted
+    // import's records are kept or taken back as a whole: an entry among them without its file
+    // is the note's, said with it.
+    void readNote() {
         try {
-            if (const auto intent = catalog::ReadIntent(fs_, files_);
-                intent && intent->kind == catalog::IntentKind::import) {
-                return std::pair(intent->number, intent->number + intent->count - 1);
+            if (const auto intent = ReadIntent(fs_, files_)) {
+                noteKind_ = intent->kind;
+                const int count = intent->kind == IntentKind::import ? intent->count : 1;
+                noteRecords_ = std::pair(intent->number, intent->number + count - 1);
             }
         } catch (const dos::DosError&) {
             // Said as the note's problem.
         }
-        return std::nullopt;
+    }
+    [[nodiscard]] bool noted(const std::vector<int>& records) const {
+        return noteRecords_ && std::all_of(records.begin(), records.end(), [&](int n) {
+                   return n >= noteRecords_->first && n <= noteRecords_->second;
+               });
     }
     [[nodiscard]] bool imported(const std::vector<int>& records) const {
-        return importing_ && std::all_of(records.begin(), records.end(), [&](int n) {
-                   return n >= importing_->first && n <= importing_->second;
-               });
+        return noteKind_ == IntentKind::import && noted(records);
+    }
+    [[nodiscard]] std::string notedRun() const {
+        switch (noteKind_.value_or(IntentKind::add)) {
+            case IntentKind::import:
+                return "import";
+            case IntentKind::remove:
+                return "remove";
+            case IntentKind::add:
+                break;
+        }
+        return "add";
+    }
+
+    // The temporaries a run killed midway left beside the group's files.
+    void checkLeftFiles() {
+        for (const LeftFile& left : FindLeftFiles(fs_, files_)) {
+            add(ProblemKind::runLeftFile, archivers::escaped(left.name),
+                left.archive
+                    ? "a new " + left.becomes +
+                          " that a pkzip run killed midway was writing, the archive "
+                          "as it was before that run: the next add or remove to it "
+                          "removes it, or " +
+                          RepairCommand() + " does"
+                    : "a copy meant to replace " + left.becomes +
+                          ", left by a run killed midway, " + left.becomes +
+                          " as it was before that run: " + RepairCommand() + " removes it");
+        }
     }
 
     void matchEntriesAndMembers() {
@@ -544,29 +611,36 @@ private:
     }
 
     const dos::FileSystem& fs_;
-    const catalog::Group& group_;
-    catalog::GroupFiles files_;
+    const Group& group_;
+    GroupFiles files_;
     std::map<std::string, Listed> listed_;  // by the name's upper case
     std::vector<Member> members_;
     std::vector<Problem> problems_;
     bool archiveMissing_ = false;
     bool archiveRead_ = false;  // opened, and the intent beside it looked at
     std::optional<archivers::AppendVerdict> stoppedAppend_;
-    std::optional<std::pair<int, int>> importing_;  // records first to last
+    std::optional<IntentKind> noteKind_;
+    std::optional<std::pair<int, int>> noteRecords_;  // the note's records, first to last
     const std::function<void(const std::string&)>& note_;
 };
 
 }  // namespace
 
-std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const catalog::Group& group,
-                                const std::function<void(const std::string& note)>& note) {
-    return GroupCheck(fs, group, note).run();
+std::vector<Problem> CheckGroup(const dos::FileSystem& fs, const Group& group,
+                                const std::function<void(const std::string& note)>& note,
+                                const GroupLock* held) {
+    return GroupCheck(fs, group, note).run(held);
+}
+
+std::vector<Problem> CheckListFiles(const dos::FileSystem& fs) {
+    std::vector<Problem> problems;
+    FindListFiles(fs, [&](Problem problem) { problems.push_back(std::move(problem)); });
+    return problems;
 }
 
 std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
-    std::vector<Problem> problems;
+    std::vector<Problem> problems = CheckListFiles(fs);
     const auto add = [&](Problem problem) { problems.push_back(std::move(problem)); };
-    CheckListFiles(fs, add);
     struct Place {
         std::string_view name;
         std::string_view role;
@@ -581,45 +655,54 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
         {"CASFORM.IDX", "a clock setting", "the clock's time format is neither read nor saved"},
         {"COLOR.INI", "the colour settings", "the colours are neither read nor saved"},
         {"COLORDEF.INI", "the factory colours", "the control panel's Default reads none"},
-        {catalog::kSetAsideName, "the name a view sets a file aside under", kNoView},
+        {kSetAsideName, "the name a view sets a file aside under", kNoView},
     };
     for (const Place& place : places) {
         (void)Usable(fs, place.name, place.role, place.stops, add);
     }
-    if (!Usable(fs, catalog::kSetAsideNote, "a view's note", kNoView, add)) {
+    if (!Usable(fs, kSetAsideNote, "a view's note", kNoView, add)) {
         return problems;
     }
-    catalog::ViewNote note;
+    // A view's note is judged under the directory's lock, which the check never waits for: while
+    // a run holds it, the note is judged by the next check.
     try {
-        note = catalog::JudgeViewNote(fs);
+        if (fs.entryKind(kSetAsideNote) == dos::EntryKind::none ||
+            dos::DirectoryLock::heldByAnother(fs, ".")) {
+            return problems;
+        }
+    } catch (const dos::DosError&) {
+        return problems;  // the catalogue directory itself is said by the groups' checks
+    }
+    ViewNote note;
+    try {
+        note = JudgeViewNote(fs);
     } catch (const dos::DosError& e) {
-        problems.push_back(Problem{ProblemKind::foreignNote, nullptr,
-                                   std::string(catalog::kSetAsideNote),
+        problems.push_back(Problem{ProblemKind::foreignNote, nullptr, std::string(kSetAsideNote),
                                    std::string("cannot be read: ") + e.what()});
         return problems;
     }
-    const std::string noteName = OnDisk(fs, catalog::kSetAsideNote);
+    const std::string noteName = OnDisk(fs, kSetAsideNote);
     switch (note.state) {
-        case catalog::ViewNoteState::none:
-        case catalog::ViewNoteState::inUse:
+        case ViewNoteState::none:
+        case ViewNoteState::inUse:
             break;
-        case catalog::ViewNoteState::refused:
+        case ViewNoteState::refused:
             problems.push_back(Problem{
                 ProblemKind::foreignNote, nullptr, noteName,
                 "not a note that MORAK writes (" + note.why +
                     "): it is never acted on, but while it is there " + std::string(kNoView) +
                     "; look at it, and take it away (" + RepairCommand() + " leaves it)"});
             break;
-        case catalog::ViewNoteState::stale:
+        case ViewNoteState::stale:
             problems.push_back(Problem{
                 ProblemKind::viewNoteLeft, nullptr, noteName,
                 "left by a view that did not end, with nothing set aside: MORAK removes it when "
                 "it next starts, or " +
                     RepairCommand() + " does"});
             break;
-        case catalog::ViewNoteState::stranded:
+        case ViewNoteState::stranded:
             problems.push_back(Problem{
-                ProblemKind::setAsideLeft, nullptr, OnDisk(fs, catalog::kSetAsideName),
+                ProblemKind::setAsideLeft, nullptr, OnDisk(fs, kSetAsideName),
                 archivers::escaped(note.name) +
                     ", set aside by a view that did not end: MORAK puts it back when it next "
                     "starts, or " +
@@ -629,4 +712,4 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     return problems;
 }
 
-}  // namespace cli
+}  // namespace catalog

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "catalog/GroupLock.h"
 #include "catalog/GroupTable.h"
 #include "dos/FileSystem.h"
 
-namespace cli {
+namespace catalog {
 
 // What can be wrong with a catalogue: its three kinds of file per group must agree.
 enum class ProblemKind {
@@ -32,15 +33,17 @@ enum class ProblemKind {
     viewNoteLeft,          // the note of a view that did not end, with nothing set aside
     listFileBlocked,       // a directory where an archiver run makes its list file
     archiverMissing,       // an archiver the start looks for is missing (see Archivers.h)
+    underWay,              // another run is changing the group now: it holds the group's lock
+    runLeftFile,           // a file that a run killed midway left under a name MORAK gives it
 };
 
 // One problem: where it lies (a file of the catalogue, or an entry's or member's name, as a
 // terminal may show it) and what it is, in words that say what the user can do about it.
 struct Problem {
     ProblemKind kind;
-    const catalog::Group* group = nullptr;  // nullptr for the catalogue's own files
-    std::string name;                       // the file or entry it is about
-    std::string finding;                    // what is wrong, and what to do, in words for the user
+    const Group* group = nullptr;  // nullptr for the catalogue's own files
+    std::string name;              // the file or entry it is about
+    std::string finding;           // what is wrong, and what to do, in words for the user
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -53,14 +56,23 @@ struct Problem {
 // and its intent is a problem. What is odd in an archive that reads as other archivers read it
 // (bytes in front of it, a comment cut short, records that overstate sizes) is no problem:
 // each such line goes to note, when given.
+//
+// The check never waits: it holds the group's lock while it reads, taken without waiting
+// unless the caller holds it (held, a repair's), so that no add or remove starts halfway
+// through; when another run holds it, that run's change is under way, and the group is said
+// to be so (one problem, underWay) and read no further.
 [[nodiscard]] std::vector<Problem> CheckGroup(
-    const dos::FileSystem& fs, const catalog::Group& group,
-    const std::function<void(const std::string& note)>& note = {});
+    const dos::FileSystem& fs, const Group& group,
+    const std::function<void(const std::string& note)>& note = {}, const GroupLock* held = nullptr);
 
-// The catalogue's own files that no group owns: list files left behind, a directory in a list
-// file's place (which keeps every archiver run that writes it from starting), what is not a file
+// The list files that an archiver run killed midway left (LIST.LST, TEMP.LST), or a directory
+// in a list file's place (which keeps every archiver run that writes it from starting). A list
+// file while a run holds the directory's lock is that run's, and no problem.
+[[nodiscard]] std::vector<Problem> CheckListFiles(const dos::FileSystem& fs);
+
+// The catalogue's own files that no group owns: the list files (CheckListFiles), what is not a file
 // where one belongs (SKUPINY.CIT, HELP.TXT, the settings, the set-aside name), and a view's note
 // that is not MORAK's or was left by a view that did not end.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
-}  // namespace cli
+}  // namespace catalog
