@@ -13,7 +13,6 @@
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
@@ -26,6 +25,7 @@
 #include "dos/Fd.h"
 #include "dos/File.h"
 #include "dos/FileLock.h"
+#include "store/GroupReader.h"
 #include "store/Intent.h"
 #include "store/LeftFiles.h"
 
@@ -417,9 +417,8 @@ private:
     bool checkArchive() {
         try {
             archivers::Progress progress;
-            progress.askWaitsOf(fs_.lockWait());
-            const archivers::ArchiveReader reader(fs_.toHost(archiveName()), archiveName(),
-                                                  progress, archivers::StoppedAppend::leave);
+            const archivers::ArchiveReader reader =
+                ReadGroupArchive(fs_, files_, progress, archivers::StoppedAppend::leave);
             if (!reader.exists()) {
                 archiveMissing_ = true;
                 return true;
