@@ -246,7 +246,7 @@ bool Export::group(const catalog::Group& group) {
         into.readEntries();
         archivers::Progress progress;
         const archivers::ArchiveReader reader =
-            catalog::ReadGroupArchive(context_.catalogue(), files, progress);
+            store::ReadGroupArchive(context_.catalogue(), files, progress);
         const std::optional<MembersByName> members =
             reader.exists() ? std::optional<MembersByName>(reader.file()) : std::nullopt;
         ForEachListedEntry(context_.catalogue(), group, [&](std::string_view record) {

@@ -27,7 +27,7 @@ int RunShow(const Invocation& invocation, const Context& context) {
     try {
         // As pkunzip reads it: the old archive beside an append under way, a stopped one
         // settled.
-        const archivers::ArchiveReader reader = catalog::ReadGroupArchive(
+        const archivers::ArchiveReader reader = store::ReadGroupArchive(
             context.catalogue(), files, progress, archivers::StoppedAppend::settle,
             archivers::StructureChecks::directory);
         for (const std::string& note : progress.notes()) {

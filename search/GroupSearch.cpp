@@ -114,7 +114,7 @@ void searchArchive(const GroupPlace& place, const Needle& needle,
     archivers::Progress progress;
     // As pkunzip reads it: the old archive beside an append under way, a stopped one settled.
     const archivers::ArchiveReader reader =
-        catalog::ReadGroupArchive(place.archive, place.files, progress);
+        store::ReadGroupArchive(place.archive, place.files, progress);
     out.notes = progress.notes();
     if (!reader.exists()) {
         return;

@@ -29,7 +29,30 @@
 #include "store/Intent.h"
 #include "store/LeftFiles.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::Field;
+using catalog::FieldLayout;
+using catalog::fieldLayout;
+using catalog::FieldText;
+using catalog::Group;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsCatalogueFile;
+using catalog::IsListed;
+using catalog::JudgeViewNote;
+using catalog::kRecordSize;
+using catalog::kSetAsideName;
+using catalog::kSetAsideNote;
+using catalog::LookupGroup;
+using catalog::NoFileThere;
+using catalog::ReadCounter;
+using catalog::RecordBlocks;
+using catalog::ShellWord;
+using catalog::ShownName;
+using catalog::ViewNote;
+using catalog::ViewNoteState;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -711,4 +734,4 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     return problems;
 }
 
-}  // namespace catalog
+}  // namespace store

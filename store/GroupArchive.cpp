@@ -12,7 +12,9 @@
 #include "dos/DosError.h"
 #include "store/GroupReader.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::GroupFiles;
 
 namespace {
 
@@ -104,4 +106,4 @@ std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const Grou
     return names;
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -1,6 +1,8 @@
 #include "store/GroupReader.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::GroupFiles;
 
 archivers::ArchiveReader ReadGroupArchive(const dos::FileSystem& fs, const GroupFiles& group,
                                           archivers::Progress& progress,
@@ -17,4 +19,4 @@ archivers::ArchiveReader ReadGroupArchive(const std::filesystem::path& host,
     return archivers::ArchiveReader(host, group.archiveFile, progress, stopped, checks);
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -8,7 +8,7 @@
 #include "catalog/GroupTable.h"
 #include "dos/FileSystem.h"
 
-namespace catalog {
+namespace store {
 
 // The group's archive opened for reading as pkunzip reads it (see archivers::ArchiveReader):
 // the old archive beside an append under way, a stopped one settled or, with leave, only
@@ -17,15 +17,16 @@ namespace catalog {
 // progress, which also gathers what was odd in it. Throws DosError (ArchiveDamage for a
 // structure that contradicts itself); a missing archive is no failure.
 [[nodiscard]] archivers::ArchiveReader ReadGroupArchive(
-    const dos::FileSystem& fs, const GroupFiles& group, archivers::Progress& progress,
+    const dos::FileSystem& fs, const catalog::GroupFiles& group, archivers::Progress& progress,
     archivers::StoppedAppend stopped = archivers::StoppedAppend::settle,
     archivers::StructureChecks checks = archivers::StructureChecks::members);
 
 // The same for a reader on a thread of its own, which may not use the file system: the
 // archive found beforehand at host. A wait for its lock is not shown.
 [[nodiscard]] archivers::ArchiveReader ReadGroupArchive(
-    const std::filesystem::path& host, const GroupFiles& group, archivers::Progress& progress,
+    const std::filesystem::path& host, const catalog::GroupFiles& group,
+    archivers::Progress& progress,
     archivers::StoppedAppend stopped = archivers::StoppedAppend::settle,
     archivers::StructureChecks checks = archivers::StructureChecks::members);
 
-}  // namespace catalog
+}  // namespace store
