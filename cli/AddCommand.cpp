@@ -100,19 +100,19 @@ int RunAdd(const Invocation& invocation, const Context& context) {
         return kNotDone;
     }
     try {
-        const catalog::FilingOutcome outcome = catalog::FileIntoGroup(
+        const store::FilingOutcome outcome = store::FileIntoGroup(
             context.catalogue(), context.helpers, files, record, original->path.string());
         if (!CutShortFinished(*group, outcome.cutShort, context)) {
             return kNotDone;
         }
         switch (outcome.result) {
-            case catalog::Filed::yes:
+            case store::Filed::yes:
                 return invocation.has("--delete-original") ? DeleteOriginal(*original, context)
                                                            : kDone;
-            case catalog::Filed::duplicate:
+            case store::Filed::duplicate:
                 context.say("File " + shown + " already in MORAK.");
                 return kNotDone;
-            case catalog::Filed::archiverFailed:
+            case store::Filed::archiverFailed:
                 context.say("Cannot add file " + shown + " to MORAK. (" +
                             RunFailure(outcome.run, "pkzip") + ")" +
                             (outcome.takeBackFailure
@@ -120,7 +120,7 @@ int RunAdd(const Invocation& invocation, const Context& context) {
                                        *outcome.takeBackFailure + ")"
                                  : ""));
                 return kNotDone;
-            case catalog::Filed::cutShortLeft:  // said just now
+            case store::Filed::cutShortLeft:  // said just now
                 return kNotDone;
         }
     } catch (const dos::DosError& e) {

@@ -73,18 +73,18 @@ bool ArchiversPresent(std::initializer_list<Archiver> archivers, const Context& 
     return true;
 }
 
-std::vector<catalog::Problem> CheckArchivers(const dos::FileSystem& fs,
-                                             const catalog::Helpers& helpers) {
-    std::vector<catalog::Problem> problems;
+std::vector<store::Problem> CheckArchivers(const dos::FileSystem& fs,
+                                           const catalog::Helpers& helpers) {
+    std::vector<store::Problem> problems;
     for (const ArchiverLink& link : kLinks) {
         if (!installed(helpers, link)) {
-            problems.push_back(catalog::Problem{
-                catalog::ProblemKind::archiverMissing, nullptr,
-                archivers::escaped(helpers.program(link.program).string()),
-                "missing: " + std::string(link.without) + "; install MORAK again"});
+            problems.push_back(
+                store::Problem{store::ProblemKind::archiverMissing, nullptr,
+                               archivers::escaped(helpers.program(link.program).string()),
+                               "missing: " + std::string(link.without) + "; install MORAK again"});
         } else if (!linked(fs, link)) {
-            problems.push_back(catalog::Problem{
-                catalog::ProblemKind::archiverMissing, nullptr, std::string(link.link),
+            problems.push_back(store::Problem{
+                store::ProblemKind::archiverMissing, nullptr, std::string(link.link),
                 "missing: " + std::string(link.without) + "; link it to MORAK's own " +
                     std::string(link.program) + " (libexec/morak/" + std::string(link.program) +
                     "), as a start in the per-user installation does"});

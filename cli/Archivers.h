@@ -21,7 +21,7 @@ enum class Archiver { pkzip, pkunzip, ukaz };
                                     const Context& context);
 
 // Each archiver that is missing, as the check says it: what MORAK cannot do without it.
-[[nodiscard]] std::vector<catalog::Problem> CheckArchivers(const dos::FileSystem& fs,
-                                                           const catalog::Helpers& helpers);
+[[nodiscard]] std::vector<store::Problem> CheckArchivers(const dos::FileSystem& fs,
+                                                         const catalog::Helpers& helpers);
 
 }  // namespace cli

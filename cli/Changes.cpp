@@ -45,19 +45,19 @@ bool MayChangeCatalogue(const Context& context) {
 }
 
 bool RecoveredFirst(const catalog::Group& group, const Context& context) {
-    catalog::CutShort cutShort;
+    store::CutShort cutShort;
     try {
         cutShort.done =
-            catalog::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName));
+            store::RecoverGroup(context.catalogue(), catalog::LookupGroup(group.displayName));
     } catch (const std::exception& e) {
         cutShort.failure = dos::errorTextOf(e);
     }
     return CutShortFinished(group, cutShort, context);
 }
 
-bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutShort,
+bool CutShortFinished(const catalog::Group& group, const store::CutShort& cutShort,
                       const Context& context) {
-    for (const catalog::Mended& mended : cutShort.done) {
+    for (const store::Mended& mended : cutShort.done) {
         std::string line;
         AppendUtf8(line, mended.name + ": " + mended.done);
         context.say(line);

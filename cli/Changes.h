@@ -38,7 +38,7 @@ namespace cli {
 // What a change found left by a dead run, under its own hold of the group's lock: each thing
 // finished or undone said as RecoveredFirst says it; false, after saying why, when that could not
 // be done, and the change did nothing.
-[[nodiscard]] bool CutShortFinished(const catalog::Group& group, const catalog::CutShort& cutShort,
+[[nodiscard]] bool CutShortFinished(const catalog::Group& group, const store::CutShort& cutShort,
                                     const Context& context);
 
 // Whether the group's counter can be read, before anything is written, so that a group without

@@ -21,9 +21,9 @@ namespace cli {
 
 namespace {
 
-void print(const Context& context, const std::vector<catalog::Problem>& problems) {
+void print(const Context& context, const std::vector<store::Problem>& problems) {
     std::string lines;
-    for (const catalog::Problem& problem : problems) {
+    for (const store::Problem& problem : problems) {
         lines += problem.group == nullptr ? std::string_view("-") : problem.group->displayName;
         lines += '\t' + problem.name + '\t' + problem.finding + '\n';
     }
@@ -31,7 +31,7 @@ void print(const Context& context, const std::vector<catalog::Problem>& problems
 }
 
 // A thing --repair did, in the columns of a problem: "GAMES  HRY.IDX  mended: set to ...".
-void printMended(const Context& context, std::string_view group, const catalog::Mended& mended) {
+void printMended(const Context& context, std::string_view group, const store::Mended& mended) {
     std::string line(group);
     line += '\t';
     AppendUtf8(line, mended.name);
@@ -56,11 +56,11 @@ void mend(const Context& context, std::string_view where, const Step& step) {
     // Said once, from the check whose problems are printed.
     std::vector<std::string> notes;
     const auto note = [&](const std::string& text) { notes.push_back(text); };
-    std::vector<catalog::Problem> problems = catalog::CheckGroup(fs, group, note);
+    std::vector<store::Problem> problems = store::CheckGroup(fs, group, note);
     if (repair && !problems.empty()) {
         const HeldSignals held(context);
         const catalog::GroupFiles files = catalog::LookupGroup(group.displayName);
-        const auto say = [&](const catalog::Mended& m) {
+        const auto say = [&](const store::Mended& m) {
             printMended(context, group.displayName, m);
         };
         // The repair waits for a change under way, and holds the group from then on.
@@ -70,49 +70,48 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             print(context, problems);
             return false;
         }
-        const auto underWay = [](const std::vector<catalog::Problem>& found) {
-            return found.size() == 1 && found[0].kind == catalog::ProblemKind::underWay;
+        const auto underWay = [](const std::vector<store::Problem>& found) {
+            return found.size() == 1 && found[0].kind == store::ProblemKind::underWay;
         };
         if (underWay(problems)) {
             notes.clear();
-            problems = catalog::CheckGroup(fs, group, note, &*lock);
+            problems = store::CheckGroup(fs, group, note, &*lock);
         }
         const bool emptyArchiveLeft =
-            std::any_of(problems.begin(), problems.end(), [&](const catalog::Problem& problem) {
-                return problem.kind == catalog::ProblemKind::runLeftFile &&
+            std::any_of(problems.begin(), problems.end(), [&](const store::Problem& problem) {
+                return problem.kind == store::ProblemKind::runLeftFile &&
                        problem.name == files.archiveFile;
             });
         // The archive first, as every archiver run settles it before it reads: the recovery
         // and the repair then read the archive as it stays.
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> settled =
-                    catalog::SettleStoppedAppend(fs, files)) {
+            if (const std::optional<store::Mended> settled =
+                    store::SettleStoppedAppend(fs, files)) {
                 say(*settled);
             }
         });
         mend(context, group.displayName, [&] {
-            if (const std::optional<catalog::Mended> compacted =
-                    catalog::CompactArchive(fs, files)) {
+            if (const std::optional<store::Mended> compacted = store::CompactArchive(fs, files)) {
                 say(*compacted);
             }
         });
         mend(context, group.displayName,
-             [&] { catalog::RepairGroup(fs, files, catalog::MembersToRepairBy, say, *lock); });
+             [&] { store::RepairGroup(fs, files, store::MembersToRepairBy, say, *lock); });
         mend(context, group.displayName, [&] {
-            for (const catalog::Mended& m : catalog::RemoveLeftFiles(fs, files, *lock)) {
+            for (const store::Mended& m : store::RemoveLeftFiles(fs, files, *lock)) {
                 say(m);
             }
         });
         if (emptyArchiveLeft) {
             mend(context, group.displayName, [&] {
-                if (const std::optional<catalog::Mended> removed =
-                        catalog::RemoveEmptyArchive(fs, files, *lock)) {
+                if (const std::optional<store::Mended> removed =
+                        store::RemoveEmptyArchive(fs, files, *lock)) {
                     say(*removed);
                 }
             });
         }
         notes.clear();
-        problems = catalog::CheckGroup(fs, group, note, &*lock);
+        problems = store::CheckGroup(fs, group, note, &*lock);
     }
     for (const std::string& text : notes) {
         context.say(std::string(group.displayName) + ": " + text);
@@ -123,7 +122,7 @@ void mend(const Context& context, std::string_view where, const Step& step) {
 
 void removeListFiles(const Context& context) {
     mend(context, "-", [&] {
-        for (const catalog::Mended& m : catalog::RemoveLeftListFiles(context.catalogue())) {
+        for (const store::Mended& m : store::RemoveLeftListFiles(context.catalogue())) {
             printMended(context, "-", m);
         }
     });
@@ -131,11 +130,11 @@ void removeListFiles(const Context& context) {
 
 // The list files beside a group's check: an archiver run on any group may have left them.
 [[nodiscard]] bool checkListFiles(bool repair, const Context& context) {
-    if (repair && !catalog::CheckListFiles(context.catalogue()).empty()) {
+    if (repair && !store::CheckListFiles(context.catalogue()).empty()) {
         const HeldSignals held(context);
         removeListFiles(context);
     }
-    const std::vector<catalog::Problem> problems = catalog::CheckListFiles(context.catalogue());
+    const std::vector<store::Problem> problems = store::CheckListFiles(context.catalogue());
     print(context, problems);
     return problems.empty();
 }
@@ -149,12 +148,12 @@ void removeListFiles(const Context& context) {
             if (const std::optional<catalog::PutBackDone> putBack =
                     catalog::PutBackStrandedSetAside(fs)) {
                 printMended(context, "-",
-                            catalog::Mended{std::string(putBack->what()), putBack->text()});
+                            store::Mended{std::string(putBack->what()), putBack->text()});
             }
         });
     }
-    std::vector<catalog::Problem> problems = CheckArchivers(fs, context.helpers);
-    for (catalog::Problem& problem : catalog::CheckCatalogueFiles(fs)) {
+    std::vector<store::Problem> problems = CheckArchivers(fs, context.helpers);
+    for (store::Problem& problem : store::CheckCatalogueFiles(fs)) {
         problems.push_back(std::move(problem));
     }
     print(context, problems);

@@ -14,7 +14,6 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/Extraction.h"
 #include "archivers/Reason.h"
 #include "catalog/FileNames.h"
@@ -27,6 +26,7 @@
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "dos/Fd.h"
+#include "store/GroupReader.h"
 
 namespace cli {
 
@@ -233,7 +233,6 @@ void Export::entry(std::string_view record, const archivers::ArchiveFile* archiv
 bool Export::group(const catalog::Group& group) {
     const catalog::GroupFiles files = catalog::FilesOf(group);
     const std::string& base = files.baseName;
-    const std::string& archiveName = files.archiveFile;
     whole_ = true;
     seen_.clear();
     headers_ = HeadersLine();
@@ -246,9 +245,8 @@ bool Export::group(const catalog::Group& group) {
         archivers::ExtractionDirectory into(held->get());
         into.readEntries();
         archivers::Progress progress;
-        progress.askWaitsOf(context_.catalogue().lockWait());
-        const archivers::ArchiveReader reader(context_.catalogue().toHost(archiveName), archiveName,
-                                              progress);
+        const archivers::ArchiveReader reader =
+            store::ReadGroupArchive(context_.catalogue(), files, progress);
         const std::optional<MembersByName> members =
             reader.exists() ? std::optional<MembersByName>(reader.file()) : std::nullopt;
         ForEachListedEntry(context_.catalogue(), group, [&](std::string_view record) {

@@ -81,7 +81,7 @@ private:
     [[nodiscard]] bool wouldFile(const std::vector<std::size_t>& duplicates) const {
         return partial_ || (refused_ == 0 && duplicates.empty());
     }
-    void sayOutcomes(const catalog::ImportOutcome& outcome);
+    void sayOutcomes(const store::ImportOutcome& outcome);
     [[nodiscard]] std::string fieldsOf(std::size_t i) const;
     [[nodiscard]] std::string deleteOriginal(std::size_t i);
 
@@ -100,7 +100,7 @@ private:
     std::size_t refused_ = 0;  // lines that say a file is not filed (or not deleted)
     // The files whose headers were made, in filing order: their records, and for each the file
     // found, the fields cut and the size and time it had when it was read.
-    catalog::ImportFiles import_;
+    store::ImportFiles import_;
     std::vector<std::uint32_t> importFound_;
     std::vector<unsigned char> importCut_;
     std::vector<FileTimes> importTimes_;
@@ -388,7 +388,7 @@ std::string Import::deleteOriginal(std::size_t i) {
     return "; deleted";
 }
 
-void Import::sayOutcomes(const catalog::ImportOutcome& outcome) {
+void Import::sayOutcomes(const store::ImportOutcome& outcome) {
     const bool deleting = outcome.filed() && invocation_.has("--delete-original");
     const bool would = wouldFile(outcome.duplicates);
     std::size_t next = 0;  // in outcome.duplicates
@@ -424,10 +424,10 @@ int Import::file() {
         return kNotDone;
     }
     const dos::FileSystem& fs = context_.catalogue();
-    catalog::ImportOutcome outcome;
+    store::ImportOutcome outcome;
     if (dryRun_) {
         try {
-            outcome.duplicates = catalog::ImportDuplicates(fs, context_.helpers, files_, import_);
+            outcome.duplicates = store::ImportDuplicates(fs, context_.helpers, files_, import_);
         } catch (const dos::DosError& e) {
             context_.say(std::string(group_.displayName) + ": " + e.what());
             return kNotDone;
@@ -440,7 +440,7 @@ int Import::file() {
         return kNotDone;
     }
     try {
-        outcome = catalog::ImportIntoGroup(
+        outcome = store::ImportIntoGroup(
             fs, context_.helpers, files_, import_,
             [&](const std::vector<std::size_t>& duplicates) { return wouldFile(duplicates); });
         if (!CutShortFinished(group_, outcome.cutShort, context_)) {

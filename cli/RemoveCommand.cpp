@@ -18,26 +18,26 @@ namespace cli {
 namespace {
 
 // Says what kept the remove from being done, if anything, and gives the command's status.
-[[nodiscard]] int ReportRemoval(const catalog::RemovalOutcome& outcome, const catalog::Group& group,
+[[nodiscard]] int ReportRemoval(const store::RemovalOutcome& outcome, const catalog::Group& group,
                                 const std::string& name, const std::string& shown,
                                 const Context& context) {
     if (!CutShortFinished(group, outcome.cutShort, context)) {
         return kNotDone;
     }
     switch (outcome.result) {
-        case catalog::Removed::yes:
+        case store::Removed::yes:
             return kDone;
-        case catalog::Removed::notFound:
+        case store::Removed::notFound:
             SayNoSuchFile(group, name, context);
             return kNoSuch;
-        case catalog::Removed::archiverFailed:
+        case store::Removed::archiverFailed:
             context.say("Cannot remove file " + shown + " from MORAK. (" +
                         RunFailure(outcome.run, "pkzip") + ")" +
                         (outcome.takeBackFailure ? "; the entry comes back at the next start (" +
                                                        *outcome.takeBackFailure + ")"
                                                  : ""));
             return kNotDone;
-        case catalog::Removed::cutShortLeft:  // said just now
+        case store::Removed::cutShortLeft:  // said just now
             return kNotDone;
     }
     return kNotDone;
@@ -47,7 +47,7 @@ namespace {
 [[nodiscard]] std::optional<std::string> UnlistedMember(const catalog::GroupFiles& files,
                                                         std::string_view name,
                                                         const Context& context) {
-    for (const std::string& member : catalog::StoredMemberNames(context.catalogue(), files)) {
+    for (const std::string& member : store::StoredMemberNames(context.catalogue(), files)) {
         if (dos::sameName(member, name)) {
             return member;
         }
@@ -85,10 +85,9 @@ int RunRemove(const Invocation& invocation, const Context& context) {
             if (!ArchiversPresent({Archiver::pkzip}, context)) {
                 return kNotDone;
             }
-            return ReportRemoval(
-                catalog::RemoveFromGroup(context.catalogue(), context.helpers, files, entry->number,
-                                         entry->record.fileName),
-                *group, name, catalog::ShownName(entry->record.fileName), context);
+            return ReportRemoval(store::RemoveFromGroup(context.catalogue(), context.helpers, files,
+                                                        entry->number, entry->record.fileName),
+                                 *group, name, catalog::ShownName(entry->record.fileName), context);
         }
         // Member names as show matches them.
         const std::optional<std::string> member =
@@ -101,7 +100,7 @@ int RunRemove(const Invocation& invocation, const Context& context) {
             return kNotDone;
         }
         return ReportRemoval(
-            catalog::RemoveUnlistedMember(context.catalogue(), context.helpers, files, *member),
+            store::RemoveUnlistedMember(context.catalogue(), context.helpers, files, *member),
             *group, name, catalog::ShownName(*member), context);
     } catch (const dos::DosError& e) {
         context.say(std::string(group->displayName) + ": " + e.what());

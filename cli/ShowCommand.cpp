@@ -3,7 +3,6 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
@@ -11,6 +10,7 @@
 #include "cli/CommandRuns.h"
 #include "cli/Groups.h"
 #include "dos/DosError.h"
+#include "store/GroupReader.h"
 
 namespace cli {
 
@@ -22,15 +22,14 @@ int RunShow(const Invocation& invocation, const Context& context) {
         return kNoSuch;
     }
     const std::string name = MemberArgument(invocation.arguments[1], context);
-    const std::string archiveName = catalog::FilesOf(*group).archiveFile;
+    const catalog::GroupFiles files = catalog::FilesOf(*group);
     archivers::Progress progress;
-    progress.askWaitsOf(context.catalogue().lockWait());
     try {
         // As pkunzip reads it: the old archive beside an append under way, a stopped one
         // settled.
-        const archivers::ArchiveReader reader(context.catalogue().toHost(archiveName), archiveName,
-                                              progress, archivers::StoppedAppend::settle,
-                                              archivers::StructureChecks::directory);
+        const archivers::ArchiveReader reader = store::ReadGroupArchive(
+            context.catalogue(), files, progress, archivers::StoppedAppend::settle,
+            archivers::StructureChecks::directory);
         for (const std::string& note : progress.notes()) {
             context.say(note);
         }
@@ -41,7 +40,7 @@ int RunShow(const Invocation& invocation, const Context& context) {
             return kNoSuch;
         }
         const archivers::MemberRecord& member = archivers::preferred(found, name).record;
-        progress.now("reading " + archivers::escaped(member.name) + " in " + archiveName);
+        progress.now("reading " + archivers::escaped(member.name) + " in " + files.archiveFile);
         (void)archivers::streamMember(
             reader.file(), member, progress, [&](const unsigned char* data, std::size_t size) {
                 context.out.write(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -96,7 +96,7 @@ void FilesWindow::ListEntries(const std::string& group) {
     // is read; one that cannot be yet waits for the next opening, and every add and remove
     // meanwhile says so and does nothing.
     try {
-        (void)catalog::RecoverGroup(fs_, files);
+        (void)store::RecoverGroup(fs_, files);
     } catch (const dos::DosError&) {
     }
     catalog::RecordFile records(fs_, files.recordFile);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const catalog::GroupFiles group = catalog::LookupGroup("GAMES");
     fuzz::writeFile(fuzz::scratch() / group.recordFile, bytes);
     fuzz::writeFile(fuzz::scratch() / group.counterFile, bytes);
-    fuzz::writeFile(fuzz::scratch() / catalog::IntentFileName(group), bytes);
+    fuzz::writeFile(fuzz::scratch() / store::IntentFileName(group), bytes);
     dos::DriveMap drives;
     drives.set('C', fuzz::scratch());
     const dos::FileSystem fs(drives, fuzz::scratch());
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const dos::DosError&) {
     }
     try {
-        if (const auto intent = catalog::ReadIntent(fs, group)) {
+        if (const auto intent = store::ReadIntent(fs, group)) {
             require(intent->number >= 1);
             require(intent->record.toBytes().size() == catalog::kRecordSize);
         }

@@ -30,9 +30,9 @@ namespace {
 // before the user types anything; the record number is taken only when the record is written.
 // What a dead run left is finished first, as the filing does, so that one that cannot be
 // finished now stops the add before a header is typed for nothing.
-[[nodiscard]] CutShort CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
+[[nodiscard]] store::CutShort CheckGroupFiles(const dos::FileSystem& fs, const GroupFiles& group) {
     const RecordFile records(fs, group.recordFile);
-    const CutShort cutShort = FinishCutShort(fs, group, GroupLock(fs, group));
+    const store::CutShort cutShort = store::FinishCutShort(fs, group, GroupLock(fs, group));
     static_cast<void>(ReadCounter(fs, group.counterFile));
     return cutShort;
 }
@@ -57,26 +57,27 @@ namespace {
                               const CatalogueRecord& record, std::string_view path) {
     ui::Console& console = app.console();
     BoxProgress progress(console);
-    const ArchiverWatch watch{[&] {
-                                  ShowAddingBox(console);
-                                  progress.Start();
-                              },
-                              [&](int percent) { progress.Heard(percent); }};
-    const FilingOutcome outcome = FileIntoGroup(fs, helpers, group, record, path, watch);
+    const store::ArchiverWatch watch{[&] {
+                                         ShowAddingBox(console);
+                                         progress.Start();
+                                     },
+                                     [&](int percent) { progress.Heard(percent); }};
+    const store::FilingOutcome outcome =
+        store::FileIntoGroup(fs, helpers, group, record, path, watch);
     const std::string shown = ShownName(record.fitted().fileName);
     switch (outcome.result) {
-        case Filed::yes:
+        case store::Filed::yes:
             if (AskedYes(app, "Delete original file " + shown + " ?")) {
                 fs.remove(path);
             }
             return AddResult::filed;
-        case Filed::duplicate:
+        case store::Filed::duplicate:
             return ReportDuplicate(app, record.fileName);
-        case Filed::archiverFailed:
+        case store::Filed::archiverFailed:
             ReportArchiverFailure(app, "Cannot add file " + shown + " to MORAK.", outcome.run,
                                   outcome.takeBackFailure);
             return AddResult::notFiled;
-        case Filed::cutShortLeft:
+        case store::Filed::cutShortLeft:
             ReportCutShortLeft(app, "Cannot add file " + shown + " to MORAK.",
                                *outcome.cutShort.failure);
             return AddResult::failed;
@@ -91,7 +92,7 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, const Helpers
     const GroupFiles files = LookupGroup(group);
     DrawHeaderBackground(app.console());
     try {
-        if (const CutShort cutShort = CheckGroupFiles(fs, files); cutShort.failure) {
+        if (const store::CutShort cutShort = CheckGroupFiles(fs, files); cutShort.failure) {
             ReportCutShortLeft(app, "Cannot add file " + ShownName(name) + " to MORAK.",
                                *cutShort.failure);
             return AddResult::failed;
@@ -101,7 +102,7 @@ AddResult AddFile(ui::Application& app, const dos::FileSystem& fs, const Helpers
     }
     const CatalogueRecord record = TypedHeader(app.console(), name);
     try {
-        if (IsFiled(fs, helpers, files, name)) {
+        if (store::IsFiled(fs, helpers, files, name)) {
             return ReportDuplicate(app, name);
         }
     } catch (const dos::DosError& e) {

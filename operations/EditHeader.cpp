@@ -25,7 +25,8 @@ namespace {
                                                          std::string_view group,
                                                          std::string_view entryLine,
                                                          const CurrentRecord& current) {
-    const CutShort cutShort = FinishCutShort(fs, current.group, GroupLock(fs, current.group));
+    const store::CutShort cutShort =
+        store::FinishCutShort(fs, current.group, GroupLock(fs, current.group));
     if (cutShort.failure) {
         ReportCutShortLeft(
             app, "Cannot edit the header of file " + ShownName(current.entry.record.fileName) + ".",

@@ -19,20 +19,20 @@ namespace {
 // record file) stops the remove with the archive untouched; a failed PKZIP gets the record back.
 [[nodiscard]] bool Remove(ui::Application& app, const dos::FileSystem& fs, const Helpers& helpers,
                           const CurrentRecord& current, const std::string& name) {
-    const ArchiverWatch watch{[&] { ShowRemovingBox(app.console()); }, {}};
-    const RemovalOutcome outcome = RemoveFromGroup(fs, helpers, current.group, current.entry.number,
-                                                   current.entry.record.fileName, watch);
+    const store::ArchiverWatch watch{[&] { ShowRemovingBox(app.console()); }, {}};
+    const store::RemovalOutcome outcome = store::RemoveFromGroup(
+        fs, helpers, current.group, current.entry.number, current.entry.record.fileName, watch);
     switch (outcome.result) {
-        case Removed::yes:
+        case store::Removed::yes:
             return true;
-        case Removed::notFound:
+        case store::Removed::notFound:
             ReportEntryNotFound(app);
             return false;
-        case Removed::archiverFailed:
+        case store::Removed::archiverFailed:
             ReportArchiverFailure(app, "Cannot remove file " + name + " from MORAK.", outcome.run,
                                   outcome.takeBackFailure);
             return false;
-        case Removed::cutShortLeft:
+        case store::Removed::cutShortLeft:
             ReportCutShortLeft(app, "Cannot remove file " + name + " from MORAK.",
                                *outcome.cutShort.failure);
             return false;

@@ -9,7 +9,6 @@
 
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "catalog/FileNames.h"
@@ -17,6 +16,7 @@
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 #include "dos/NameCase.h"
+#include "store/GroupReader.h"
 
 namespace search {
 
@@ -113,7 +113,8 @@ void searchArchive(const GroupPlace& place, const Needle& needle,
                    const std::atomic<bool>& stop) {
     archivers::Progress progress;
     // As pkunzip reads it: the old archive beside an append under way, a stopped one settled.
-    const archivers::ArchiveReader reader(place.archive, place.files.archiveFile, progress);
+    const archivers::ArchiveReader reader =
+        store::ReadGroupArchive(place.archive, place.files, progress);
     out.notes = progress.notes();
     if (!reader.exists()) {
         return;

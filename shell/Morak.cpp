@@ -27,7 +27,7 @@ Morak::Morak(ui::Application& app, const dos::FileSystem& fs, const catalog::Hel
 // what the user must know of it (a file of theirs kept under another name) is said over the
 // main window.
 void Morak::Run() {
-    const catalog::CatalogueRecovery recovery = catalog::RecoverCatalogue(fs_);
+    const store::CatalogueRecovery recovery = store::RecoverCatalogue(fs_);
     frmSkupiny.load();
     frmSkupiny.show();
     for (const std::string& notice : recovery.notices) {

@@ -13,7 +13,6 @@
 #include "archivers/AppendIntent.h"
 #include "archivers/ArchiveFile.h"
 #include "archivers/ArchiveNames.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/ArchiveStructure.h"
 #include "archivers/MemberStream.h"
 #include "archivers/Reason.h"
@@ -26,10 +25,34 @@
 #include "dos/Fd.h"
 #include "dos/File.h"
 #include "dos/FileLock.h"
+#include "store/GroupReader.h"
 #include "store/Intent.h"
 #include "store/LeftFiles.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::Field;
+using catalog::FieldLayout;
+using catalog::fieldLayout;
+using catalog::FieldText;
+using catalog::Group;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsCatalogueFile;
+using catalog::IsListed;
+using catalog::JudgeViewNote;
+using catalog::kRecordSize;
+using catalog::kSetAsideName;
+using catalog::kSetAsideNote;
+using catalog::LookupGroup;
+using catalog::NoFileThere;
+using catalog::ReadCounter;
+using catalog::RecordBlocks;
+using catalog::ShellWord;
+using catalog::ShownName;
+using catalog::ViewNote;
+using catalog::ViewNoteState;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -417,9 +440,8 @@ private:
     bool checkArchive() {
         try {
             archivers::Progress progress;
-            progress.askWaitsOf(fs_.lockWait());
-            const archivers::ArchiveReader reader(fs_.toHost(archiveName()), archiveName(),
-                                                  progress, archivers::StoppedAppend::leave);
+            const archivers::ArchiveReader reader =
+                ReadGroupArchive(fs_, files_, progress, archivers::StoppedAppend::leave);
             if (!reader.exists()) {
                 archiveMissing_ = true;
                 return true;
@@ -712,4 +734,4 @@ std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs) {
     return problems;
 }
 
-}  // namespace catalog
+}  // namespace store

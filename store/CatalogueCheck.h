@@ -8,7 +8,7 @@
 #include "catalog/GroupTable.h"
 #include "dos/FileSystem.h"
 
-namespace catalog {
+namespace store {
 
 // What can be wrong with a catalogue: its three kinds of file per group must agree.
 enum class ProblemKind {
@@ -41,9 +41,9 @@ enum class ProblemKind {
 // terminal may show it) and what it is, in words that say what the user can do about it.
 struct Problem {
     ProblemKind kind;
-    const Group* group = nullptr;  // nullptr for the catalogue's own files
-    std::string name;              // the file or entry it is about
-    std::string finding;           // what is wrong, and what to do, in words for the user
+    const catalog::Group* group = nullptr;  // nullptr for the catalogue's own files
+    std::string name;                       // the file or entry it is about
+    std::string finding;                    // what is wrong, and what to do, in words for the user
 
     friend bool operator==(const Problem&, const Problem&) = default;
 };
@@ -62,8 +62,9 @@ struct Problem {
 // through; when another run holds it, that run's change is under way, and the group is said
 // to be so (one problem, underWay) and read no further.
 [[nodiscard]] std::vector<Problem> CheckGroup(
-    const dos::FileSystem& fs, const Group& group,
-    const std::function<void(const std::string& note)>& note = {}, const GroupLock* held = nullptr);
+    const dos::FileSystem& fs, const catalog::Group& group,
+    const std::function<void(const std::string& note)>& note = {},
+    const catalog::GroupLock* held = nullptr);
 
 // The list files that an archiver run killed midway left (LIST.LST, TEMP.LST), or a directory
 // in a list file's place (which keeps every archiver run that writes it from starting). A list
@@ -75,4 +76,4 @@ struct Problem {
 // that is not MORAK's or was left by a view that did not end.
 [[nodiscard]] std::vector<Problem> CheckCatalogueFiles(const dos::FileSystem& fs);
 
-}  // namespace catalog
+}  // namespace store

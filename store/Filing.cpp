@@ -14,7 +14,25 @@
 #include "dos/NameCase.h"
 #include "store/Intent.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::AppendRecord;
+using catalog::ArchiverRun;
+using catalog::BlockedRun;
+using catalog::CatalogueRecord;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::Helpers;
+using catalog::IsListedDeleted;
+using catalog::ListArchive;
+using catalog::MakeDeleted;
+using catalog::PkzipAddLine;
+using catalog::ReadCounter;
+using catalog::RecordFile;
+using catalog::RunAdd;
+using catalog::RunDuplicateCheck;
+using catalog::TakeBackRecord;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -105,4 +123,4 @@ FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
     return outcome;
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -12,7 +12,7 @@
 #include "dos/FileSystem.h"
 #include "store/Recovery.h"
 
-namespace catalog {
+namespace store {
 
 // The operations on a group's files, below every window: each is handed the group and what it
 // works on and says what happened; failures of file operations are thrown (DosError). The
@@ -22,14 +22,14 @@ namespace catalog {
 // archiver reports it. Either may be empty.
 struct ArchiverWatch {
     std::function<void()> starting;
-    ProgressReport progress;
+    catalog::ProgressReport progress;
 };
 
 // Whether the group holds a file of that name already: the archive's listing holds it inside
 // an item (without regard to case), or a listed record has that name in any letter case, so
 // that two live records never share a name. Fails as ListArchive does.
-[[nodiscard]] bool IsFiled(const dos::FileSystem& fs, const Helpers& helpers,
-                           const GroupFiles& group, std::string_view name);
+[[nodiscard]] bool IsFiled(const dos::FileSystem& fs, const catalog::Helpers& helpers,
+                           const catalog::GroupFiles& group, std::string_view name);
 
 // cutShortLeft: an add or a remove that a dead run left in the group cannot be finished now, and
 // nothing is done.
@@ -37,8 +37,8 @@ enum class Filed { yes, duplicate, archiverFailed, cutShortLeft };
 
 struct FilingOutcome {
     Filed result = Filed::yes;
-    int number = 0;   // the new record's number; 0 for a duplicate
-    ArchiverRun run;  // PKZIP's run
+    int number = 0;            // the new record's number; 0 for a duplicate
+    catalog::ArchiverRun run;  // PKZIP's run
     // The standard text of a failure to turn the new record into the deleted form after PKZIP
     // failed; the next opening of the group finishes that.
     std::optional<std::string> takeBackFailure;
@@ -56,8 +56,10 @@ struct FilingOutcome {
 // then it is filed. A
 // PKZIP that cannot start for what lies in its list file's place fails before anything is
 // written. A failure before PKZIP runs is thrown with nothing left written.
-[[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                          const GroupFiles& group, const CatalogueRecord& record,
+[[nodiscard]] FilingOutcome FileIntoGroup(const dos::FileSystem& fs,
+                                          const catalog::Helpers& helpers,
+                                          const catalog::GroupFiles& group,
+                                          const catalog::CatalogueRecord& record,
                                           std::string_view path, const ArchiverWatch& watch = {});
 
-}  // namespace catalog
+}  // namespace store

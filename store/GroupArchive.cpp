@@ -8,11 +8,13 @@
 #include "archivers/AppendIntent.h"
 #include "archivers/AppendRepair.h"
 #include "archivers/ArchiveLock.h"
-#include "archivers/ArchiveReader.h"
 #include "archivers/Operations.h"
 #include "dos/DosError.h"
+#include "store/GroupReader.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::GroupFiles;
 
 namespace {
 
@@ -68,7 +70,7 @@ std::optional<Mended> CompactArchive(const dos::FileSystem& fs, const GroupFiles
     progress.askWaitsOf(fs.lockWait());
     // An archive that cannot be read is damage, which the check says and nothing mends.
     try {
-        const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
+        const archivers::ArchiveReader reader = ReadGroupArchive(fs, group, progress);
         if (!reader.exists() || !reader.file().holdsOldDirectories()) {
             return std::nullopt;
         }
@@ -91,11 +93,9 @@ std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs, const Grou
 }
 
 std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const GroupFiles& group) {
-    const std::string& archive = group.archiveFile;
     std::vector<std::string> names;
     archivers::Progress progress;
-    progress.askWaitsOf(fs.lockWait());
-    const archivers::ArchiveReader reader(fs.toHost(archive), archive, progress);
+    const archivers::ArchiveReader reader = ReadGroupArchive(fs, group, progress);
     if (!reader.exists()) {
         return names;
     }
@@ -106,4 +106,4 @@ std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const Grou
     return names;
 }
 
-}  // namespace catalog
+}  // namespace store

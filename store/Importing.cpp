@@ -20,7 +20,25 @@
 #include "store/Mending.h"
 #include "store/Recovery.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::AppendRecords;
+using catalog::ArchiverRun;
+using catalog::BlockedRun;
+using catalog::CatalogueRecord;
+using catalog::Field;
+using catalog::FieldLayout;
+using catalog::fieldLayout;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::Helpers;
+using catalog::IsListedDeleted;
+using catalog::kRecordSize;
+using catalog::ListArchive;
+using catalog::PkzipAddListLine;
+using catalog::RecordFile;
+using catalog::RunAddList;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -263,4 +281,4 @@ void TakeBackImport(const dos::FileSystem& fs, const GroupFiles& group, int firs
     (void)SetCounterToRecordCount(fs, group, held);
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -16,7 +16,7 @@
 #include "store/Filing.h"
 #include "store/Recovery.h"
 
-namespace catalog {
+namespace store {
 
 // The files of one import, in the order their records go into the record file: each one's
 // record (its file name the name it is filed under, every field fitted) and the host path PKZIP
@@ -25,7 +25,7 @@ struct ImportFiles {
     std::string records;  // kRecordSize bytes a file
     std::function<std::string_view(std::size_t file)> path;
 
-    [[nodiscard]] std::size_t size() const { return records.size() / kRecordSize; }
+    [[nodiscard]] std::size_t size() const { return records.size() / catalog::kRecordSize; }
     // The name file i is filed under: its record's file name without the blanks.
     [[nodiscard]] std::string_view name(std::size_t file) const;
 };
@@ -41,8 +41,8 @@ struct ImportOutcome {
     // Whether the records were written and PKZIP run for every file but the duplicates; false
     // when the decision was not to, or none was left to file.
     bool attempted = false;
-    int first = 0;    // the first new record's number
-    ArchiverRun run;  // PKZIP's one run
+    int first = 0;             // the first new record's number
+    catalog::ArchiverRun run;  // PKZIP's one run
     // PKZIP failed once its append was whole (killed after its last sync, say): every file is
     // in the archive, and the records stay.
     bool heldAfterAll = false;
@@ -65,21 +65,22 @@ struct ImportOutcome {
 // length and the counter set to it, so that a failed import leaves the group as it was; where
 // the archive holds every file after all, the records stay. A failure before PKZIP runs is thrown
 // with nothing left written. The names must differ from one another without regard to case.
-[[nodiscard]] ImportOutcome ImportIntoGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                            const GroupFiles& group, const ImportFiles& files,
-                                            const ImportDecision& decide,
+[[nodiscard]] ImportOutcome ImportIntoGroup(const dos::FileSystem& fs,
+                                            const catalog::Helpers& helpers,
+                                            const catalog::GroupFiles& group,
+                                            const ImportFiles& files, const ImportDecision& decide,
                                             const ArchiverWatch& watch = {});
 
 // The files (indexes, ascending) that the group holds already, as ImportIntoGroup finds them,
 // changing nothing: what a dry run of an import says.
 [[nodiscard]] std::vector<std::size_t> ImportDuplicates(const dos::FileSystem& fs,
-                                                        const Helpers& helpers,
-                                                        const GroupFiles& group,
+                                                        const catalog::Helpers& helpers,
+                                                        const catalog::GroupFiles& group,
                                                         const ImportFiles& files);
 
 // Takes an import's records back, from record first on: the record file cut after first - 1
 // records and synced, the counter set to the record count. Throws DosError.
-void TakeBackImport(const dos::FileSystem& fs, const GroupFiles& group, int first,
-                    const GroupLock& held);
+void TakeBackImport(const dos::FileSystem& fs, const catalog::GroupFiles& group, int first,
+                    const catalog::GroupLock& held);
 
-}  // namespace catalog
+}  // namespace store

@@ -9,7 +9,12 @@
 #include "dos/DosError.h"
 #include "dos/Fd.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::kRecordSize;
 
 namespace {
 
@@ -133,4 +138,4 @@ void RemoveIntent(const dos::FileSystem& fs, const GroupFiles& group, const Grou
     }
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -10,7 +10,7 @@
 #include "catalog/GroupTable.h"
 #include "dos/FileSystem.h"
 
-namespace catalog {
+namespace store {
 
 // What an add, a remove or an import notes before it changes a group, so that a run killed
 // halfway (kill -9, a power cut) can be completed or undone by the next one: the kind, the
@@ -24,9 +24,9 @@ enum class IntentKind { add, remove, import };
 struct Intent {
     IntentKind kind = IntentKind::add;
     int number = 0;
-    CatalogueRecord record;    // an add's or a remove's
-    int count = 1;             // an import's records: number to number + count - 1
-    std::uint64_t digest = 0;  // an import's: RecordsDigest of their bytes
+    catalog::CatalogueRecord record;  // an add's or a remove's
+    int count = 1;                    // an import's records: number to number + count - 1
+    std::uint64_t digest = 0;         // an import's: RecordsDigest of their bytes
 
     friend bool operator==(const Intent&, const Intent&) = default;
 };
@@ -35,19 +35,21 @@ struct Intent {
 [[nodiscard]] std::uint64_t RecordsDigest(std::string_view records);
 
 // ".HRY.intent": a dot name, so no picker offers it and no listing shows it.
-[[nodiscard]] std::string IntentFileName(const GroupFiles& group);
+[[nodiscard]] std::string IntentFileName(const catalog::GroupFiles& group);
 
 // Puts the note on the disk (synced) before the operation changes anything, where nothing
 // stands at its name: a note found there is a dead run's, to be finished first (FinishCutShort),
 // and anything else at the name is not MORAK's; either is "File already exists", nothing written.
-void WriteIntent(const dos::FileSystem& fs, const GroupFiles& group, const Intent& intent,
-                 const GroupLock& held);
+void WriteIntent(const dos::FileSystem& fs, const catalog::GroupFiles& group, const Intent& intent,
+                 const catalog::GroupLock& held);
 // The note left in place, if any; a note that cannot be read as one (a few kilobytes at most)
 // is "Bad file mode", and anything at its name that is no regular file fails as opening it does
 // ("Path/File access error" for a link or a directory, "Device unavailable" for a FIFO).
-[[nodiscard]] std::optional<Intent> ReadIntent(const dos::FileSystem& fs, const GroupFiles& group);
+[[nodiscard]] std::optional<Intent> ReadIntent(const dos::FileSystem& fs,
+                                               const catalog::GroupFiles& group);
 // The operation is complete: the note goes. A note that cannot be removed is left for the next
 // run, which finds the operation complete.
-void RemoveIntent(const dos::FileSystem& fs, const GroupFiles& group, const GroupLock& held);
+void RemoveIntent(const dos::FileSystem& fs, const catalog::GroupFiles& group,
+                  const catalog::GroupLock& held);
 
-}  // namespace catalog
+}  // namespace store

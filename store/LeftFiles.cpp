@@ -20,7 +20,13 @@
 #include "dos/NameCase.h"
 #include "store/Intent.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsListedDeleted;
+using catalog::RecordFile;
 
 namespace {
 
@@ -156,4 +162,4 @@ std::optional<Mended> RemoveEmptyArchive(const dos::FileSystem& fs, const GroupF
                   "the archive: removed"};
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -9,7 +9,7 @@
 #include "dos/FileSystem.h"
 #include "store/Mending.h"
 
-namespace catalog {
+namespace store {
 
 // The files that a run killed midway leaves beside a group's files, by the names MORAK gives
 // them; a user's file of any other name is never one of them.
@@ -28,18 +28,19 @@ struct LeftFile {
 // them, so the caller holds it; pkzip's are left out while another run holds the archive's lock
 // (an update under way, of a pkzip that outlived its MORAK).
 [[nodiscard]] std::vector<LeftFile> FindLeftFiles(const dos::FileSystem& fs,
-                                                  const GroupFiles& group);
+                                                  const catalog::GroupFiles& group);
 
 // Removes them, pkzip's under the archive's lock as pkzip's next run does, waiting for it as
 // the file system's lock wait says; what was done. A failure is thrown.
 [[nodiscard]] std::vector<Mended> RemoveLeftFiles(const dos::FileSystem& fs,
-                                                  const GroupFiles& group, const GroupLock& held);
+                                                  const catalog::GroupFiles& group,
+                                                  const catalog::GroupLock& held);
 
 // Removes the group's archive when it is 0 bytes and no listed record is left, under the
 // archive's lock: what a first add or import killed before pkzip wrote anything left, once
 // its note is settled. What was done, if anything; a failure is thrown.
 [[nodiscard]] std::optional<Mended> RemoveEmptyArchive(const dos::FileSystem& fs,
-                                                       const GroupFiles& group,
-                                                       const GroupLock& held);
+                                                       const catalog::GroupFiles& group,
+                                                       const catalog::GroupLock& held);
 
-}  // namespace catalog
+}  // namespace store

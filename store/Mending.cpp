@@ -13,7 +13,13 @@
 #include "dos/Fd.h"
 #include "dos/FileLock.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::ReadCounter;
+using catalog::RecordFile;
+using catalog::WriteCounter;
 
 void WaitForArchiveUpdates(const dos::FileSystem& fs, const GroupFiles& group) {
     for (;;) {
@@ -71,4 +77,4 @@ std::vector<Mended> RemoveLeftListFiles(const dos::FileSystem& fs) {
     return done;
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -14,7 +14,27 @@
 #include "store/Importing.h"
 #include "store/Intent.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::Field;
+using catalog::FieldLayout;
+using catalog::fieldLayout;
+using catalog::Group;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsListedDeleted;
+using catalog::kGroups;
+using catalog::kRecordSize;
+using catalog::LookupGroup;
+using catalog::MakeDeleted;
+using catalog::PutBackDone;
+using catalog::PutBackStrandedSetAside;
+using catalog::RecordFile;
+using catalog::RewriteRecord;
+using catalog::ShownName;
+using catalog::UpperCase;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -263,4 +283,4 @@ CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs) {
     return recovery;
 }
 
-}  // namespace catalog
+}  // namespace store

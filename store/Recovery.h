@@ -9,7 +9,7 @@
 #include "dos/FileSystem.h"
 #include "store/Mending.h"
 
-namespace catalog {
+namespace store {
 
 // Makes a group whole again after an add, a remove or an import that died halfway (kill -9, a
 // power cut), by its intent note, under the group's lock, once any update of the archive still
@@ -20,10 +20,12 @@ namespace catalog {
 // back (see the design notes). The counter is then set to the record count. Nothing is done
 // without a note. What was done; a failure (an archive that cannot be read) is thrown and the
 // note stays for the next time.
-[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group);
+[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs,
+                                               const catalog::GroupFiles& group);
 // The same under the caller's hold of the group's lock.
-[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs, const GroupFiles& group,
-                                               const GroupLock& held);
+[[nodiscard]] std::vector<Mended> RecoverGroup(const dos::FileSystem& fs,
+                                               const catalog::GroupFiles& group,
+                                               const catalog::GroupLock& held);
 
 // What a change to a group does first, under its own hold of the group's lock, so that finishing
 // what a dead run left and the change are one step: the note left in place finished or undone as
@@ -34,8 +36,8 @@ struct CutShort {
     std::vector<Mended> done;
     std::optional<std::string> failure;
 };
-[[nodiscard]] CutShort FinishCutShort(const dos::FileSystem& fs, const GroupFiles& group,
-                                      const GroupLock& held);
+[[nodiscard]] CutShort FinishCutShort(const dos::FileSystem& fs, const catalog::GroupFiles& group,
+                                      const catalog::GroupLock& held);
 
 // What the start of the program mended: one line each ("HRY.IDX: set to ..."), and what the
 // user must be told of it (a set-aside file that came back under another name), as box texts.
@@ -49,4 +51,4 @@ struct CatalogueRecovery {
 // left for the next time.
 [[nodiscard]] CatalogueRecovery RecoverCatalogue(const dos::FileSystem& fs);
 
-}  // namespace catalog
+}  // namespace store

@@ -6,7 +6,23 @@
 #include "dos/DosError.h"
 #include "store/Intent.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::ArchiverRun;
+using catalog::BlockedRun;
+using catalog::CatalogueRecord;
+using catalog::FindEntryNamed;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::Helpers;
+using catalog::Live;
+using catalog::LiveRecordAt;
+using catalog::MakeDeleted;
+using catalog::PkzipDeleteLine;
+using catalog::RecordFile;
+using catalog::RewriteRecord;
+using catalog::RunRemove;
+using catalog::TakeBackRecord;
 
 namespace {
 
@@ -82,4 +98,4 @@ RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& he
     return outcome;
 }
 
-}  // namespace catalog
+}  // namespace store

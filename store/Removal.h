@@ -11,7 +11,7 @@
 #include "store/Filing.h"
 #include "store/Recovery.h"
 
-namespace catalog {
+namespace store {
 
 // cutShortLeft: as for filing, an add or a remove that a dead run left cannot be finished now,
 // and nothing is done.
@@ -19,7 +19,7 @@ enum class Removed { yes, notFound, archiverFailed, cutShortLeft };
 
 struct RemovalOutcome {
     Removed result = Removed::yes;
-    ArchiverRun run;  // PKZIP's run
+    catalog::ArchiverRun run;  // PKZIP's run
     // The standard text of a failure to put the record back after PKZIP failed; the next
     // opening of the group finishes that.
     std::optional<std::string> takeBackFailure;
@@ -34,8 +34,9 @@ struct RemovalOutcome {
 // anything when PKZIP cannot start for what lies in its list file's place. A failed PKZIP gets
 // the record back as it was, so the entry stays listed and in the archive. A failure before
 // PKZIP runs is thrown with nothing changed.
-[[nodiscard]] RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs, const Helpers& helpers,
-                                             const GroupFiles& group, int n,
+[[nodiscard]] RemovalOutcome RemoveFromGroup(const dos::FileSystem& fs,
+                                             const catalog::Helpers& helpers,
+                                             const catalog::GroupFiles& group, int n,
                                              std::string_view fileName,
                                              const ArchiverWatch& watch = {});
 
@@ -44,7 +45,9 @@ struct RemovalOutcome {
 // Under the group's lock, what a dead run left finished first, where a listed record of that
 // name makes it notFound with nothing done. A member that is not there is no failure: PKZIP
 // succeeds, the name being free.
-[[nodiscard]] RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs, const Helpers& helpers,
-                                                  const GroupFiles& group, std::string_view name);
+[[nodiscard]] RemovalOutcome RemoveUnlistedMember(const dos::FileSystem& fs,
+                                                  const catalog::Helpers& helpers,
+                                                  const catalog::GroupFiles& group,
+                                                  std::string_view name);
 
-}  // namespace catalog
+}  // namespace store

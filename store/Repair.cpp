@@ -13,7 +13,17 @@
 #include "store/Intent.h"
 #include "store/Recovery.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsListedDeleted;
+using catalog::MakeDeleted;
+using catalog::RecordFile;
+using catalog::RewriteRecord;
+using catalog::ShownName;
+using catalog::WithoutBlanks;
 
 namespace {
 
@@ -73,4 +83,4 @@ void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const Membe
     MarkRecordsWithoutMembers(fs, group, members, lock, done);
 }
 
-}  // namespace catalog
+}  // namespace store

@@ -9,12 +9,12 @@
 #include "dos/FileSystem.h"
 #include "store/Mending.h"
 
-namespace catalog {
+namespace store {
 
 // The names of the members of a group's archive as they are stored, read while the caller holds
 // the group's lock; an archive that does not exist has none. A failure to read it is thrown.
-using MemberNames =
-    std::function<std::vector<std::string>(const dos::FileSystem& fs, const GroupFiles& group)>;
+using MemberNames = std::function<std::vector<std::string>(const dos::FileSystem& fs,
+                                                           const catalog::GroupFiles& group)>;
 
 // Makes a group's files agree as far as that loses no file, when the user asks for it, under
 // the caller's hold of the group's lock: an interrupted add, import or remove is finished or
@@ -23,7 +23,8 @@ using MemberNames =
 // member, a record slot and a user's file are never deleted. An archive missing altogether leaves
 // the records as they are: it may only have been moved away. Nothing more is done while an intent
 // note is left. Each thing done is handed to done as soon as it is; a failure is thrown.
-void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const MemberNames& members,
-                 const std::function<void(const Mended&)>& done, const GroupLock& held);
+void RepairGroup(const dos::FileSystem& fs, const catalog::GroupFiles& group,
+                 const MemberNames& members, const std::function<void(const Mended&)>& done,
+                 const catalog::GroupLock& held);
 
-}  // namespace catalog
+}  // namespace store

@@ -98,7 +98,7 @@ TEST_F(AppendedArchiveTest, CheckFindsNoDamageBesideAnAppendUnderWay) {
 // Check reads the archive as settling it would leave it and says the intent is left; --repair
 // settles it by the archivers' own code.
 TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
-    using K = catalog::ProblemKind;
+    using K = store::ProblemKind;
     struct Case {
         Left left;
         std::vector<Found> found;
@@ -124,8 +124,8 @@ TEST_F(AppendedArchiveTest, CheckLeavesAStoppedAppendToRepair) {
         kill(c.left);
         const std::string left = catalogue.read("HRY.ZIP");
         EXPECT_EQ(FoundInGames(catalogue), c.found);
-        const std::vector<catalog::Problem> said =
-            catalog::CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
+        const std::vector<store::Problem> said =
+            store::CheckGroup(catalogue.fileSystem(), catalog::kGroups[12]);
         EXPECT_NE(said.back().finding.find(c.says), std::string::npos) << said.back().finding;
         EXPECT_TRUE(catalogue.read("HRY.ZIP") == left) << "check changes nothing";
         EXPECT_TRUE(fs::exists(intent()));
@@ -204,7 +204,7 @@ TEST_F(AppendedArchiveTest, ACutArchiveIsDamageThatRepairLeavesAsItIs) {
     for (const auto& [what, size] : cuts) {
         catalogue.write("HRY.ZIP", whole.substr(0, size));
         const std::vector<Found> found = FoundInGames(catalogue);
-        EXPECT_EQ(found, (std::vector<Found>{{catalog::ProblemKind::archiveUnreadable, "HRY.ZIP"}}))
+        EXPECT_EQ(found, (std::vector<Found>{{store::ProblemKind::archiveUnreadable, "HRY.ZIP"}}))
             << what;
         const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
         EXPECT_EQ(repair.status, 1) << what;
@@ -221,7 +221,7 @@ TEST_F(AppendedArchiveTest, OldDirectoriesAreSaidAndRepairCompactsThem) {
     catalogue.write("HRY.DAT", catalogue.read("HRY.DAT") + support::Record852("New", "N", "NEW.C"));
     catalogue.write("HRY.IDX", " 5 \n");
     EXPECT_EQ(FoundInGames(catalogue),
-              (std::vector<Found>{{catalog::ProblemKind::oldDirectories, "HRY.ZIP"}}));
+              (std::vector<Found>{{store::ProblemKind::oldDirectories, "HRY.ZIP"}}));
     const RunOutput repair = RunHere(catalogue, {"check", "--repair", "GAMES"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     EXPECT_EQ(repair.out,

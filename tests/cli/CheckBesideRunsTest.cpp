@@ -45,7 +45,7 @@ using testing::RunOutput;
 using testing::SmallCatalogue;
 using testing::StoppedArchiver;
 using testing::WaitFor;
-using K = catalog::ProblemKind;
+using K = store::ProblemKind;
 
 const catalog::Group& games() {
     return catalog::kGroups[12];
@@ -74,7 +74,7 @@ TEST(CheckBesideAnAddTest, AGroupLockedByAnotherRunIsUnderWay) {
     {
         const dos::FileSystem fs = catalogue.fileSystem();
         const catalog::GroupLock held(fs, catalog::LookupGroup("GAMES"));
-        const std::vector<catalog::Problem> problems = catalog::CheckGroup(fs, games());
+        const std::vector<store::Problem> problems = store::CheckGroup(fs, games());
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].kind, K::underWay);
         EXPECT_EQ("GAMES\t" + problems[0].name + "\t" + problems[0].finding + "\n", kUnderWay);
@@ -112,16 +112,16 @@ TEST(CheckBesideAnAddTest, AnAddStoppedInsidePkzipIsUnderWay) {
         archivers::testing::writeFile(tetris, kTetris);
         const StoppedArchiver stopped(catalogue, "pkzip", "", "");
         std::optional<StartedTool> command;
-        std::optional<catalog::FilingOutcome> filed;
+        std::optional<store::FilingOutcome> filed;
         std::thread window;
         if (windows) {
             window = std::thread([&] {
                 const dos::FileSystem fs = catalogue.fileSystem();
-                filed = catalog::FileIntoGroup(
-                    fs, {catalogue.installed.helpers().path()}, catalog::LookupGroup("GAMES"),
-                    catalog::CatalogueRecord::fromBytes(
-                        support::Record852("Tetris", "A. Pajitnov", "TETRIS.C")),
-                    "D:\\TETRIS.C");
+                filed = store::FileIntoGroup(fs, {catalogue.installed.helpers().path()},
+                                             catalog::LookupGroup("GAMES"),
+                                             catalog::CatalogueRecord::fromBytes(support::Record852(
+                                                 "Tetris", "A. Pajitnov", "TETRIS.C")),
+                                             "D:\\TETRIS.C");
             });
         } else {
             command =
@@ -147,7 +147,7 @@ TEST(CheckBesideAnAddTest, AnAddStoppedInsidePkzipIsUnderWay) {
         if (window.joinable()) {
             window.join();
             ASSERT_TRUE(filed);
-            EXPECT_EQ(filed->result, catalog::Filed::archiverFailed);
+            EXPECT_EQ(filed->result, store::Filed::archiverFailed);
             EXPECT_EQ(FoundInGames(catalogue), std::vector<Found>{}) << "its record taken back";
         } else {
             EXPECT_NE(FoundInGames(catalogue), std::vector<Found>{}) << "the kill left damage";
@@ -173,8 +173,8 @@ TEST(CheckBesideAnAddTest, AnAddStartedDuringACheckWaitsForIt) {
     std::optional<StartedTool> add;
     const std::string waiting =
         "morak: HRY.DAT is locked by another run: waiting for it, at most 60 s\n";
-    const std::vector<catalog::Problem> problems =
-        catalog::CheckGroup(catalogue.fileSystem(), games(), [&](const std::string&) {
+    const std::vector<store::Problem> problems =
+        store::CheckGroup(catalogue.fileSystem(), games(), [&](const std::string&) {
             if (add) {
                 return;
             }
@@ -184,7 +184,7 @@ TEST(CheckBesideAnAddTest, AnAddStartedDuringACheckWaitsForIt) {
             EXPECT_TRUE(WaitFor([&] { return archivers::testing::readFile(add->err) == waiting; },
                                 "the wait"));
         });
-    EXPECT_EQ(problems, std::vector<catalog::Problem>{});
+    EXPECT_EQ(problems, std::vector<store::Problem>{});
     ASSERT_TRUE(add);
     const ToolRun added = archivers::testing::Sandbox::wait(*add);
     EXPECT_EQ(added.status, 0) << added.err;
@@ -237,9 +237,9 @@ TEST(LeftFilesTest, EachIsNamedAndRemovedAndNoOtherFileTouched) {
              const dos::FileSystem fs = c.fileSystem();
              const catalog::GroupFiles files = catalog::LookupGroup("GAMES");
              const catalog::GroupLock lock(fs, files);
-             catalog::WriteIntent(
+             store::WriteIntent(
                  fs, files,
-                 {catalog::IntentKind::add, 1, catalog::CatalogueRecord::fromBytes(tetrisRecord)},
+                 {store::IntentKind::add, 1, catalog::CatalogueRecord::fromBytes(tetrisRecord)},
                  lock);
          },
          {{K::runLeftFile, "HRY.ZIP"},

@@ -58,11 +58,11 @@ void writeGames(const SmallCatalogue& c, std::vector<Member> members) {
 const std::string tetrisRecord = Record852("Tetris", "A. Pajitnov", "TETRIS.C");
 
 // The intent note an add or a remove killed halfway leaves.
-void note(const SmallCatalogue& c, catalog::IntentKind kind, int n, const std::string& record) {
+void note(const SmallCatalogue& c, store::IntentKind kind, int n, const std::string& record) {
     const dos::FileSystem fs = c.fileSystem();
     const catalog::GroupFiles files = catalog::LookupGroup("GAMES");
     const catalog::GroupLock lock(fs, files);
-    catalog::WriteIntent(fs, files, {kind, n, catalog::CatalogueRecord::fromBytes(record)}, lock);
+    store::WriteIntent(fs, files, {kind, n, catalog::CatalogueRecord::fromBytes(record)}, lock);
 }
 
 // The second column of the lines that say what was mended, and the number of the others.
@@ -102,7 +102,7 @@ std::uintmax_t recordCount(const SmallCatalogue& catalogue) {
 TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
     const std::string guess = SmallCatalogue::guess;
     const std::string hanoi = SmallCatalogue::hanoi;
-    using K = catalog::ProblemKind;
+    using K = store::ProblemKind;
     const std::vector<DamageCase> cases = {
         {"whole", [](const SmallCatalogue&) {}, {}, {}, {}},
         {"an incomplete record",
@@ -202,7 +202,7 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
         {"an add cut short before its member",
          [](const SmallCatalogue& c) {
              addRecord(c, tetrisRecord, " 3 \r\n");
-             note(c, catalog::IntentKind::add, 4, tetrisRecord);
+             note(c, store::IntentKind::add, 4, tetrisRecord);
          },
          {{K::counterDisagrees, "HRY.IDX"},
           {K::recordWithoutMember, "TETRIS.C"},
@@ -214,7 +214,7 @@ TEST(CheckTest, EachDamageIsFoundAndWhatRepairLeaves) {
              addRecord(c, tetrisRecord, " 4 \r\n");
              writeGames(c, {Member("GUESS.C", guess), Member("HANOI.PAS", hanoi),
                             Member("TETRIS.C", "int tetris;\n")});
-             note(c, catalog::IntentKind::add, 4, tetrisRecord);
+             note(c, store::IntentKind::add, 4, tetrisRecord);
          },
          {{K::operationInterrupted, ".HRY.intent"}},
          {".HRY.intent"},
@@ -257,7 +257,7 @@ TEST(CheckTest, ProblemsSayWhatIsWrong) {
     addRecord(catalogue, Record852("Again", "Y", "guess.c") + Record852("Thrice", "Z", "Guess.C"),
               " 9 \r\n");
     std::vector<std::string> texts;
-    for (const catalog::Problem& p : catalog::CheckGroup(catalogue.fileSystem(), games())) {
+    for (const store::Problem& p : store::CheckGroup(catalogue.fileSystem(), games())) {
         texts.push_back(p.name + ": " + p.finding);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
@@ -277,8 +277,8 @@ TEST(CheckTest, ACounterIsSaidAsItIs) {
              {std::string(30, 'x'), "holds 'xxxxxxxxxxxxxxxxxxxx...', which reads as 0"},
          }) {
         catalogue.write("HRY.IDX", counter);
-        const std::vector<catalog::Problem> problems =
-            catalog::CheckGroup(catalogue.fileSystem(), games());
+        const std::vector<store::Problem> problems =
+            store::CheckGroup(catalogue.fileSystem(), games());
         ASSERT_EQ(problems.size(), 1u) << counter;
         EXPECT_EQ(problems[0].finding,
                   text + ", but HRY.DAT holds 3 records: 'morak check --repair' sets it");
@@ -331,8 +331,7 @@ TEST(CheckTest, AMissingHelperIsNamed) {
 TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
     const SmallCatalogue catalogue;
     archivers::testing::setMethod(catalogue.path("HRY.ZIP"), "HANOI.PAS", 14);
-    const std::vector<catalog::Problem> problems =
-        catalog::CheckGroup(catalogue.fileSystem(), games());
+    const std::vector<store::Problem> problems = store::CheckGroup(catalogue.fileSystem(), games());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].finding, "HANOI.PAS is compressed with LZMA");
     const RunOutput show = RunHere(catalogue, {"show", "GAMES", "hanoi.pas"});
@@ -343,12 +342,11 @@ TEST(CheckTest, AMemberInAMethodMorakDoesNotReadIsSaidInPlainWords) {
 
 TEST(CheckTest, ListFilesLeftBehind) {
     const SmallCatalogue catalogue;
-    EXPECT_TRUE(catalog::CheckCatalogueFiles(catalogue.fileSystem()).empty());
+    EXPECT_TRUE(store::CheckCatalogueFiles(catalogue.fileSystem()).empty());
     catalogue.write("list.lst", "");
-    const std::vector<catalog::Problem> problems =
-        catalog::CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<store::Problem> problems = store::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].kind, store::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].name, "LIST.LST");
     EXPECT_EQ(problems[0].group, nullptr);
 }
@@ -358,10 +356,9 @@ TEST(CheckTest, ListFilesLeftBehind) {
 TEST(CheckTest, ADirectoryInAListFilesPlaceIsNamedAndKept) {
     const SmallCatalogue catalogue;
     std::filesystem::create_directory(catalogue.path("temp.lst"));
-    const std::vector<catalog::Problem> problems =
-        catalog::CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<store::Problem> problems = store::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileBlocked);
+    EXPECT_EQ(problems[0].kind, store::ProblemKind::listFileBlocked);
     EXPECT_EQ(problems[0].name, "TEMP.LST");
     EXPECT_EQ(problems[0].finding,
               "a directory, not a list file: add and remove cannot run until it is moved out of "
@@ -381,14 +378,13 @@ TEST(CheckTest, ALinkOrFifoAtAListFilesNameIsRemovedUnfollowed) {
     archivers::testing::writeFile(keep, "mine\n");
     std::filesystem::create_symlink(keep, catalogue.path("list.lst"));
     ASSERT_EQ(::mkfifo(catalogue.path("temp.lst").c_str(), 0600), 0);
-    const std::vector<catalog::Problem> problems =
-        catalog::CheckCatalogueFiles(catalogue.fileSystem());
+    const std::vector<store::Problem> problems = store::CheckCatalogueFiles(catalogue.fileSystem());
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].kind, catalog::ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[0].kind, store::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[0].finding,
               "a symbolic link at a list file's name: the next archiver run removes it unread, "
               "as 'morak check --repair' does");
-    EXPECT_EQ(problems[1].kind, catalog::ProblemKind::listFileLeft);
+    EXPECT_EQ(problems[1].kind, store::ProblemKind::listFileLeft);
     EXPECT_EQ(problems[1].name, "TEMP.LST");
     const RunOutput repair = RunHere(catalogue, {"check", "--repair"});
     EXPECT_EQ(repair.status, 0) << repair.out << repair.err;

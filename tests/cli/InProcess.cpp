@@ -13,7 +13,7 @@ std::ostream& operator<<(std::ostream& os, const Found& found) {
 std::vector<Found> FoundInGames(const SmallCatalogue& catalogue) {
     const catalog::Group& games = catalog::kGroups[12];
     std::vector<Found> problems;
-    for (const catalog::Problem& p : catalog::CheckGroup(catalogue.fileSystem(), games)) {
+    for (const store::Problem& p : store::CheckGroup(catalogue.fileSystem(), games)) {
         EXPECT_EQ(p.group, &games);
         problems.push_back(Found{p.kind, p.name});
     }

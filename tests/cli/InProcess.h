@@ -13,7 +13,7 @@ namespace cli::testing {
 
 // A problem the check finds, as the tests compare it: its kind and where it lies.
 struct Found {
-    catalog::ProblemKind kind;
+    store::ProblemKind kind;
     std::string what;
     friend bool operator==(const Found&, const Found&) = default;
 };

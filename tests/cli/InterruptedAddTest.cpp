@@ -132,7 +132,7 @@ TEST_P(InterruptedAddTest, IsMadeWholeAgain) {
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
     } else {
-        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem()).done.empty());
+        EXPECT_FALSE(store::RecoverCatalogue(catalogue.fileSystem()).done.empty());
     }
     expectWhole();
     if (!point().filed && catalogue.read("HRY.DAT").size() == 4 * kRecord) {

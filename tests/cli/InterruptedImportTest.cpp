@@ -143,7 +143,7 @@ TEST_P(InterruptedImportTest, EndsWithAllOrNone) {
         EXPECT_NE(repair.out.find("\tmended: "), std::string::npos) << repair.out;
         EXPECT_EQ(repair.err, "");
     } else {
-        EXPECT_FALSE(catalog::RecoverCatalogue(catalogue.fileSystem()).done.empty());
+        EXPECT_FALSE(store::RecoverCatalogue(catalogue.fileSystem()).done.empty());
     }
     expectAllOrNone();
 }

@@ -32,12 +32,12 @@ protected:
 
     void note(std::uint64_t digest) const {
         const GroupLock lock(*fs, games);
-        Intent intent;
-        intent.kind = IntentKind::import;
+        store::Intent intent;
+        intent.kind = store::IntentKind::import;
         intent.number = 3;
         intent.count = 3;
         intent.digest = digest;
-        WriteIntent(*fs, games, intent, lock);
+        store::WriteIntent(*fs, games, intent, lock);
     }
     void fileTheThree() const {
         for (const std::string& name : names) {
@@ -90,9 +90,9 @@ TEST_F(ImportRecoveryTest, EachInterruptionPointEndsWithAllOrNone) {
         if (p.members) {
             fileTheThree();
         }
-        note(RecordsDigest(block));
+        note(store::RecordsDigest(block));
 
-        EXPECT_FALSE(RecoverCatalogue(*fs).done.empty());
+        EXPECT_FALSE(store::RecoverCatalogue(*fs).done.empty());
 
         EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + p.recordsAfter);
         EXPECT_EQ(readFile("HRY.IDX"), p.counterAfter);
@@ -102,7 +102,8 @@ TEST_F(ImportRecoveryTest, EachInterruptionPointEndsWithAllOrNone) {
                 << name;
         }
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
-        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
+        EXPECT_TRUE(store::RecoverCatalogue(*fs).done.empty())
+            << "a second start finds nothing to do";
     }
 }
 
@@ -112,8 +113,8 @@ TEST_F(ImportRecoveryTest, EachInterruptionPointEndsWithAllOrNone) {
 TEST_F(ImportRecoveryTest, ARecordPastTheImportStays) {
     const std::string later = Record("Later", "L", "LATER.C");
     writeFile("HRY.DAT", hanoi + guess + block + later);
-    note(RecordsDigest(block));
-    (void)RecoverGroup(*fs, games);
+    note(store::RecordsDigest(block));
+    (void)store::RecoverGroup(*fs, games);
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + deleted(block) + later);
     EXPECT_EQ(readFile("HRY.IDX"), " 6 \r\n");
 }
@@ -123,11 +124,12 @@ TEST_F(ImportRecoveryTest, ARecordPastTheImportStays) {
 TEST_F(ImportRecoveryTest, AnAddMendsTheNoteItFindsBeforeWritingItsOwn) {
     writeFile("HRY.DAT", hanoi + guess + block);
     writeFile("HRY.IDX", " 5 \r\n");
-    note(RecordsDigest(block));
+    note(store::RecordsDigest(block));
     writeOnDrive("SRC\\TETRIS.C", "int main(void) { return 0; }\n");
     const CatalogueRecord tetris = CatalogueRecord::fromBytes(Record("Tetris", "P", "TETRIS.C"));
-    const FilingOutcome filed = FileIntoGroup(*fs, helpers(), games, tetris, "C:\\SRC\\TETRIS.C");
-    EXPECT_EQ(filed.result, Filed::yes);
+    const store::FilingOutcome filed =
+        store::FileIntoGroup(*fs, helpers(), games, tetris, "C:\\SRC\\TETRIS.C");
+    EXPECT_EQ(filed.result, store::Filed::yes);
     EXPECT_EQ(filed.number, 3);
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris.toBytes());
     EXPECT_EQ(readFile("HRY.IDX"), " 3 \r\n");
@@ -136,9 +138,9 @@ TEST_F(ImportRecoveryTest, AnAddMendsTheNoteItFindsBeforeWritingItsOwn) {
 
 TEST_F(ImportRecoveryTest, TheNoteReadsBackAsWritten) {
     note(0x0123456789abcdefull);
-    const std::optional<Intent> read = ReadIntent(*fs, games);
+    const std::optional<store::Intent> read = store::ReadIntent(*fs, games);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->kind, IntentKind::import);
+    EXPECT_EQ(read->kind, store::IntentKind::import);
     EXPECT_EQ(read->number, 3);
     EXPECT_EQ(read->count, 3);
     EXPECT_EQ(read->digest, 0x0123456789abcdefull);
@@ -146,7 +148,7 @@ TEST_F(ImportRecoveryTest, TheNoteReadsBackAsWritten) {
     for (const char* bad : {"import 3 3 0123456789abcdef", "import 0 3 01\r\n", "import 3 0 01\r\n",
                             "import 3 3 xyz\r\n", "import 3 3 01\r\nmore", "import -3 3 01\r\n"}) {
         writeFile(".HRY.intent", bad);
-        EXPECT_THROW((void)ReadIntent(*fs, games), dos::DosError) << bad;
+        EXPECT_THROW((void)store::ReadIntent(*fs, games), dos::DosError) << bad;
     }
 }
 

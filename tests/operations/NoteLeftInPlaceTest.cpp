@@ -101,28 +101,28 @@ private:
 // Each operation below the windows finds the note under its own hold of the lock and refuses
 // with the failure, having written nothing.
 TEST_P(NoteLeftInPlaceTest, NoOperationWritesOverIt) {
-    const std::function<CutShort()> operations[] = {
+    const std::function<store::CutShort()> operations[] = {
         [&] {
-            return FileIntoGroup(*fs, helpers(), games, CatalogueRecord::fromBytes(kTetris),
-                                 "C:\\SRC\\TETRIS.C")
+            return store::FileIntoGroup(*fs, helpers(), games, CatalogueRecord::fromBytes(kTetris),
+                                        "C:\\SRC\\TETRIS.C")
                 .cutShort;
         },
-        [&] { return RemoveFromGroup(*fs, helpers(), games, 1, "HANOI.PAS   ").cutShort; },
-        [&] { return RemoveUnlistedMember(*fs, helpers(), games, "ORPHAN.C").cutShort; },
+        [&] { return store::RemoveFromGroup(*fs, helpers(), games, 1, "HANOI.PAS   ").cutShort; },
+        [&] { return store::RemoveUnlistedMember(*fs, helpers(), games, "ORPHAN.C").cutShort; },
     };
     const char* names[] = {"filing", "a remove", "a remove of an unlisted member"};
     for (std::size_t i = 0; i < std::size(operations); ++i) {
-        const CutShort cutShort = operations[i]();
+        const store::CutShort cutShort = operations[i]();
         EXPECT_EQ(cutShort.failure, GetParam().failure) << names[i];
         EXPECT_TRUE(cutShort.done.empty()) << names[i];
         expectNothingChanged(names[i]);
     }
-    EXPECT_EQ(FileIntoGroup(*fs, helpers(), games, CatalogueRecord::fromBytes(kTetris),
-                            "C:\\SRC\\TETRIS.C")
+    EXPECT_EQ(store::FileIntoGroup(*fs, helpers(), games, CatalogueRecord::fromBytes(kTetris),
+                                   "C:\\SRC\\TETRIS.C")
                   .result,
-              Filed::cutShortLeft);
-    EXPECT_EQ(RemoveFromGroup(*fs, helpers(), games, 1, "HANOI.PAS   ").result,
-              Removed::cutShortLeft);
+              store::Filed::cutShortLeft);
+    EXPECT_EQ(store::RemoveFromGroup(*fs, helpers(), games, 1, "HANOI.PAS   ").result,
+              store::Removed::cutShortLeft);
 }
 
 // Add new stops before a header is typed and the picker comes back; Remove stops after its

@@ -35,9 +35,10 @@ protected:
     [[nodiscard]] static std::string deleted(const std::string& record) {
         return MakeDeleted(CatalogueRecord::fromBytes(record)).toBytes();
     }
-    void note(IntentKind kind, int n, const std::string& record) const {
+    void note(store::IntentKind kind, int n, const std::string& record) const {
         const GroupLock lock(*fs, games);
-        WriteIntent(*fs, games, Intent{kind, n, CatalogueRecord::fromBytes(record)}, lock);
+        store::WriteIntent(*fs, games, store::Intent{kind, n, CatalogueRecord::fromBytes(record)},
+                           lock);
     }
     void fileTetris() const {
         writeOnDrive("SRC\\TETRIS.C", "int main(void) { return 0; }\r\n");
@@ -47,7 +48,7 @@ protected:
 
 struct Point {
     const char* where;
-    IntentKind kind;
+    store::IntentKind kind;
     int number;
     bool tetrisRecord;  // the add wrote its record
     const char* counter;
@@ -63,41 +64,41 @@ struct Point {
 
 TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
     const Point points[] = {
-        {"add, before the record", IntentKind::add, 3, false, " 2 \r\n", false, false, true, false,
-         true, " 2 \r\n",
+        {"add, before the record", store::IntentKind::add, 3, false, " 2 \r\n", false, false, true,
+         false, true, " 2 \r\n",
          "an add of TETRIS.C cut short, before it wrote record 3 (TETRIS.C not in HRY.ZIP): "
          "nothing to finish or undo"},
-        {"add, between record and counter", IntentKind::add, 3, true, " 2 \r\n", false, false, true,
-         false, true, " 3 \r\n",
+        {"add, between record and counter", store::IntentKind::add, 3, true, " 2 \r\n", false,
+         false, true, false, true, " 3 \r\n",
          "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
          "the deleted form"},
-        {"add, during PKZIP", IntentKind::add, 3, true, " 3 \r\n", false, false, true, false, true,
-         " 3 \r\n",
+        {"add, during PKZIP", store::IntentKind::add, 3, true, " 3 \r\n", false, false, true, false,
+         true, " 3 \r\n",
          "an add of TETRIS.C cut short, before TETRIS.C was in HRY.ZIP: taken back, record 3 is "
          "the deleted form"},
-        {"add, after PKZIP", IntentKind::add, 3, true, " 3 \r\n", true, false, true, true, true,
-         " 3 \r\n",
+        {"add, after PKZIP", store::IntentKind::add, 3, true, " 3 \r\n", true, false, true, true,
+         true, " 3 \r\n",
          "an add of TETRIS.C cut short, once TETRIS.C was in HRY.ZIP: complete, the entry stays"},
-        {"remove, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n", false, false,
-         true, false, true, " 2 \r\n",
+        {"remove, before the deleted form", store::IntentKind::remove, 1, false, " 2 \r\n", false,
+         false, true, false, true, " 2 \r\n",
          "a remove of HANOI.PAS cut short, before it changed record 1: nothing was removed, the "
          "entry stays"},
-        {"remove, during PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, true, false,
-         true, " 2 \r\n",
+        {"remove, during PKZIP", store::IntentKind::remove, 1, false, " 2 \r\n", false, true, true,
+         false, true, " 2 \r\n",
          "a remove of HANOI.PAS cut short, before HANOI.PAS was gone from HRY.ZIP: undone, the "
          "entry is back"},
-        {"remove, after PKZIP", IntentKind::remove, 1, false, " 2 \r\n", false, true, false, false,
-         false, " 2 \r\n",
+        {"remove, after PKZIP", store::IntentKind::remove, 1, false, " 2 \r\n", false, true, false,
+         false, false, " 2 \r\n",
          "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
          "1 "
          "is the deleted form"},
-        {"remove, after PKZIP, before the deleted form", IntentKind::remove, 1, false, " 2 \r\n",
-         false, false, false, false, false, " 2 \r\n",
+        {"remove, after PKZIP, before the deleted form", store::IntentKind::remove, 1, false,
+         " 2 \r\n", false, false, false, false, false, " 2 \r\n",
          "a remove of HANOI.PAS cut short, once HANOI.PAS was gone from HRY.ZIP: complete, record "
          "1 "
          "is now the deleted form"},
-        {"add, its record another's", IntentKind::add, 2, false, " 2 \r\n", false, false, true,
-         false, true, " 2 \r\n",
+        {"add, its record another's", store::IntentKind::add, 2, false, " 2 \r\n", false, false,
+         true, false, true, " 2 \r\n",
          "an add of TETRIS.C cut short, record 2 is another entry's now (TETRIS.C not in HRY.ZIP): "
          "left as it is"},
     };
@@ -114,10 +115,10 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         if (!p.hanoiMember) {
             ASSERT_TRUE(RunRemove(*fs, helpers(), "HRY", "HANOI.PAS").ok());
         }
-        note(p.kind, p.number, p.kind == IntentKind::add ? tetris : hanoi);
+        note(p.kind, p.number, p.kind == store::IntentKind::add ? tetris : hanoi);
         writeFile("temp.lst", "left by the killed run");
 
-        const std::vector<std::string> done = RecoverCatalogue(*fs).done;
+        const std::vector<std::string> done = store::RecoverCatalogue(*fs).done;
         ASSERT_FALSE(done.empty());
         EXPECT_EQ(done.front(), std::string(".HRY.intent: ") + p.said);
 
@@ -137,7 +138,8 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
         EXPECT_EQ(std::find(names.begin(), names.end(), "TETRIS.C") != names.end(), p.tetrisLive);
         EXPECT_FALSE(fsys::exists(hostPath(".HRY.intent")));
         EXPECT_FALSE(fsys::exists(hostPath("temp.lst")));
-        EXPECT_TRUE(RecoverCatalogue(*fs).done.empty()) << "a second start finds nothing to do";
+        EXPECT_TRUE(store::RecoverCatalogue(*fs).done.empty())
+            << "a second start finds nothing to do";
     }
 }
 
@@ -145,7 +147,7 @@ TEST_F(RecoveryTest, EachInterruptionPointEndsWhole) {
 // the run finished, with nothing to do.
 TEST_F(RecoveryTest, NothingWithoutANote) {
     writeFile("HRY.DAT", hanoi + guess + tetris);
-    EXPECT_TRUE(RecoverGroup(*fs, games).empty());
+    EXPECT_TRUE(store::RecoverGroup(*fs, games).empty());
     EXPECT_EQ(readFile("HRY.DAT"), hanoi + guess + tetris);
 }
 
@@ -173,7 +175,7 @@ TEST_F(RecoveryTest, AStrandedSetAsideComesBack) {
                     fsys::copy_options::overwrite_existing);
     fsys::remove(hostPath("keep-note-copy"));
 
-    const std::vector<std::string> done = RecoverCatalogue(*fs).done;
+    const std::vector<std::string> done = store::RecoverCatalogue(*fs).done;
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0], "hanoi.pas put back from 12345678.910");
     EXPECT_EQ(readFile("hanoi.pas"), "my own Hanoi\n");
@@ -191,14 +193,14 @@ TEST_F(RecoveryTest, ASetAsideIsNeverPutOverAnotherFile) {
     writeFile(std::string(kSetAsideName), "set aside\n");
     writeFile("HANOI.PAS", "someone's new file\n");
     writeFile(std::string(kSetAsideNote), "aside HANOI.PAS\ncopy 1 1\n");
-    (void)RecoverCatalogue(*fs);
+    (void)store::RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_EQ(readFile("HANOI.PAS"), "someone's new file\n");
 
     removeFile("HANOI.PAS");
     const dos::Fd held(::open(hostPath(std::string(kSetAsideNote)).c_str(), O_RDONLY));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
-    (void)RecoverCatalogue(*fs);
+    (void)store::RecoverCatalogue(*fs);
     EXPECT_EQ(readFile(std::string(kSetAsideName)), "set aside\n");
     EXPECT_FALSE(fsys::exists(hostPath("HANOI.PAS")));
 }

@@ -25,11 +25,25 @@
 #include "tests/catalog/TempDrive.h"
 #include "tests/support/HeapWatch.h"
 
-namespace catalog {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::JudgeViewNote;
+using catalog::kSetAsideName;
+using catalog::kSetAsideNote;
+using catalog::LookupGroup;
+using catalog::PutBackDone;
+using catalog::PutBackStrandedSetAside;
+using catalog::ViewCopy;
+using catalog::ViewNote;
+using catalog::ViewNoteState;
+
 namespace {
 
 namespace fsys = std::filesystem;
-using testing::TempDrive;
+using catalog::testing::TempDrive;
 
 const std::string kNote(kSetAsideNote);
 const std::string kAside(kSetAsideName);
@@ -283,4 +297,4 @@ TEST_F(Notes, AGroupNoteIsNeverWrittenOverAnother) {
 }
 
 }  // namespace
-}  // namespace catalog
+}  // namespace store

@@ -16,7 +16,20 @@
 #include "store/Removal.h"
 #include "tests/catalog/TempDrive.h"
 
-namespace catalog::testing {
+namespace store {
+
+using catalog::CatalogueRecord;
+using catalog::Entry;
+using catalog::FindEntryNamed;
+using catalog::GroupFiles;
+using catalog::GroupLock;
+using catalog::IsCatalogueFile;
+using catalog::kRecordSize;
+using catalog::Live;
+using catalog::LookupGroup;
+using catalog::MakeDeleted;
+using catalog::testing::TempDrive;
+
 namespace {
 
 const GroupFiles kGames = LookupGroup("GAMES");
@@ -154,4 +167,4 @@ TEST_F(RepairTest, OnlyAMemberNoListedRecordNamesIsRemovedAlone) {
 }
 
 }  // namespace
-}  // namespace catalog::testing
+}  // namespace store
