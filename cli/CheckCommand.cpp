@@ -12,8 +12,6 @@
 #include "cli/Text.h"
 #include "dos/DosError.h"
 #include "store/CatalogueCheck.h"
-#include "store/GroupArchive.h"
-#include "store/LeftFiles.h"
 #include "store/Mending.h"
 #include "store/Repair.h"
 
@@ -40,14 +38,19 @@ void printMended(const Context& context, std::string_view group, const store::Me
     context.out << line << "\n";
 }
 
-// Mends one step's worth, saying each thing done; a step that fails is said on standard error,
-// and what it left is found again by the check that follows.
+// A step of the repair that failed, said on standard error; what it left is found again by the
+// check that follows.
+void sayNotMended(const Context& context, std::string_view where, const std::exception& e) {
+    context.say(std::string(where) + ": cannot be mended now: " + dos::errorTextOf(e));
+}
+
+// Mends one step's worth, saying each thing done, and a failure.
 template <typename Step>
 void mend(const Context& context, std::string_view where, const Step& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        context.say(std::string(where) + ": cannot be mended now: " + dos::errorTextOf(e));
+        sayNotMended(context, where, e);
     }
 }
 
@@ -63,6 +66,9 @@ void mend(const Context& context, std::string_view where, const Step& step) {
         const auto say = [&](const store::Mended& m) {
             printMended(context, group.displayName, m);
         };
+        const auto failed = [&](const std::exception& e) {
+            sayNotMended(context, group.displayName, e);
+        };
         // The repair waits for a change under way, and holds the group from then on.
         std::optional<catalog::GroupLock> lock;
         mend(context, group.displayName, [&] { lock.emplace(fs, files); });
@@ -77,39 +83,12 @@ void mend(const Context& context, std::string_view where, const Step& step) {
             notes.clear();
             problems = store::CheckGroup(fs, group, note, &*lock);
         }
-        const bool emptyArchiveLeft =
+        const bool emptyArchiveExplained =
             std::any_of(problems.begin(), problems.end(), [&](const store::Problem& problem) {
                 return problem.kind == store::ProblemKind::runLeftFile &&
                        problem.name == files.archiveFile;
             });
-        // The archive first, as every archiver run settles it before it reads: the recovery
-        // and the repair then read the archive as it stays.
-        mend(context, group.displayName, [&] {
-            if (const std::optional<store::Mended> settled =
-                    store::SettleStoppedAppend(fs, files)) {
-                say(*settled);
-            }
-        });
-        mend(context, group.displayName, [&] {
-            if (const std::optional<store::Mended> compacted = store::CompactArchive(fs, files)) {
-                say(*compacted);
-            }
-        });
-        mend(context, group.displayName,
-             [&] { store::RepairGroup(fs, files, store::MembersToRepairBy, say, *lock); });
-        mend(context, group.displayName, [&] {
-            for (const store::Mended& m : store::RemoveLeftFiles(fs, files, *lock)) {
-                say(m);
-            }
-        });
-        if (emptyArchiveLeft) {
-            mend(context, group.displayName, [&] {
-                if (const std::optional<store::Mended> removed =
-                        store::RemoveEmptyArchive(fs, files, *lock)) {
-                    say(*removed);
-                }
-            });
-        }
+        store::MendGroup(fs, files, emptyArchiveExplained, say, failed, *lock);
         notes.clear();
         problems = store::CheckGroup(fs, group, note, &*lock);
     }

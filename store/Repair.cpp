@@ -10,7 +10,9 @@
 #include "catalog/GroupLock.h"
 #include "catalog/RecordFile.h"
 #include "catalog/RecordRewrite.h"
+#include "store/GroupArchive.h"
 #include "store/Intent.h"
+#include "store/LeftFiles.h"
 #include "store/Recovery.h"
 
 namespace store {
@@ -81,6 +83,34 @@ void RepairGroup(const dos::FileSystem& fs, const GroupFiles& group, const Membe
         done(*counter);
     }
     MarkRecordsWithoutMembers(fs, group, members, lock, done);
+}
+
+void MendGroup(const dos::FileSystem& fs, const GroupFiles& group, bool emptyArchiveExplained,
+               const std::function<void(const Mended&)>& done,
+               const std::function<void(const std::exception&)>& failed, const GroupLock& held) {
+    const auto step = [&](const auto& mend) {
+        try {
+            mend();
+        } catch (const std::exception& e) {
+            failed(e);
+        }
+    };
+    const auto doneIf = [&](const std::optional<Mended>& mended) {
+        if (mended) {
+            done(*mended);
+        }
+    };
+    step([&] { doneIf(SettleStoppedAppend(fs, group)); });
+    step([&] { doneIf(CompactArchive(fs, group)); });
+    step([&] { RepairGroup(fs, group, MembersToRepairBy, done, held); });
+    step([&] {
+        for (const Mended& m : RemoveLeftFiles(fs, group, held)) {
+            done(m);
+        }
+    });
+    if (emptyArchiveExplained) {
+        step([&] { doneIf(RemoveEmptyArchive(fs, group, held)); });
+    }
 }
 
 }  // namespace store

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,5 +27,17 @@ using MemberNames = std::function<std::vector<std::string>(const dos::FileSystem
 void RepairGroup(const dos::FileSystem& fs, const catalog::GroupFiles& group,
                  const MemberNames& members, const std::function<void(const Mended&)>& done,
                  const catalog::GroupLock& held);
+
+// Every step of a repair the user asks for, each in its turn under the caller's hold of the
+// group's lock: the archive settled and compacted first, as every archiver run settles it before
+// it reads, so that the recovery and the repair read it as it stays; then RepairGroup by the
+// archive's members; then the files a killed run left; and last, where the check found a 0-byte
+// archive that the group's note explains, that archive, once no record is listed. Each thing
+// done is handed to done as soon as it is. A step that fails is handed to failed and the next is
+// tried: what it left is found again by the check that follows.
+void MendGroup(const dos::FileSystem& fs, const catalog::GroupFiles& group,
+               bool emptyArchiveExplained, const std::function<void(const Mended&)>& done,
+               const std::function<void(const std::exception&)>& failed,
+               const catalog::GroupLock& held);
 
 }  // namespace store
