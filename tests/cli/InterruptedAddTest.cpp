@@ -29,27 +29,14 @@ namespace fsys = std::filesystem;
 using archivers::testing::RunOptions;
 using archivers::testing::StartedTool;
 using archivers::testing::ToolRun;
+using testing::KillPoint;
+using testing::Mender;
 using testing::SmallCatalogue;
 using testing::StoppedArchiver;
 using namespace std::chrono_literals;
 
 const std::string kTetris = "/* falling blocks */\nint main(void) { return 0; }\n";
 constexpr std::size_t kRecord = 107;
-
-struct KillPoint {
-    const char* where;
-    const char* archiver;  // the stand-in that stops there
-    const char* before;    // its lines before the stop ($real is the real program)
-    const char* after;     // and after it
-    bool filed;            // the add counts as done afterwards
-};
-
-enum class Mender { repair, nextStart };
-
-void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os) {
-    *os << std::get<0>(p).where << ", then "
-        << (std::get<1>(p) == Mender::repair ? "check --repair" : "the next start");
-}
 
 class InterruptedAddTest : public ::testing::TestWithParam<std::tuple<KillPoint, Mender>> {
 protected:

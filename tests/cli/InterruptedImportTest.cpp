@@ -30,27 +30,14 @@ namespace fsys = std::filesystem;
 using archivers::testing::RunOptions;
 using archivers::testing::StartedTool;
 using archivers::testing::ToolRun;
+using testing::KillPoint;
+using testing::Mender;
 using testing::SmallCatalogue;
 using testing::StoppedArchiver;
 using namespace std::chrono_literals;
 
 constexpr std::size_t kRecord = 107;
 const std::vector<std::string> kNames = {"ALPHA.C", "BETA.PAS", "GAMMA.BIN"};
-
-struct KillPoint {
-    const char* where;
-    const char* archiver;  // the stand-in that stops there
-    const char* before;    // its lines before the stop ($real is the real program)
-    const char* after;     // and after it
-    bool filed;            // the import counts as done afterwards
-};
-
-enum class Mender { repair, nextStart };
-
-void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os) {
-    *os << std::get<0>(p).where << ", then "
-        << (std::get<1>(p) == Mender::repair ? "check --repair" : "the next start");
-}
 
 class InterruptedImportTest : public ::testing::TestWithParam<std::tuple<KillPoint, Mender>> {
 protected:

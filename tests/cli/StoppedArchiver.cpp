@@ -63,4 +63,9 @@ void StoppedArchiver::killAndRestore() const {
     fsys::remove(catalogue_.path(archiver_ + ".waiting"));
 }
 
+void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os) {
+    *os << std::get<0>(p).where << ", then "
+        << (std::get<1>(p) == Mender::repair ? "check --repair" : "the next start");
+}
+
 }  // namespace cli::testing

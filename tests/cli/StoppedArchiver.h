@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/archivers/Sandbox.h"
@@ -37,5 +39,20 @@ private:
     const SmallCatalogue& catalogue_;
     std::string archiver_;
 };
+
+// A point where a table of kill -9 tests stops a run of MORAK: in which helper, and what that
+// stand-in runs before and after its stop (see StoppedArchiver).
+struct KillPoint {
+    const char* where;
+    const char* archiver;  // the stand-in that stops there
+    const char* before;    // its lines before the stop ($real is the real program)
+    const char* after;     // and after it
+    bool filed;            // the run counts as done afterwards
+};
+
+// What mends the run killed there: `morak check --repair`, or the recovery of the next start.
+enum class Mender { repair, nextStart };
+
+void PrintTo(const std::tuple<KillPoint, Mender>& p, std::ostream* os);
 
 }  // namespace cli::testing
