@@ -92,10 +92,12 @@ std::vector<std::string> MembersToRepairBy(const dos::FileSystem& fs, const Grou
     return StoredMemberNames(fs, group);
 }
 
-std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const GroupFiles& group) {
+std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs, const GroupFiles& group,
+                                           archivers::StructureChecks checks) {
     std::vector<std::string> names;
     archivers::Progress progress;
-    const archivers::ArchiveReader reader = ReadGroupArchive(fs, group, progress);
+    const archivers::ArchiveReader reader =
+        ReadGroupArchive(fs, group, progress, archivers::StoppedAppend::settle, checks);
     if (!reader.exists()) {
         return names;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "archivers/ArchiveStructure.h"
 #include "catalog/GroupTable.h"
 #include "dos/FileSystem.h"
 #include "store/Mending.h"
@@ -26,9 +27,11 @@ namespace store {
                                                    const catalog::GroupFiles& group);
 
 // The names of the members of the group's archive as they are stored, read as pkunzip reads
-// them: none when there is no archive. A failure to read it is thrown (DosError).
-[[nodiscard]] std::vector<std::string> StoredMemberNames(const dos::FileSystem& fs,
-                                                         const catalog::GroupFiles& group);
+// them, its structure checked as far as checks says (a listing, as ukaz makes one, needs only
+// the directory): none when there is no archive. A failure to read it is thrown (DosError).
+[[nodiscard]] std::vector<std::string> StoredMemberNames(
+    const dos::FileSystem& fs, const catalog::GroupFiles& group,
+    archivers::StructureChecks checks = archivers::StructureChecks::members);
 
 // The same for the repair, which marks the records whose members they do not name: an archive
 // of 0 bytes is refused as damaged (something cut it to nothing; it lists none of them).

@@ -38,10 +38,14 @@ using catalog::WithoutBlanks;
 
 namespace {
 
-// The archive is read in process, by the archivers' own reader, as pkunzip and ukaz read it.
+// The archive is read in process, by the archivers' own reader, and listed as ukaz lists it.
+[[nodiscard]] std::vector<std::string> Listed(const dos::FileSystem& fs, const GroupFiles& group) {
+    return StoredMemberNames(fs, group, archivers::StructureChecks::directory);
+}
+
 [[nodiscard]] bool InArchive(const dos::FileSystem& fs, const GroupFiles& group,
                              std::string_view name) {
-    for (const std::string& item : StoredMemberNames(fs, group)) {
+    for (const std::string& item : Listed(fs, group)) {
         if (dos::sameName(item, name)) {
             return true;
         }
@@ -77,7 +81,7 @@ enum class Found { nothing, noted, deletedForm, another };
 // The archive's member names in upper case, sorted, for many names to be looked up.
 [[nodiscard]] std::vector<std::string> MemberKeys(const dos::FileSystem& fs,
                                                   const GroupFiles& group) {
-    std::vector<std::string> keys = StoredMemberNames(fs, group);
+    std::vector<std::string> keys = Listed(fs, group);
     for (std::string& key : keys) {
         key = UpperCase(key);
     }
